@@ -1,0 +1,95 @@
+// The FTP module's text rules: addresses, remote paths, sizes, masks and safe names.
+#include "ftp/engine/mFTPMain.h"
+
+#include <gtest/gtest.h>
+
+using namespace mFTPMain;
+
+TEST(mFTPMain, ParseFtpUrl)
+{
+    const struct {
+        const char* url;
+        const char* host;
+        const char* user;
+        const char* password;
+        const char* folder;
+    } cases[] = {
+        {"", "", "", "", ""},
+        {"ftp://host.example.org", "host.example.org", "", "", ""},
+        {"ftp://host.example.org/pub", "host.example.org", "", "", "/pub"},
+        {"ftp://host.example.org/pub/", "host.example.org", "", "", "/pub"},
+        {"ftp://host.example.org/", "host.example.org", "", "", ""},
+        {"ftp://me:secret@host.example.org/pub/x", "host.example.org", "me", "secret", "/pub/x"},
+        {"ftp://anonymous@host.example.org", "host.example.org", "anonymous", "ezhfodq@", ""},
+        {"ftp://Anonymous:mine@host.example.org", "host.example.org", "Anonymous", "ezhfodq@", ""},
+        {"ftp://host.example.org:2121", "2121", "host.example.org", "", ""},
+        {"ftp://a:b@c:d@e", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const FtpUrl url = ParseFtpUrl(QString::fromLatin1(c.url));
+        EXPECT_EQ(url.host, c.host) << c.url;
+        EXPECT_EQ(url.userName, c.user) << c.url;
+        EXPECT_EQ(url.password, c.password) << c.url;
+        EXPECT_EQ(url.remoteFolder, c.folder) << c.url;
+    }
+}
+
+TEST(mFTPMain, NormalizePath)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/pub//usr/x/", "/usr/x/"}, {"/a/b/../x/", "/a/x/"}, {"/a/./b/", "/a/b/"},
+        {"/../..", "/"}, {"", "/"}, {"/usr/pub/", "/usr/pub/"}, {"/a/b/../../../c", "/c/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizePath(c.in), c.out) << c.in;
+}
+
+TEST(mFTPMain, SmallTextRules)
+{
+    EXPECT_EQ(StripTrailingSlash("/"), "/");
+    EXPECT_EQ(StripTrailingSlash("/pub/"), "/pub");
+    EXPECT_EQ(StripTrailingSlash("pub"), "pub");
+    EXPECT_EQ(FormatDuration(0), "00:00:00");
+    EXPECT_EQ(FormatDuration(3725.4), "01:02:05");
+    EXPECT_EQ(FormatDuration(59.6), "00:01:00");
+    EXPECT_EQ(MaskPassword("PASS 12345678"), "PASS ********");
+    EXPECT_EQ(MaskPassword("USER me"), "USER me");
+    EXPECT_EQ(FormatSize(1500000), "1,500,000");
+    EXPECT_EQ(SizeFromText("6,442,450,944"), 6442450944LL);
+    EXPECT_EQ(SizeFromText("abc"), -1);
+    const BatchItem item = SplitBatchItem("dir/a b.txt?5,368,709,120");
+    EXPECT_EQ(item.path, "dir/a b.txt");
+    EXPECT_EQ(item.size, 5368709120LL);
+    EXPECT_EQ(MakeBatchItem("x", 1234), "x?1,234");
+}
+
+TEST(mFTPMain, ServerReplies)
+{
+    const PassiveAddress address = ParsePassiveReply("227 Entering Passive Mode (10,0,0,1,4,1).\r\n");
+    EXPECT_TRUE(address.valid);
+    EXPECT_EQ(address.host, "10.0.0.1");
+    EXPECT_EQ(address.port, 1025);
+    EXPECT_FALSE(ParsePassiveReply("227 Entering Passive Mode 10,0,0,1,4,1").valid);
+    EXPECT_FALSE(ParsePassiveReply("227 x )10,0,0,1,4,1(").valid);
+    EXPECT_FALSE(ParsePassiveReply("227 (10,0,0,300,4,1)").valid);
+    EXPECT_EQ(ParseAnnouncedSize("150 Opening BINARY mode data connection for f (5368709120 bytes).\r\n"), 5368709120LL);
+    EXPECT_EQ(ParseAnnouncedSize("150 Opening data connection (x)"), -1);
+    EXPECT_EQ(ParseAnnouncedSize("150 File status okay."), -1);
+}
+
+TEST(mFTPMain, OnlyNamesThatStayInsideAreSafe)
+{
+    const struct {
+        const char* path;
+        bool safe;
+    } cases[] = {
+        {"a.txt", true}, {"dir/a.txt", true}, {"dir/sub/", true}, {"a b/c d", true},
+        {"../x", false}, {"..", false}, {".", false}, {"dir/../../x", false}, {"/etc/passwd", false},
+        {"a\\..\\x", false}, {"", false}, {"a//b", false}, {"./a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path;
+}
