@@ -1,0 +1,320 @@
+// The FTP window, the connect dialogs and the site manager, driven as a user drives them.
+#include "ftp/FtpRemoteTree.h"
+#include "ftp/cBrivoFTP.h"
+#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpSettings.h"
+#include "ftp/fFTPMain.h"
+#include "ftp/fFTPQuick.h"
+#include "ftp/fFTPSites.h"
+#include "tests/ftp/PyFtpServer.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+using namespace duopane::test;
+using platform::QuestionKind;
+
+namespace {
+
+template <typename T>
+T* control(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Saves what the user would see; the screenshots go to the build folder.
+void screenshot(QWidget* window, const QString& name)
+{
+    QDir().mkpath(buildDir() + "/screenshots");
+    window->grab().save(buildDir() + "/screenshots/" + name);
+}
+
+int countSites(QTreeWidget* tree)
+{
+    int sites = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        sites += (*it)->data(0, 0x0101).toInt() == fFTPSites::Site;
+    return sites;
+}
+
+// Fills the quick dialog with the test server's account and presses "&Connect".
+void answerQuickDialog(const PyFtpServer& server)
+{
+    prompt().expect(QuestionKind::Modal, "FTP Quick Connection", [&server](const platform::Question& q) {
+        auto* dialog = qobject_cast<QWidget*>(q.window);
+        control<QLineEdit>(dialog, "txtFTPAccount_0")->setText("127.0.0.1");
+        control<QLineEdit>(dialog, "txtFTPAccount_1")->setText(PyFtpServer::user());
+        control<QLineEdit>(dialog, "txtFTPAccount_2")->setText(PyFtpServer::password());
+        control<QLineEdit>(dialog, "txtFTPPort")->setText(QString::number(server.port()));
+        control<QCheckBox>(dialog, "chkFTPPassive")->setChecked(true);
+        control<QPushButton>(dialog, "cmdConnect")->click();
+        return platform::Answer{1, {}};
+    });
+}
+
+} // namespace
+
+TEST(FtpWindow, OpensWithoutAnAddressAndAsksNothing)
+{
+    cBrivoFTP ftp;
+    EXPECT_FALSE(ftp.IsBusy());
+    ftp.FTPConnectEx(QString());
+    EXPECT_TRUE(ftp.IsBusy());
+    fFTPMain* window = fFTPMain::Instance();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "BrivoFTP");
+    for (const char* name : {"tBar1", "cmbURL", "LV1", "InVisLine", "DragLine", "TV1", "rtbStatus", "tBar2", "sBar1"})
+        EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+TEST(FtpWindow, AddressFillsTheQuickDialog)
+{
+    cBrivoFTP ftp;
+    prompt().expect(QuestionKind::Modal, "FTP Quick Connection", [](const platform::Question& q) {
+        auto* dialog = qobject_cast<QWidget*>(q.window);
+        EXPECT_EQ(control<QLineEdit>(dialog, "txtFTPAccount_0")->text(), "ftp.example.org");
+        EXPECT_EQ(control<QLineEdit>(dialog, "txtFTPAccount_1")->text(), "Anonymous");
+        EXPECT_EQ(control<QLineEdit>(dialog, "txtFTPAccount_2")->text(), "ezhfodq@");
+        EXPECT_EQ(control<QLineEdit>(dialog, "txtFTPAccount_3")->text(), "/pub/x");
+        control<QPushButton>(dialog, "cmdCancel")->click();
+        return platform::Answer{0, {}};
+    });
+    ftp.FTPConnectEx("ftp://Anonymous:mine@ftp.example.org/pub/x/");
+    EXPECT_TRUE(prompt().allAnswered());
+}
+
+TEST(FtpWindow, ConnectsBuildsTheTreeAndListsTheStartFolder)
+{
+    PyFtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.writeFile("home/user/readme.txt", "hello there");
+    server.writeFile("home/user/docs/guide.pdf", QByteArray(40000, 'g'));
+    server.writeFile("home/user/pictures/a.png", "png");
+    server.writeFile("home/other/x.txt", "x");
+    cBrivoFTP ftp;
+    ftp.FTPConnectEx(QString());
+    fFTPMain* window = fFTPMain::Instance();
+    window->resize(820, 560);
+    ftpSettings().RemoteFolder = "/home/user";
+    prompt().expect(QuestionKind::Modal, "FTP Quick Connection", [&server](const platform::Question& q) {
+        auto* dialog = qobject_cast<QWidget*>(q.window);
+        control<QLineEdit>(dialog, "txtFTPAccount_0")->setText("127.0.1");
+        EXPECT_FALSE(control<QPushButton>(dialog, "cmdConnect")->isEnabled()) << "a dotted address needs four parts";
+        Q_UNUSED(server)
+        return platform::Answer{0, {}};
+    });
+    EXPECT_FALSE(window->FTP_Connect(true));
+    answerQuickDialog(server);
+    ftpSettings().RemoteFolder = "/home/user";
+    ASSERT_TRUE(window->FTP_Connect(true)) << window->LogText().toStdString();
+    EXPECT_EQ(window->windowTitle(), "127.0.0.1");
+    EXPECT_EQ(window->StatusText(1), "CONNECTED TO 127.0.0.1");
+    auto* tree = control<QTreeWidget>(window, "TV1");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "127.0.0.1");
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), "home");
+    const QList<QTreeWidgetItem*> found = tree->findItems("user", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidgetItem* user = found.first();
+    EXPECT_EQ(user->parent(), root->child(0));
+    EXPECT_EQ(user->data(0, FtpRemoteTree::KeyRole).toString(), "/home/user/");
+    EXPECT_EQ(tree->currentItem(), user);
+    ASSERT_EQ(user->childCount(), 2);
+    EXPECT_EQ(user->child(0)->text(0), "docs");
+    auto* list = control<QTreeWidget>(window, "LV1");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "docs");
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "pictures");
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "readme.txt");
+    EXPECT_EQ(list->topLevelItem(2)->text(1), "11");
+    EXPECT_EQ(control<QComboBox>(window, "cmbURL")->currentText(), "ftp://127.0.0.1/home/user/");
+    EXPECT_TRUE(window->LogText().contains("PASS ******"));
+    EXPECT_FALSE(window->LogText().contains("secret"));
+    list->topLevelItem(2)->setSelected(true);
+    window->UpdateCommands(false);
+    screenshot(window, "ftp-window.png");
+
+    // A column click sorts descending with folders last; the next click flips it back.
+    window->RemoteTree().SortByColumn(2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "readme.txt");
+    window->RemoteTree().SortByColumn(1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "docs");
+
+    EXPECT_TRUE(window->GoUp());
+    EXPECT_EQ(window->Session().Command().CurrentFolder, "/home/");
+    EXPECT_TRUE(window->Disconnect());
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(window->windowTitle(), "");
+    EXPECT_TRUE(prompt().allAnswered());
+}
+
+TEST(FtpWindow, SplitIsKeptInRangeAndTheTreeCanBeHidden)
+{
+    cBrivoFTP ftp;
+    ftp.FTPConnectEx(QString());
+    fFTPMain* window = fFTPMain::Instance();
+    window->resize(700, 500);
+    window->SetSplitPercent(3);
+    EXPECT_EQ(window->SplitPercent(), 10);
+    window->SetSplitPercent(97);
+    EXPECT_EQ(window->SplitPercent(), 90);
+    window->SetTreeVisible(false);
+    auto* list = control<QWidget>(window, "LV1");
+    EXPECT_FALSE(control<QWidget>(window, "TV1")->isVisibleTo(window));
+    EXPECT_FALSE(control<QWidget>(window, "rtbStatus")->isVisibleTo(window));
+    EXPECT_FALSE(control<QWidget>(window, "InVisLine")->isVisibleTo(window));
+    const int rows = list->y();
+    EXPECT_EQ(list->height(), window->centralWidget()->height() - 2 * rows - 2);
+}
+
+TEST(FtpWindow, StatusTextsLockTheControlsOnlyWhileSomethingIsGoing)
+{
+    cBrivoFTP ftp;
+    ftp.FTPConnectEx(QString());
+    fFTPMain* window = fFTPMain::Instance();
+    auto* list = control<QWidget>(window, "LV1");
+    window->ShowStatus("Connecting...", 1);
+    EXPECT_TRUE(list->isEnabled());
+    window->ShowStatus("Connecting ftp.example.org", 1);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(window->StatusText(1), "CONNECTING FTP.EXAMPLE.ORG");
+    window->ShowStatus("Done", 1);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST(FtpSites, SeededTreeIsSavedAndReadBack)
+{
+    ASSERT_FALSE(QFile::exists(fFTPSites::SiteFilePath()));
+    {
+        fFTPSites sites;
+        EXPECT_EQ(countSites(sites.TV1()), 29);
+        ASSERT_EQ(sites.TV1()->topLevelItemCount(), 1);
+        EXPECT_EQ(sites.TV1()->topLevelItem(0)->text(0), "FTP sites");
+        EXPECT_EQ(sites.TV1()->topLevelItem(0)->childCount(), 3);
+        sites.resize(660, 440);
+        const QList<QTreeWidgetItem*> gnu = sites.TV1()->findItems("GNU Project", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(gnu.size(), 1);
+        gnu.first()->parent()->setExpanded(true);
+        sites.TV1()->setCurrentItem(gnu.first());
+        sites.ClickNode(gnu.first());
+        screenshot(&sites, "ftp-site-manager.png");
+        control<QPushButton>(&sites, "cmdSave")->click();
+    }
+    ASSERT_TRUE(QFile::exists(fFTPSites::SiteFilePath()));
+    fFTPSites again;
+    EXPECT_EQ(countSites(again.TV1()), 29);
+    QTreeWidgetItem* gnu = nullptr;
+    for (QTreeWidgetItemIterator it(again.TV1()); *it; ++it) {
+        if ((*it)->text(0) == "GNU Project")
+            gnu = *it;
+    }
+    ASSERT_NE(gnu, nullptr);
+    again.ClickNode(gnu);
+    EXPECT_EQ(control<QLineEdit>(&again, "txtFTPDir")->text(), "/pub/gnu");
+    EXPECT_EQ(control<QLineEdit>(&again, "txtFTPPassword")->text(), "ezhfodq@");
+}
+
+TEST(FtpSites, NewSitesAreNumberedAndRenamingKeepsTheKey)
+{
+    fFTPSites sites;
+    QTreeWidget* tree = sites.TV1();
+    ASSERT_EQ(QTreeWidgetItemIterator(tree).operator*() != nullptr, true);
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++nodes;
+    ASSERT_EQ(nodes, 33);
+    QTreeWidgetItem* personal = tree->topLevelItem(0)->child(1);
+    ASSERT_EQ(personal->text(0), "Personal");
+    tree->setCurrentItem(personal);
+    control<QPushButton>(&sites, "cmdSession_1")->click();
+    EXPECT_EQ(tree->currentItem()->text(0), "34_New Site");
+    control<QPushButton>(&sites, "cmdSession_1")->click();
+    EXPECT_EQ(tree->currentItem()->text(0), "35_New Site");
+
+    QTreeWidgetItem* site = tree->currentItem();
+    control<QLineEdit>(&sites, "txtFTPName")->setText("My server");
+    control<QLineEdit>(&sites, "txtFTPServer")->setText("ftp.example.org");
+    control<QCheckBox>(&sites, "chkAnonymous")->setChecked(false);
+    control<QLineEdit>(&sites, "txtFTPUser")->setText("me");
+    control<QLineEdit>(&sites, "txtFTPPassword")->setText("hidden");
+    control<QPushButton>(&sites, "cmdSave")->click();
+    EXPECT_EQ(site->text(0), "My server");
+    EXPECT_EQ(site->data(0, 0x0100).toString(), "35_New Site");
+    QFile file(fFTPSites::SiteFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    EXPECT_TRUE(contents.contains("35_New Site"));
+    EXPECT_TRUE(contents.contains("My server"));
+    EXPECT_FALSE(contents.contains("hidden"));
+
+    // "Save password" was off: the password is gone from the file, and so from the next load.
+    fFTPSites again;
+    for (QTreeWidgetItemIterator it(again.TV1()); *it; ++it) {
+        if ((*it)->text(0) == "My server")
+            again.ClickNode(*it);
+    }
+    EXPECT_EQ(control<QLineEdit>(&again, "txtFTPUser")->text(), "me");
+    EXPECT_EQ(control<QLineEdit>(&again, "txtFTPPassword")->text(), "");
+}
+
+TEST(FtpSites, ADamagedFileGivesTheNodesThatCanBeRead)
+{
+    {
+        fFTPSites sites;
+        control<QPushButton>(&sites, "cmdSave")->click();
+    }
+    QFile file(fFTPSites::SiteFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray contents = file.readAll();
+    const qsizetype cut = contents.indexOf("\n6Text");
+    ASSERT_GT(cut, 0);
+    contents.truncate(cut);
+    contents += "\n6Text\tS\tbroken\\";
+    file.resize(0);
+    file.write(contents);
+    file.close();
+    fFTPSites damaged;
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(damaged.TV1()); *it; ++it)
+        ++nodes;
+    EXPECT_GT(nodes, 0);
+    EXPECT_LT(nodes, 33);
+}
+
+TEST(FtpQuick, HostShapesPortAndAnonymous)
+{
+    ftpSettings().UserName.clear();
+    fFTPQuick quick;
+    auto* host = quick.txtFTPAccount(0);
+    auto* connect = control<QPushButton>(&quick, "cmdConnect");
+    EXPECT_EQ(quick.txtFTPAccount(1)->text(), "anonymous");
+    EXPECT_EQ(quick.txtFTPAccount(2)->text(), "ezhfodq@");
+    const struct {
+        const char* host;
+        bool ok;
+    } cases[] = {{"example.org", false}, {"ftp.example.org", true}, {"10.0.0", false}, {"10.0.0.1", true}, {"", false}};
+    for (const auto& c : cases) {
+        host->setText(c.host);
+        EXPECT_EQ(connect->isEnabled(), c.ok) << c.host;
+    }
+    control<QLineEdit>(&quick, "txtFTPPort")->setText("abc");
+    EXPECT_EQ(control<QLineEdit>(&quick, "txtFTPPort")->text(), "21");
+    control<QCheckBox>(&quick, "chkAnonymous")->setChecked(false);
+    EXPECT_EQ(quick.txtFTPAccount(1)->text(), "");
+    EXPECT_EQ(quick.txtFTPAccount(2)->echoMode(), QLineEdit::Password);
+}
