@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Downloads a 1 GiB file from a loopback FTP server: our engine against curl, median of three alternating rounds.
+# Downloads a 1 GiB file from a loopback FTP server: our engine against curl, median of five alternating rounds.
 set -euo pipefail
 source "$(dirname "$0")/ftp/common.sh"
 start_server
@@ -9,5 +9,5 @@ prepare() { rm -f "$scratch/ours/big.bin" "$scratch/peer/big.bin"; }
 run_ours() { "$bench_bin" download "$port" tester secret big.bin "$scratch/ours"; }
 run_peer() { curl -s -o "$scratch/peer/big.bin" "ftp://tester:secret@127.0.0.1:$port/big.bin"; }
 check_ours() { cmp -s "$scratch/root/big.bin" "$scratch/ours/big.bin"; }
-median_of_three
+median_of_rounds 5
 report ftp-download-1g "$mid_ours" "$mid_peer" 1.1
