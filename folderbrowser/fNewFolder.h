@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/ui/CentredDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class fNewFolder;
+}
+class cNameEntry;
+
+// Asks the name of a new folder for the shell's new folder operation.
+class fNewFolder : public CentredDialog<mmFileOper::NewFolderDialog> {
+public:
+    explicit fNewFolder(QWidget* parent = nullptr);
+    ~fNewFolder() override;
+
+    // The accepted name; empty when the dialog was cancelled.
+    QString NewFolder() const override;
+
+private:
+    std::unique_ptr<Ui::fNewFolder> ui;
+    cNameEntry* m_entry;
+};
