@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QAction;
 class QIcon;
-class QMenu;
+
 class QPoint;
 class QWidget;
 struct SelectFolderTarget;

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -70,6 +71,20 @@ bool ListFolder(const QString& folder, const std::function<void(const FolderEntr
     }
     ::closedir(dir);
     return true;
+}
+
+std::optional<FolderEntry> ReadFolderEntry(const QString& folder, const QString& name)
+{
+    const int fd = ::open(EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const QByteArray bytes = EncodeFileName(name);
+    struct stat own {};
+    std::optional<FolderEntry> entry;
+    if (::fstatat(fd, bytes.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0)
+        entry = entryOf(fd, bytes.constData());
+    ::close(fd);
+    return entry;
 }
 
 bool MatchesPattern(const QString& name, const QString& pattern)

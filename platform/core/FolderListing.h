@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -18,6 +19,9 @@ struct FolderEntry {
 // Visits every entry of a folder except "." and "..", in the order the file system gives them,
 // names decoded byte-exactly (FileName.h). False when the folder cannot be read.
 bool ListFolder(const QString& folder, const std::function<void(const FolderEntry&)>& visit);
+
+// One entry of a folder by its name; nothing when it does not exist.
+std::optional<FolderEntry> ReadFolderEntry(const QString& folder, const QString& name);
 
 // The find-first pattern rules: "*" any run, "?" one character, letters without regard to case;
 // "*" and "*.*" match every name, and "name.*" also matches "name" without an extension.

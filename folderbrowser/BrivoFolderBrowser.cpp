@@ -1,0 +1,706 @@
+#include "folderbrowser/BrivoFolderBrowser.h"
+
+#include "folderbrowser/FolderViewBehaviour.h"
+#include "folderbrowser/PanelAddress.h"
+#include "folderbrowser/cDriveList.h"
+#include "folderbrowser/cSelectFolderMenu.h"
+#include "ui_BrivoFolderBrowser.h"
+
+#include "common/boxara/Boxara.h"
+#include "common/mmFile.h"
+#include "common/mmShellExe.h"
+#include "foldertree/BrivoFolderTreeView.h"
+#include "platform/browser/BrowserControl.h"
+#include "platform/core/DoEvents.h"
+#include "platform/shell/ShellNamespace.h"
+#include "platform/shell/ShellTypes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+using platform::ItemIdList;
+using namespace panel;
+
+namespace {
+
+QString s_tempDir;
+// The folder last shown on each drive (mount point), for going to the next drive.
+QHash<QString, QString>& lastFolderOfDrive()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+} // namespace
+
+BrivoFolderBrowser::BrivoFolderBrowser(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::BrivoFolderBrowser>())
+{
+    m_ui->setupUi(this);
+    pBar1 = new QProgressBar(m_ui->sBar1);
+    pBar1->setObjectName(QStringLiteral("pBar1"));
+    pBar1->setTextVisible(false);
+    pBar1->setMaximumHeight(12);
+    m_ui->sBar1->addPermanentWidget(pBar1, 0);
+    pBar1->hide();
+    tmrStatus.setObjectName(QStringLiteral("tmrStatus"));
+    tmrStatus.setInterval(200);
+    tmrStatus.setSingleShot(true);
+    connect(&tmrStatus, &QTimer::timeout, this, &BrivoFolderBrowser::onStatusTick);
+
+    platform::BrowserControl* web = m_ui->WebBrowser1;
+    connect(web, &platform::BrowserControl::BeforeNavigate2, this, &BrivoFolderBrowser::onBeforeNavigate2);
+    connect(web, &platform::BrowserControl::DocumentComplete, this, &BrivoFolderBrowser::onDocumentComplete);
+    connect(web, &platform::BrowserControl::NavigateComplete2, this, &BrivoFolderBrowser::onNavigateComplete2);
+    connect(web, &platform::BrowserControl::TitleChange, this, &BrivoFolderBrowser::onTitleChange);
+    connect(web, &platform::BrowserControl::CommandStateChange, this, &BrivoFolderBrowser::onCommandStateChange);
+    connect(web, &platform::BrowserControl::ProgressChange, this, &BrivoFolderBrowser::onProgressChange);
+    connect(web, &platform::BrowserControl::StatusTextChange, this, &BrivoFolderBrowser::onStatusTextChange);
+    connect(tree(), &BrivoFolderTreeView::SelectionChanged, this, &BrivoFolderBrowser::onTreeSelectionChanged);
+    connect(tree(), &BrivoFolderTreeView::UpdatePopmenu, this, &BrivoFolderBrowser::onUpdatePopmenu);
+    connect(m_ui->InVisLine, &QSplitter::splitterMoved, this, &BrivoFolderBrowser::onSplitterMoved);
+    m_behaviour = std::make_unique<FolderViewBehaviour>(*this);
+
+    m_ui->cmbURL->lineEdit()->installEventFilter(this);
+    m_ui->cmbURL->installEventFilter(this);
+    setupToolbars();
+    layoutSplit();
+}
+
+BrivoFolderBrowser::~BrivoFolderBrowser()
+{
+    Terminate(false);
+}
+
+platform::BrowserControl* BrivoFolderBrowser::browser() const
+{
+    return m_ui->WebBrowser1;
+}
+
+platform::ShellFolderView* BrivoFolderBrowser::folderView() const
+{
+    return m_ui->WebBrowser1->folderView();
+}
+
+BrivoFolderTreeView* BrivoFolderBrowser::tree() const
+{
+    return m_ui->BrivoFolderTreeView1;
+}
+
+QComboBox* BrivoFolderBrowser::addressBox() const
+{
+    return m_ui->cmbURL;
+}
+
+QString BrivoFolderBrowser::TempDir()
+{
+    if (s_tempDir.isEmpty())
+        s_tempDir = mmFile::AddTrailingSeparator(mmFile::TempFolder());
+    return s_tempDir;
+}
+
+// ---- Properties -------------------------------------------------------------------------------
+
+void BrivoFolderBrowser::SetForeColor(quint32 colour)
+{
+    m_foreColor = colour;
+    applyLook();
+}
+
+void BrivoFolderBrowser::SetBackColor(quint32 colour)
+{
+    m_backColor = colour;
+    applyLook();
+}
+
+bool BrivoFolderBrowser::IsBusy() const
+{
+    return browser()->Busy();
+}
+
+void BrivoFolderBrowser::SetURL(const QString& url)
+{
+    NavigateTV(url);
+}
+
+// ---- Classifying an address --------------------------------------------------------------------
+
+ItemIdList BrivoFolderBrowser::NavigateTV(const ItemIdList& pidl, bool* bSuccess)
+{
+    const ItemIdList result = tree()->SetSelFolder(pidl);
+    if (bSuccess)
+        *bSuccess = !result.isNull();
+    return result;
+}
+
+ItemIdList BrivoFolderBrowser::NavigateTV(const QString& url, bool* bSuccess)
+{
+    if (url.isEmpty() || url.left(6).compare(u"about:", Qt::CaseInsensitive) == 0)
+        return {};
+    if (mmFile::IsFolder(url)) {
+        if (mmFile::IsDrivePath(url)) {
+            const ItemIdList result = tree()->SetSelFolder(url);
+            if (bSuccess)
+                *bSuccess = !result.isNull();
+            return result;
+        }
+        if (mmFile::IsUncPath(url)) {
+            NavigateWB(url);
+            if (bSuccess)
+                *bSuccess = true;
+        }
+        return {};
+    }
+    if (mmFile::IsFile(url)) {
+        openFile(url, bSuccess);
+        return {};
+    }
+    navigateOther(url, bSuccess);
+    return {};
+}
+
+void BrivoFolderBrowser::openFile(const QString& path, bool* bSuccess)
+{
+    bool ok = true;
+    if (mmFile::IsHtmlName(path))
+        NavigateWB(path);
+    else if (mmFile::IsArchiveName(path))
+        emit OpenArchive(path);
+    else if (mmFile::IsUrlShortcut(path))
+        emit OpenURL(mmFile::UrlOfShortcut(path));
+    else
+        ok = mmShellExe::OpenDocument(path, true);
+    if (bSuccess && ok)
+        *bSuccess = true;
+}
+
+void BrivoFolderBrowser::navigateOther(const QString& text, bool* bSuccess)
+{
+    auto succeed = [bSuccess] {
+        if (bSuccess)
+            *bSuccess = true;
+    };
+    if (mmFile::IsUncServer(text)) {
+        NavigateWB(text);
+    } else if (mmFile::IsUncPath(text) || mmFile::IsDrivePath(text)) {
+        showUnavailable(text);
+        ResetAddressBox();
+    } else if (mmFile::IsFtpUrl(text)) {
+        emit OpenFTP(text);
+        ResetAddressBox();
+    } else if (IsWebAddress(text)) {
+        NavigateWB(text);
+    } else if (mmFile::IsFolder(mmFile::ParentPart(text))) {
+        return;
+    } else if (text.startsWith(u"www.", Qt::CaseInsensitive)) {
+        NavigateWB(QStringLiteral("http://") + text);
+    } else if (text.contains(u"://")) {
+        NavigateWB(text);
+    } else {
+        askUrlType(text, bSuccess);
+        return;
+    }
+    succeed();
+}
+
+void BrivoFolderBrowser::askUrlType(const QString& text, bool* bSuccess)
+{
+    const int answer = Boxara::instance().Show(QStringLiteral("Select URL Type of ") + mmFile::SingleQuoted(text),
+                                               QStringLiteral("Duopane"), QStringLiteral("&HTTP URL"),
+                                               QStringLiteral("&FTP URL"), QStringLiteral("&Cancel"));
+    switch (answer) {
+    case 0:
+        NavigateWB(text);
+        break;
+    case 1:
+        emit OpenFTP(text);
+        ResetAddressBox();
+        break;
+    default:
+        // A closed box is a cancel, never the consenting first button.
+        ResetAddressBox();
+        break;
+    }
+    if (bSuccess)
+        *bSuccess = true;
+}
+
+// ---- Pointing the browser ------------------------------------------------------------------------
+
+void BrivoFolderBrowser::NavigateWB(const QString& url)
+{
+    StopEx();
+    m_pendingPidl = {};
+    m_pendingUrl = url;
+    browser()->Navigate(url);
+}
+
+void BrivoFolderBrowser::NavigateWB(const ItemIdList& pidl)
+{
+    StopEx();
+    m_pendingPidl = pidl;
+    m_pendingUrl.clear();
+    browser()->Navigate2(pidl);
+}
+
+void BrivoFolderBrowser::onTreeSelectionChanged()
+{
+    // A selection the browser is already on its way to needs no second navigation.
+    const ItemIdList selected = tree()->SelFolder_Pidl;
+    if (selected != m_pidl && selected != m_pendingPidl)
+        NavigateWB(selected);
+}
+
+void BrivoFolderBrowser::onBeforeNavigate2(const QString& url, bool& cancel)
+{
+    if (url.contains(u"res://")) {
+        showUnavailable(m_pendingUrl);
+        ResetAddressBox();
+        cancel = true;
+    }
+    GetColWidth();
+    if (!cancel && mmFile::IsDrivePath(url) && mmFile::IsFolder(url)) {
+        const QString path = mmFile::AddTrailingSeparator(url);
+        if (path != tree()->SelFolder_Path) {
+            NavigateTV(path);
+            cancel = true;
+        }
+    } else if (!cancel && mmFile::IsFile(url)) {
+        if (!mmFile::IsHtmlName(url) && !url.endsWith(u".txt", Qt::CaseInsensitive)) {
+            cancel = true;
+            mmShellExe::OpenDocument(url, true);
+        }
+    } else if (!cancel && url.startsWith(u"::") && m_pendingPidl.isNull()) {
+        const ItemIdList pidl = platform::ShellNamespace::parse(url);
+        if (!pidl.isNull())
+            tree()->SetSelFolder(pidl);
+        cancel = true;
+    }
+    pBar1->setVisible(!cancel);
+}
+
+void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
+{
+    platform::DoEvents();
+    if (reported.startsWith(u"res://") || reported.startsWith(u"about:", Qt::CaseInsensitive))
+        return;
+    pBar1->hide();
+    setStatus({});
+    QString url = reported;
+    const bool web = IsWebAddress(url);
+    if (!web) {
+        if (mmFile::IsFile(url)) {
+            mmFile::SetCurrentFolder(mmFile::ParentPart(url));
+        } else if (mmFile::IsFolder(url)) {
+            url = mmFile::AddTrailingSeparator(url);
+            mmFile::SetCurrentFolder(url);
+            lastFolderOfDrive().insert(mmFile::DriveRootOf(url), url);
+        }
+    }
+    m_pidl = m_pendingPidl;
+    m_pendingPidl = {};
+    m_url = url;
+    m_locName = browser()->LocationName();
+    m_locUrl = browser()->LocationURL();
+    m_attr = 0;
+    bool handedToTree = false;
+    if (!web) {
+        if (m_pidl.isNull()) {
+            const int entry = m_ui->cmbURL->findText(DisplayAddress(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (entry >= 0)
+                m_pidl = m_ui->cmbURL->itemData(entry).value<ItemIdList>();
+        }
+        if (!m_pidl.isNull() && m_pidl != tree()->SelFolder_Pidl) {
+            m_pidl = NavigateTV(m_pidl);
+            handedToTree = true;
+        } else if (!m_pidl.isNull()) {
+            m_attr = tree()->SelFolder_Attr;
+        }
+    }
+    if (!handedToTree) {
+        rememberAddress();
+        updateFolderButton();
+        SetColWidth();
+        emit NotifyURL(m_url, m_locName, m_locUrl, m_pidl, m_attr);
+        raisePanelProperty();
+        FireStatus();
+    }
+    m_pendingUrl.clear();
+    m_pendingPidl = {};
+    platform::DoEvents();
+}
+
+void BrivoFolderBrowser::onNavigateComplete2(const QString& url)
+{
+    if (IsWebAddress(url))
+        m_ui->cmbURL->setEditText(url);
+}
+
+void BrivoFolderBrowser::onTitleChange(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    m_title = text;
+    raisePanelProperty();
+}
+
+void BrivoFolderBrowser::onCommandStateChange(int command, bool enabled)
+{
+    if (command == platform::BrowserControl::BackCommand)
+        m_back = enabled;
+    else if (command == platform::BrowserControl::ForwardCommand)
+        m_forward = enabled;
+}
+
+void BrivoFolderBrowser::onProgressChange(int progress, int progressMax)
+{
+    if (progressMax <= 0 || !pBar1->isVisible())
+        return;
+    pBar1->setMaximum(progressMax);
+    if (progress > 0 && progress < progressMax) {
+        pBar1->setValue(progress);
+    } else {
+        pBar1->setValue(progressMax);
+        pBar1->hide();
+    }
+}
+
+void BrivoFolderBrowser::onStatusTextChange(const QString& text)
+{
+    m_sizeText.clear();
+    const QString upper = text.toUpper();
+    if (!upper.isEmpty()) {
+        if (IsWebAddress(m_url))
+            setStatus(upper);
+        else if (IsSizeText(upper))
+            m_sizeText = upper;
+    }
+    if (upper.contains(u"RES://")) {
+        showUnavailable(m_pendingUrl);
+        pBar1->hide();
+        ResetAddressBox();
+    }
+}
+
+// ---- Going places --------------------------------------------------------------------------------
+
+void BrivoFolderBrowser::GoUp()
+{
+    StopEx();
+    GoUpFromView();
+    platform::DoEvents();
+}
+
+bool BrivoFolderBrowser::GoUpFromView()
+{
+    if (mmFile::IsFtpUrl(m_url)) {
+        const QString parent = FtpParent(m_url);
+        if (parent.endsWith(u"//"))
+            browser()->GoBack();
+        else
+            NavigateTV(parent);
+        return true;
+    }
+    if (!m_pidl.isNull())
+        return tree()->GoToParent();
+    if (mmFile::IsUncPath(m_url)) {
+        const QString parent = FtpParent(m_url);
+        if (parent == u"\\\\")
+            tree()->SetSelFolder(platform::ShellNamespace::specialFolder(platform::CSIDL_NETWORK));
+        else
+            NavigateTV(parent);
+        return true;
+    }
+    if (mmFile::IsFile(m_url)) {
+        NavigateTV(mmFile::ParentPart(m_url));
+        return true;
+    }
+    return false;
+}
+
+bool BrivoFolderBrowser::CanGoUp() const
+{
+    if (!m_pidl.isNull())
+        return !tree()->IsRoot();
+    return mmFile::IsUncPath(m_url) && !mmFile::IsUncServer(m_url);
+}
+
+void BrivoFolderBrowser::GoBack()
+{
+    StopEx();
+    browser()->GoBack();
+    platform::DoEvents();
+}
+
+void BrivoFolderBrowser::GoForward()
+{
+    StopEx();
+    browser()->GoForward();
+    platform::DoEvents();
+}
+
+void BrivoFolderBrowser::GoToDriveRoot()
+{
+    StopEx();
+    if (mmFile::IsDrivePath(m_url))
+        NavigateTV(mmFile::DriveRootOf(m_url));
+}
+
+void BrivoFolderBrowser::GoToNextDrive()
+{
+    StopEx();
+    if (cDriveList::Roots().isEmpty())
+        onUpdatePopmenu();
+    const QStringList drives = cDriveList::Roots();
+    const int here = mmFile::IsDrivePath(m_url) ? int(drives.indexOf(mmFile::DriveRootOf(m_url))) : -1;
+    const int start = here < 0 || here + 1 >= drives.size() ? 0 : here + 1;
+    QString next;
+    for (int i = start; i < drives.size() && next.isEmpty(); ++i)
+        next = mmFile::IsFolder(drives.at(i)) ? drives.at(i) : QString();
+    for (int i = 0; i < drives.size() && next.isEmpty(); ++i)
+        next = mmFile::IsFolder(drives.at(i)) ? drives.at(i) : QString();
+    if (next.isEmpty())
+        return;
+    // Linux has one current folder per process, so the last folder of each drive is kept here.
+    const QString last = lastFolderOfDrive().value(next);
+    NavigateTV(!last.isEmpty() && mmFile::IsFolder(last) ? last : next);
+}
+
+bool BrivoFolderBrowser::GoToParent()
+{
+    return tree()->GoToParent();
+}
+
+bool BrivoFolderBrowser::GoToChild(QString& sName)
+{
+    return tree()->GoToChild(sName);
+}
+
+ItemIdList BrivoFolderBrowser::ParentPidl() const
+{
+    return tree()->ParentPidl();
+}
+
+void BrivoFolderBrowser::ShellNotify()
+{
+    if (!m_pidl.isNull())
+        tree()->ShellNotify(m_pidl);
+}
+
+void BrivoFolderBrowser::Refresh()
+{
+    StopEx();
+    if (IsWebAddress(m_url))
+        browser()->Refresh2(3);
+    else
+        browser()->Refresh();
+}
+
+void BrivoFolderBrowser::Reload()
+{
+    StopEx();
+    if (!m_pidl.isNull())
+        NavigateWB(m_pidl);
+    else if (!m_url.isEmpty())
+        NavigateWB(m_url);
+}
+
+void BrivoFolderBrowser::StopEx()
+{
+    if (browser()->Busy())
+        browser()->Stop();
+    platform::DoEvents();
+}
+
+// ---- Opening folder-view items ------------------------------------------------------------------
+
+bool BrivoFolderBrowser::OpenItem(int row)
+{
+    QString name = itemName(row);
+    if (name.isEmpty())
+        return false;
+    // Linux names may hold ":" freely, so the drive-letter form of a name is not looked for.
+    if (!m_pidl.isNull() && tree()->GoToChild(name))
+        return true;
+    if (mmFile::IsFolder(m_url) || mmFile::IsUncServer(m_url)) {
+        bool ok = false;
+        NavigateTV(mmFile::AddTrailingSeparator(m_url) + name, &ok);
+        if (ok)
+            return true;
+    }
+    return mmShellExe::OpenItemByIdList(0, folderView()->model().itemIdList(row));
+}
+
+// ---- The current location -----------------------------------------------------------------------
+
+bool BrivoFolderBrowser::IsVirtualFolder() const
+{
+    quint32 mask = platform::SFGAO_CANCOPY | platform::SFGAO_CANDELETE;
+    mask |= platform::SFGAO_FILESYSANCESTOR;   // the Windows 2000 rule, which Linux follows
+    return m_attr != 0 && (m_attr & mask) != mask;
+}
+
+QString BrivoFolderBrowser::DisplayAddress() const
+{
+    return IsVirtualFolder() ? m_locName : m_url;
+}
+
+void BrivoFolderBrowser::ResetAddressBox()
+{
+    m_ui->cmbURL->setEditText(DisplayAddress());
+}
+
+void BrivoFolderBrowser::rememberAddress()
+{
+    const QString address = DisplayAddress();
+    if (address.isEmpty())
+        return;
+    QComboBox* box = m_ui->cmbURL;
+    int entry = box->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 0) {
+        // Kept in alphabetical order.
+        entry = 0;
+        while (entry < box->count() && box->itemText(entry).compare(address, Qt::CaseInsensitive) < 0)
+            ++entry;
+        box->insertItem(entry, address, QVariant::fromValue(m_pidl));
+    }
+    box->setCurrentIndex(entry);
+    box->setEditText(address);
+}
+
+void BrivoFolderBrowser::raisePanelProperty()
+{
+    if (m_embedded)
+        emit PanelProperty(m_title, m_back, m_forward, CanGoUp());
+}
+
+void BrivoFolderBrowser::setStatus(const QString& text)
+{
+    m_statusText = text.toUpper();
+    m_ui->sBar1->showMessage(m_statusText);
+}
+
+QString BrivoFolderBrowser::StatusText() const
+{
+    return m_statusText;
+}
+
+void BrivoFolderBrowser::showUnavailable(const QString& address)
+{
+    setStatus(address.isEmpty() ? QStringLiteral("The page you are looking for is currently unavailable !!!")
+                                : mmFile::SingleQuoted(address) + QStringLiteral(" is currently unavailable !!!"));
+}
+
+// ---- The address box ----------------------------------------------------------------------------
+
+void BrivoFolderBrowser::onAddressEntered()
+{
+    QString text = m_ui->cmbURL->currentText();
+    if (text.isEmpty())
+        return;
+    if (mmFile::IsFolder(text)) {
+        const QString separator = mmFile::Separator(text);
+        if (!separator.isEmpty() && !text.endsWith(separator))
+            text += separator;
+    }
+    const int entry = m_ui->cmbURL->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const ItemIdList pidl = entry >= 0 ? m_ui->cmbURL->itemData(entry).value<ItemIdList>() : ItemIdList();
+    if (!pidl.isNull())
+        NavigateTV(pidl);
+    else
+        NavigateTV(text);
+}
+
+bool BrivoFolderBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->cmbURL->lineEdit() || watched == m_ui->cmbURL) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                onAddressEntered();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn && watched == m_ui->cmbURL->lineEdit()) {
+            emit CombUrlGotFocus();
+        } else if (event->type() == QEvent::FocusOut && watched == m_ui->cmbURL->lineEdit()) {
+            emit CombUrlLostFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Focus and life ------------------------------------------------------------------------------
+
+void BrivoFolderBrowser::ThisGotFocus()
+{
+    QPalette palette = m_ui->cmbURL->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    m_ui->cmbURL->setPalette(palette);
+    const int entry = m_ui->cmbURL->findText(DisplayAddress(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0)
+        m_ui->cmbURL->setCurrentIndex(entry);
+    if (m_embedded)
+        raisePanelProperty();
+    if (!m_firstFocus) {
+        m_firstFocus = true;
+        firstFocusLoading();
+    }
+}
+
+void BrivoFolderBrowser::ThisLostFocus()
+{
+    QPalette palette = m_ui->cmbURL->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    m_ui->cmbURL->setPalette(palette);
+}
+
+void BrivoFolderBrowser::Activate()
+{
+    tree()->Activate();
+    m_embedded = true;
+    SetTreeVisible(false);
+    TempDir();
+}
+
+void BrivoFolderBrowser::Terminate(bool bClearAll)
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    browser()->Stop();
+    if (bClearAll)
+        clearSharedTables();
+    tmrStatus.stop();
+    tree()->Terminate();
+    m_embedded = false;
+    platform::DoEvents();
+    m_unloading = false;
+}
+
+void BrivoFolderBrowser::SetTempDir(QString& sTempDir)
+{
+    s_tempDir = mmFile::AddTrailingSeparator(mmFile::ShortPath(sTempDir));
+    QDir().mkpath(s_tempDir);
+}
+
+void BrivoFolderBrowser::OpenArchiveEx(const QString& url)
+{
+    emit OpenArchive(url);
+}
+
+void BrivoFolderBrowser::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstPaint) {
+        m_firstPaint = true;
+        setStatus(QStringLiteral("Double-click empty space to go upward. Thanks !!!"));
+    }
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "platform/shell/ItemIdList.h"
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class BrivoFolderTreeView;
+class FolderViewBehaviour;
+class cSelectFolderMenu;
+class QComboBox;
+class QProgressBar;
+class QStatusBar;
+class QToolBar;
+
+namespace platform {
+class BrowserControl;
+class ShellFolderView;
+}
+
+namespace Ui {
+class BrivoFolderBrowser;
+}
+
+// One browsing panel: an address box, the browser control that shows a folder or a page, the
+// folder tree that decides which shell folder is current, and a status line. Hosts drive it
+// through its methods and hear from it through its signals; nothing raises an error to a host.
+class BrivoFolderBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrivoFolderBrowser(QWidget* parent = nullptr);
+    ~BrivoFolderBrowser() override;
+
+    // The current location; all five are replaced together at each completed navigation.
+    QString SelFolder_URL() const { return m_url; }
+    QString SelFolder_LocName() const { return m_locName; }
+    QString SelFolder_LocURL() const { return m_locUrl; }
+    platform::ItemIdList SelFolder_Pidl() const { return m_pidl; }
+    quint32 SelFolder_Attr() const { return m_attr; }
+
+    // Colours are Windows colour values (0x00BBGGRR).
+    quint32 ForeColor() const { return m_foreColor; }
+    void SetForeColor(quint32 colour);
+    quint32 BackColor() const { return m_backColor; }
+    void SetBackColor(quint32 colour);
+    quint32 hFont() const { return m_hFont; }
+    int Style() const { return m_style; }
+    void SetStyle(int style) { m_style = style; }
+    bool IsBusy() const;
+    void SetURL(const QString& url);
+    int OpenOneClick() const { return m_openOneClick; }
+    void SetOpenOneClick(int value) { m_openOneClick = value; }
+
+    platform::ItemIdList NavigateTV(const QString& url, bool* bSuccess = nullptr);
+    platform::ItemIdList NavigateTV(const platform::ItemIdList& pidl, bool* bSuccess = nullptr);
+    void NavigateWB(const QString& url);
+    void NavigateWB(const platform::ItemIdList& pidl);
+    void GoUp();
+    void GoBack();
+    void GoForward();
+    void GoToDriveRoot();
+    void GoToNextDrive();
+    bool GoToParent();
+    bool GoToChild(QString& sName);
+    platform::ItemIdList ParentPidl() const;
+    void ShellNotify();
+    void Refresh();
+    void Reload();
+    void StopEx();
+    void GetColWidth();
+    void SetColWidth();
+    void SetFontColor(const QString& sFontName, quint32 hFontLarge, quint32 hFontSmall, quint32 backColor = 0xFFFFFF,
+                      quint32 foreColor = 0);
+    void FileOperation(int& index, const QString& targetDir = {});
+    int GetSelectedCount(QString& sFile) const;
+    int GetSelectedFileList(QString& fileList) const;
+    void SetSelectedFiles(const QString& sFiles);
+    void InvertSelection();
+    void SwitchView(int nStyle);
+    void ThisGotFocus();
+    void ThisLostFocus();
+    void PrintEx();
+    void SaveAs();
+    void OpenArchiveEx(const QString& url);
+    void SetTempDir(QString& sTempDir);
+    void Activate();
+    void Terminate(bool bClearAll = false);
+    void FireStatus();
+
+    // The can-go-up test of PanelProperty.
+    bool CanGoUp() const;
+    // The status line's text as shown (upper case).
+    QString StatusText() const;
+    // Opens a folder-view item by row; true when it was handled.
+    bool OpenItem(int row);
+    // Goes up for the folder view (Backspace, clicks on empty space); true when it did something.
+    bool GoUpFromView();
+    // Asks a new name for a folder-view row through the rename dialog.
+    void RenameItem(int row);
+    // The shared temporary folder (with its trailing separator).
+    static QString TempDir();
+
+    platform::BrowserControl* browser() const;
+    platform::ShellFolderView* folderView() const;
+    BrivoFolderTreeView* tree() const;
+    QComboBox* addressBox() const;
+    // The split percentage of the browser while the tree is shown.
+    float SplitPercent() const { return m_split; }
+    void SetTreeVisible(bool visible);
+
+signals:
+    void PanelProperty(const QString& sTitle, bool bBack, bool bForward, bool bUp);
+    void OpenURL(const QString& sURL);
+    void OpenArchive(const QString& sURL);
+    void OpenFTP(const QString& sURL);
+    void CombUrlGotFocus();
+    void CombUrlLostFocus();
+    void NotifyURL(const QString& sURL, const QString& sLocName, const QString& sLocURL,
+                   const platform::ItemIdList& nPidl, quint32 nAttr);
+    void NotifySelection(int nCnt, const QString& sFile);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Browser events.
+    void onBeforeNavigate2(const QString& url, bool& cancel);
+    void onDocumentComplete(const QString& url);
+    void onNavigateComplete2(const QString& url);
+    void onTitleChange(const QString& text);
+    void onCommandStateChange(int command, bool enabled);
+    void onProgressChange(int progress, int progressMax);
+    void onStatusTextChange(const QString& text);
+    void onTreeSelectionChanged();
+    void onStatusTick();
+    void onAddressEntered();
+
+    void openFile(const QString& path, bool* bSuccess);
+    void navigateOther(const QString& text, bool* bSuccess);
+    void askUrlType(const QString& text, bool* bSuccess);
+    void setStatus(const QString& text);
+    void showUnavailable(const QString& address);
+    QString DisplayAddress() const;
+    bool IsVirtualFolder() const;
+    void ResetAddressBox();
+    void rememberAddress();
+    void raisePanelProperty();
+    void updateFolderButton();
+    QString itemName(int row) const;
+    QList<int> selectedRows() const;
+    void selectName(const QString& name);
+    void selectWhenListed(const QString& name);
+    void newFolder();
+    void setupToolbars();
+    void onUpdatePopmenu();
+    void firstFocusLoading();
+    static void clearSharedTables();
+    void applyLook();
+    void openFolderMenu();
+    void onSplitterMoved();
+    void layoutSplit();
+
+    std::unique_ptr<Ui::BrivoFolderBrowser> m_ui;
+    std::unique_ptr<FolderViewBehaviour> m_behaviour;
+    std::unique_ptr<cSelectFolderMenu> m_menu;
+    QProgressBar* pBar1 = nullptr;
+    QTimer tmrStatus;
+
+    QString m_url, m_locName, m_locUrl;
+    platform::ItemIdList m_pidl;
+    quint32 m_attr = 0;
+    QString m_pendingUrl;
+    platform::ItemIdList m_pendingPidl;
+    QString m_title;
+    bool m_back = false, m_forward = false;
+    QString m_sizeText;
+    int m_colWidth = 0;
+    float m_split = 50;
+    quint32 m_foreColor = 0, m_backColor = 0xFFFFFF;
+    quint32 m_hFont = 0;
+    int m_style = 3;
+    int m_openOneClick = 0;
+    QString m_statusText;
+    bool m_firstPaint = false;
+    bool m_firstFocus = false;
+    bool m_embedded = false;     // the browser's window is known: events are raised
+    bool m_unloading = false;
+};

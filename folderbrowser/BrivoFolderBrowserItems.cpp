@@ -1,0 +1,402 @@
+// The panel's services on what it shows: item names and selection lists, item operations,
+// printing, the status line, font and colours, the Select Folder button and the splitter.
+#include "folderbrowser/BrivoFolderBrowser.h"
+
+#include "folderbrowser/PanelAddress.h"
+#include "folderbrowser/cDialogFont.h"
+#include "folderbrowser/cSelectFolderMenu.h"
+#include "folderbrowser/fNewFolder.h"
+#include "folderbrowser/fRename.h"
+#include "ui_BrivoFolderBrowser.h"
+
+#include "common/mmFile.h"
+#include "common/mmFileOper.h"
+#include "common/mmShellExe.h"
+#include "common/ui/ShellItemMenu.h"
+#include "foldertree/BrivoFolderTreeView.h"
+#include "platform/browser/BrowserControl.h"
+#include "platform/core/DoEvents.h"
+#include "platform/launch/DefaultApplications.h"
+#include "platform/launch/Launch.h"
+#include "platform/shell/FileTypes.h"
+#include "platform/shell/ShellNamespace.h"
+#include "platform/shell/SystemImageIndex.h"
+#include "platform/ui/FontTable.h"
+#include "platform/ui/shell/SystemImageList.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+
+using platform::ItemIdList;
+using namespace panel;
+
+namespace {
+
+QColor colourOf(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// Where the program once started Notepad: the default application for plain text.
+bool openInTextEditor(const QString& path)
+{
+    const platform::ApplicationEntry editor = platform::DefaultApplication(QStringLiteral("text/plain"));
+    if (!editor.usable())
+        return platform::OpenWithDesktop(path);
+    QStringList arguments;
+    bool placed = false;
+    for (const QString& part : editor.exec.mid(1)) {
+        if (part == u"%f" || part == u"%F" || part == u"%u" || part == u"%U") {
+            arguments.append(path);
+            placed = true;
+        } else if (!(part.size() == 2 && part.startsWith(u'%'))) {
+            arguments.append(part);
+        }
+    }
+    if (!placed)
+        arguments.append(path);
+    return QProcess::startDetached(editor.program, arguments);
+}
+
+} // namespace
+
+// ---- Names and selections ------------------------------------------------------------------------
+
+QString BrivoFolderBrowser::itemName(int row) const
+{
+    return folderView()->model().name(row);
+}
+
+QList<int> BrivoFolderBrowser::selectedRows() const
+{
+    return browser()->showsFolder() ? folderView()->selectedRows() : QList<int>();
+}
+
+int BrivoFolderBrowser::GetSelectedFileList(QString& fileList) const
+{
+    fileList.clear();
+    const QList<int> rows = selectedRows();
+    for (int row : rows)
+        fileList += itemName(row) + QStringLiteral("\r\n");
+    return int(rows.size());
+}
+
+int BrivoFolderBrowser::GetSelectedCount(QString& sFile) const
+{
+    const QList<int> rows = selectedRows();
+    if (rows.size() == 1)
+        sFile = itemName(rows.first());
+    return int(rows.size());
+}
+
+void BrivoFolderBrowser::SetSelectedFiles(const QString& sFiles)
+{
+    if (sFiles.isEmpty() || !browser()->showsFolder())
+        return;
+    const platform::ShellFolderModel& model = folderView()->model();
+    for (const QString& name : sFiles.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const int row = model.rowOfName(name);
+        if (row >= 0)
+            folderView()->setSelected(row, true);
+    }
+}
+
+void BrivoFolderBrowser::InvertSelection()
+{
+    if (!browser()->showsFolder())
+        return;
+    const int count = folderView()->model().rowCount();
+    QItemSelection all(folderView()->model().index(0, 0), folderView()->model().index(count - 1, 0));
+    if (count > 0)
+        folderView()->detailsView()->selectionModel()->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    platform::DoEvents();
+}
+
+void BrivoFolderBrowser::selectName(const QString& name)
+{
+    const int row = folderView()->model().rowOfName(name);
+    if (row >= 0) {
+        folderView()->setSelected(row, true);
+        folderView()->scrollToRow(row);
+    }
+}
+
+// ---- Item operations -----------------------------------------------------------------------------
+
+void BrivoFolderBrowser::FileOperation(int& index, const QString& targetDir)
+{
+    QString list;
+    GetSelectedFileList(list);
+    const QStringList names = list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (index != 5 && names.isEmpty())
+        return;
+    mmFile::SetCurrentFolder(m_url);
+    const QList<int> rows = selectedRows();
+    switch (index) {
+    case 0:
+        RenameItem(rows.first());
+        break;
+    case 1:
+        mmShellExe::OpenItemByIdList(0, folderView()->model().itemIdList(rows.first()));
+        break;
+    case 2:
+        openInTextEditor(mmFile::AddTrailingSeparator(m_url) + names.first());
+        break;
+    case 3: {
+        QString target = targetDir;
+        mmFileOper::ConfirmCopyItems(this, m_url, target, list);
+        break;
+    }
+    case 4: {
+        QString target = targetDir;
+        mmFileOper::ConfirmMoveItems(this, m_url, target, list);
+        break;
+    }
+    case 5:
+        newFolder();
+        break;
+    case 6: {
+        ShellItemMenu properties(folderView()->model().folder(), {folderView()->model().itemIdList(rows.first()).single(-1)});
+        properties.invoke(QStringLiteral("properties"));
+        break;
+    }
+    default:
+        break;
+    }
+    ShellNotify();
+}
+
+void BrivoFolderBrowser::newFolder()
+{
+    if (!mmFile::IsFolder(m_url))
+        return;
+    fNewFolder dialog(this);
+    QString folder = m_url;
+    const QString name = mmFileOper::NewFolderByDialog(folder, dialog);
+    if (name.isEmpty())
+        return;
+    Refresh();
+    platform::DoEvents();
+    selectWhenListed(name);
+}
+
+void BrivoFolderBrowser::RenameItem(int row)
+{
+    const QString name = itemName(row);
+    if (name.isEmpty())
+        return;
+    if (!mmFile::IsFolder(m_url) || folderView()->model().folderPath().isEmpty()) {
+        // Virtual folders have nothing the rename dialog could rename.
+        return;
+    }
+    fRename dialog(this);
+    const QString renamed = mmFileOper::RenameByDialog(this, dialog, mmFile::AddTrailingSeparator(m_url) + name);
+    if (renamed.isEmpty())
+        return;
+    Refresh();
+    selectWhenListed(renamed);
+}
+
+void BrivoFolderBrowser::selectWhenListed(const QString& name)
+{
+    // A refresh lists the folder anew from the event loop; select the name once it is there.
+    platform::ShellFolderModel& model = folderView()->model();
+    if (!model.isLoading()) {
+        selectName(name);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&model, &platform::ShellFolderModel::loaded, this, [this, name, connection] {
+        disconnect(*connection);
+        selectName(name);
+    });
+}
+
+// ---- Printing and saving -------------------------------------------------------------------------
+
+void BrivoFolderBrowser::PrintEx()
+{
+    if (IsWebAddress(m_url) || mmFile::IsFile(m_url)) {
+        browser()->ExecWB(platform::BrowserControl::PrintCommand, 1);
+        return;
+    }
+    if (!mmFile::IsFolder(m_url))
+        return;
+    // The folder's listing as a text file, opened in the text editor to be printed from there.
+    const QString file = TempDir() + QStringLiteral("Folvane.txt");
+    const platform::ShellFolderModel& model = folderView()->model();
+    QString text = QStringLiteral(" Folder of ") + m_url + QStringLiteral("\r\n\r\n");
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = platform::ShellFolderModel::ModifiedColumn; column >= 0; --column)
+            cells.prepend(model.data(model.index(row, column), Qt::DisplayRole).toString());
+        text += QStringLiteral("%1  %2  %3  %4\r\n").arg(cells.at(3), -18).arg(cells.at(1), 12).arg(cells.at(2), -28).arg(cells.at(0));
+    }
+    if (mmFile::WriteTextFile(file, text))
+        openInTextEditor(file);
+}
+
+void BrivoFolderBrowser::SaveAs()
+{
+    if (IsWebAddress(m_url))
+        browser()->ExecWB(platform::BrowserControl::SaveAsCommand, 1);
+}
+
+// ---- Status line ---------------------------------------------------------------------------------
+
+void BrivoFolderBrowser::FireStatus()
+{
+    if (!tmrStatus.isActive())
+        tmrStatus.start();
+}
+
+void BrivoFolderBrowser::onStatusTick()
+{
+    tmrStatus.stop();
+    const QList<int> rows = selectedRows();
+    const int n = int(rows.size());
+    const int first = rows.isEmpty() ? -1 : rows.first();
+    const int total = browser()->showsFolder() ? folderView()->model().rowCount() : 0;
+    emit NotifySelection(n, first < 0 ? QString() : itemName(first));
+    const platform::ShellFolderModel& model = folderView()->model();
+    if (n == 1) {
+        QStringList pieces;
+        for (int column = 1; column <= 3; ++column) {
+            const QString text = model.data(model.index(first, column), Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QString header = model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            pieces.append(header.isEmpty() ? text : header + u'=' + text);
+        }
+        if (!pieces.isEmpty())
+            setStatus(pieces.join(QStringLiteral(", ")));
+    } else if (total > 0) {
+        QString text = QStringLiteral("%1/%2 Objects selected").arg(n).arg(total);
+        if (!m_sizeText.isEmpty())
+            text += QStringLiteral(" (") + m_sizeText + u')';
+        setStatus(text);
+    }
+}
+
+// ---- Look ----------------------------------------------------------------------------------------
+
+void BrivoFolderBrowser::SetFontColor(const QString& sFontName, quint32 hFontLarge, quint32 hFontSmall,
+                                      quint32 backColor, quint32 foreColor)
+{
+    Q_UNUSED(hFontSmall) // kept by the host beside the large one; nothing here uses it
+    m_hFont = hFontLarge;
+    m_backColor = backColor;
+    m_foreColor = foreColor;
+    cDialogFont::SetName(sFontName);
+    tree()->SetFont(sFontName, hFontLarge);
+    if (m_menu)
+        m_menu->SetFontName(sFontName);
+    applyLook();
+    if (!IsWebAddress(m_url))
+        Reload();
+}
+
+void BrivoFolderBrowser::applyLook()
+{
+    const QFont font = platform::FontOfHandle(m_hFont).value_or(this->font());
+    folderView()->setLook(font, colourOf(m_backColor), colourOf(m_foreColor));
+}
+
+void BrivoFolderBrowser::GetColWidth()
+{
+    if (!IsWebAddress(m_url) && m_style == 1)
+        m_colWidth = folderView()->nameColumnWidth();
+}
+
+void BrivoFolderBrowser::SetColWidth()
+{
+    if (!IsWebAddress(m_url) && m_style == 1 && m_colWidth > 0)
+        folderView()->setNameColumnWidth(m_colWidth);
+}
+
+void BrivoFolderBrowser::SwitchView(int nStyle)
+{
+    if (nStyle < 0 || nStyle > 4)
+        return;
+    folderView()->setViewStyle(nStyle);
+    m_style = nStyle;
+}
+
+// ---- The Select Folder button and the tree -------------------------------------------------------
+
+void BrivoFolderBrowser::setupToolbars()
+{
+    QAction* select = m_ui->tBar1->addAction(platform::SystemImageList::icon(platform::SystemImageIndex::HardDisk),
+                                             QStringLiteral("Select Folder..."));
+    select->setObjectName(QStringLiteral("DrvFixed"));
+    select->setToolTip(QStringLiteral("Select Folder..."));
+    connect(select, &QAction::triggered, this, &BrivoFolderBrowser::openFolderMenu);
+    QAction* treeButton = m_ui->tBar2->addAction(platform::SystemImageList::icon(platform::SystemImageIndex::Folder),
+                                                 QStringLiteral("Tree"));
+    treeButton->setObjectName(QStringLiteral("Tree"));
+    treeButton->setToolTip(QStringLiteral("Show or Hide Folder Treeview"));
+    treeButton->setCheckable(true);
+    connect(treeButton, &QAction::triggered, this, [this] {
+        ThisGotFocus();
+        SetTreeVisible(!tree()->isVisible());
+    });
+}
+
+void BrivoFolderBrowser::updateFolderButton()
+{
+    int index = -1;
+    if (IsWebAddress(m_url))
+        index = platform::FileTypes::iconIndexOfPath(QStringLiteral("page.htm"), true);
+    else if (mmFile::IsUncPath(m_url))
+        index = platform::SystemImageIndex::EntireNetwork;
+    else if (mmFile::IsFile(m_url))
+        index = platform::FileTypes::iconIndexOfPath(m_url, false);
+    else if (!m_pidl.isNull())
+        index = platform::FileTypes::iconIndex(m_pidl);
+    else if (mmFile::IsFolder(m_url))
+        index = platform::FileTypes::iconIndexOfPath(m_url, false);
+    if (index >= 0)
+        m_ui->tBar1->actions().value(0)->setIcon(platform::SystemImageList::icon(index));
+}
+
+void BrivoFolderBrowser::SetTreeVisible(bool visible)
+{
+    tree()->setVisible(visible);
+    if (QAction* button = m_ui->tBar2->actions().value(0))
+        button->setChecked(visible);
+    layoutSplit();
+}
+
+void BrivoFolderBrowser::onSplitterMoved()
+{
+    const QList<int> sizes = m_ui->InVisLine->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || !tree()->isVisible())
+        return;
+    m_split = qBound(10.0f, 100.0f * float(sizes.value(0)) / float(total), 90.0f);
+    layoutSplit();
+}
+
+void BrivoFolderBrowser::layoutSplit()
+{
+    if (!tree()->isVisible())
+        return;
+    const int total = qMax(100, m_ui->InVisLine->height());
+    const int browserHeight = int(float(total) * m_split / 100.0f);
+    m_ui->InVisLine->setSizes({browserHeight, total - browserHeight});
+}
+
+void BrivoFolderBrowser::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutSplit();
+    m_ui->cmbURL->lineEdit()->end(false);
+}

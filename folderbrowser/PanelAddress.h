@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Small address rules of the panel.
+namespace panel {
+
+// A web page's address: http:// or https:// (pages are https nowadays, and must be treated alike).
+bool IsWebAddress(const QString& text);
+// "12 KB", "3 BYTES", "1.5 MB": a number, one blank and a size unit, as the folder view reports.
+bool IsSizeText(const QString& upperText);
+// The parent of an FTP address or a UNC text: the address without its last part, no separator
+// at the end ("ftp://host/a/b/" gives "ftp://host/a"; "ftp://host/" gives "ftp://").
+QString FtpParent(const QString& address);
+
+} // namespace panel

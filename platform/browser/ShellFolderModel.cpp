@@ -1,0 +1,506 @@
+#include "platform/browser/ShellFolderModel.h"
+
+#include "platform/core/FileName.h"
+#include "platform/shell/ClipboardFileList.h"
+#include "platform/shell/FileTypes.h"
+#include "platform/shell/ShellNamespace.h"
+#include "platform/shell/ShellTypes.h"
+#include "platform/shell/SystemImageIndex.h"
+#include "platform/ui/shell/SystemImageList.h"
+
+#include <QDateTime>
+#include <QImageReader>
+#include <QLocale>
+#include <QMimeData>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int ThumbnailSize = 96;
+
+bool isImageName(const QString& name)
+{
+    static const QStringList suffixes = {u"png"_qs, u"jpg"_qs, u"jpeg"_qs, u"gif"_qs, u"bmp"_qs, u"webp"_qs,
+                                         u"svg"_qs, u"ico"_qs, u"xpm"_qs, u"ppm"_qs, u"tif"_qs, u"tiff"_qs};
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && suffixes.contains(name.mid(dot + 1).toLower());
+}
+
+QString suffixOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.mid(dot + 1).toLower() : QString();
+}
+
+} // namespace
+
+ShellFolderModel::ShellFolderModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    connect(&m_loader, &FolderLoader::batch, this, &ShellFolderModel::append);
+    connect(&m_loader, &FolderLoader::finished, this, &ShellFolderModel::finishLoad);
+    connect(&ShellChangeHub::instance(), &ShellChangeHub::changed, this, &ShellFolderModel::onChange);
+}
+
+ShellFolderModel::~ShellFolderModel()
+{
+    watch(false);
+}
+
+QString ShellFolderModel::sizeText(quint64 bytes)
+{
+    // As the shell writes it: whole kilobytes, rounded up.
+    const quint64 kb = (bytes + 1023) / 1024;
+    return QString::number(kb) + QStringLiteral(" KB");
+}
+
+void ShellFolderModel::setFolder(const ItemIdList& folder)
+{
+    watch(false);
+    m_loader.cancel();
+    clear();
+    m_folder = folder;
+    const QString path = ShellNamespace::path(folder);
+    m_path = path.isEmpty() ? QString() : (path.endsWith(u'/') ? path : path + u'/');
+    m_failed = false;
+    m_loading = true;
+    ++m_generation;
+    if (m_path.isEmpty()) {
+        listVirtual();
+        return;
+    }
+    watch(true);
+    m_loader.start(m_path);
+}
+
+void ShellFolderModel::reload()
+{
+    setFolder(m_folder);
+}
+
+void ShellFolderModel::watch(bool on)
+{
+    if (on == m_watching || m_path.isEmpty())
+        return;
+    const QByteArray bytes = EncodeFileName(m_path.chopped(m_path.size() > 1 ? 1 : 0));
+    if (on)
+        ShellChangeHub::instance().watchFolder(bytes);
+    else
+        ShellChangeHub::instance().unwatchFolder(bytes);
+    m_watching = on;
+}
+
+void ShellFolderModel::clear()
+{
+    beginResetModel();
+    m_items.clear();
+    m_rowOfName.clear();
+    m_namesStale = true;
+    m_thumbs.clear();
+    endResetModel();
+}
+
+ShellFolderModel::Item ShellFolderModel::itemOf(const FolderEntry& entry)
+{
+    Item item;
+    item.name = entry.name;
+    item.folder = entry.folder || entry.linkedFolder;
+    item.size = entry.size;
+    item.modified = entry.modified;
+    return item;
+}
+
+void ShellFolderModel::append(const QList<FolderEntry>& entries)
+{
+    const int first = int(m_items.size());
+    beginInsertRows({}, first, first + int(entries.size()) - 1);
+    m_items.reserve(first + entries.size());
+    for (const FolderEntry& entry : entries)
+        m_items.append(itemOf(entry));
+    m_namesStale = true;
+    endInsertRows();
+}
+
+void ShellFolderModel::finishLoad(bool ok)
+{
+    m_failed = !ok;
+    sort(m_sortColumn, m_sortOrder);
+    m_loading = false;
+    emit loaded();
+}
+
+void ShellFolderModel::listVirtual()
+{
+    bool ok = false;
+    const QList<ItemIdList> children =
+        ShellNamespace::enumerate(m_folder, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &ok);
+    QList<Item> items;
+    for (const ItemIdList& child : children) {
+        Item item;
+        item.child = child;
+        const ItemIdList full = ItemIdList::join(m_folder, child);
+        item.name = ShellNamespace::displayName(full, SHGDN_INFOLDER);
+        item.folder = ShellNamespace::attributes(full, SFGAO_FOLDER) & SFGAO_FOLDER;
+        const QString path = ShellNamespace::path(full);
+        if (!path.isEmpty()) {
+            if (const auto entry = ReadFolderEntry(path.section(u'/', 0, -2) + u'/', path.section(u'/', -1))) {
+                item.size = entry->size;
+                item.modified = entry->modified;
+            }
+        }
+        items.append(item);
+    }
+    beginResetModel();
+    m_items = items;
+    m_namesStale = true;
+    endResetModel();
+    // Reported from the event loop, as a file-system folder's rows are.
+    QMetaObject::invokeMethod(this, [this, ok, generation = m_generation] {
+        if (generation == m_generation)
+            finishLoad(ok);
+    }, Qt::QueuedConnection);
+}
+
+QString ShellFolderModel::childName(const ItemIdList& item) const
+{
+    if (m_path.isEmpty())
+        return {};
+    const QString path = ShellNamespace::path(item);
+    const QString folder = path.section(u'/', 0, -2) + u'/';
+    return folder == m_path || (m_path == u"/" && folder == u"/") ? path.section(u'/', -1) : QString();
+}
+
+void ShellFolderModel::onChange(const ShellChange& change)
+{
+    if (m_path.isEmpty())
+        return;
+    const QString path1 = ShellNamespace::path(change.item1);
+    if (change.event & (SHCNE_UPDATEDIR | SHCNE_RMDIR)) {
+        if (path1 + u'/' == m_path || path1 == m_path) {
+            if (change.event & SHCNE_UPDATEDIR)
+                reload();
+            return;
+        }
+    }
+    const QString name1 = childName(change.item1);
+    if (change.event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) {
+        if (!name1.isEmpty())
+            removeName(name1);
+        const QString name2 = childName(change.item2);
+        if (!name2.isEmpty())
+            addOrUpdate(name2);
+        return;
+    }
+    if (name1.isEmpty())
+        return;
+    if (change.event & (SHCNE_DELETE | SHCNE_RMDIR))
+        removeName(name1);
+    else if (change.event & (SHCNE_CREATE | SHCNE_MKDIR | SHCNE_UPDATEITEM | SHCNE_ATTRIBUTES))
+        addOrUpdate(name1);
+}
+
+int ShellFolderModel::rowOfName(const QString& name) const
+{
+    if (m_namesStale) {
+        m_rowOfName.clear();
+        m_rowOfName.reserve(m_items.size());
+        for (int row = 0; row < m_items.size(); ++row)
+            m_rowOfName.insert(m_items.at(row).name, row);
+        m_namesStale = false;
+    }
+    return m_rowOfName.value(name, -1);
+}
+
+void ShellFolderModel::addOrUpdate(const QString& name)
+{
+    const auto entry = ReadFolderEntry(m_path, name);
+    if (!entry) {
+        removeName(name);
+        return;
+    }
+    const int row = rowOfName(name);
+    if (row >= 0) {
+        m_items[row] = itemOf(*entry);
+        m_thumbs.remove(name);
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        return;
+    }
+    // A new item goes where the current order puts it.
+    const Item item = itemOf(*entry);
+    const auto at = std::lower_bound(m_items.cbegin(), m_items.cend(), item,
+                                     [this](const Item& a, const Item& b) { return lessThan(a, b); });
+    const int pos = int(at - m_items.cbegin());
+    beginInsertRows({}, pos, pos);
+    m_items.insert(pos, item);
+    m_namesStale = true;
+    endInsertRows();
+}
+
+void ShellFolderModel::removeName(const QString& name)
+{
+    const int row = rowOfName(name);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_items.removeAt(row);
+    m_namesStale = true;
+    endRemoveRows();
+}
+
+QString ShellFolderModel::name(int row) const
+{
+    return row >= 0 && row < m_items.size() ? m_items.at(row).name : QString();
+}
+
+bool ShellFolderModel::isFolder(int row) const
+{
+    return row >= 0 && row < m_items.size() && m_items.at(row).folder;
+}
+
+quint64 ShellFolderModel::size(int row) const
+{
+    return row >= 0 && row < m_items.size() ? m_items.at(row).size : 0;
+}
+
+ItemIdList ShellFolderModel::itemIdList(int row) const
+{
+    if (row < 0 || row >= m_items.size())
+        return {};
+    const Item& item = m_items.at(row);
+    if (!item.child.isNull())
+        return ItemIdList::join(m_folder, item.child);
+    return ShellNamespace::listForPath(EncodeFileName(fullPath(item)));
+}
+
+QString ShellFolderModel::fullPath(const Item& item) const
+{
+    if (m_path.isEmpty())
+        return ShellNamespace::path(ItemIdList::join(m_folder, item.child));
+    return m_path + item.name;
+}
+
+void ShellFolderModel::setThumbnails(bool on)
+{
+    if (on == m_thumbnails)
+        return;
+    m_thumbnails = on;
+    if (!m_items.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_items.size()) - 1, 0), {Qt::DecorationRole});
+}
+
+int ShellFolderModel::iconOf(const Item& item) const
+{
+    if (item.icon >= 0)
+        return item.icon;
+    if (!item.child.isNull()) {
+        item.icon = FileTypes::iconIndex(ItemIdList::join(m_folder, item.child));
+    } else if (item.folder) {
+        item.icon = SystemImageIndex::Folder;
+    } else {
+        const QString suffix = suffixOf(item.name);
+        if (suffix.isEmpty()) {
+            item.icon = FileTypes::iconIndexOfPath(fullPath(item), false);
+        } else {
+            auto it = m_iconOfSuffix.find(suffix);
+            if (it == m_iconOfSuffix.end())
+                it = m_iconOfSuffix.insert(suffix, FileTypes::iconIndexOfPath(fullPath(item), true));
+            item.icon = it.value();
+        }
+    }
+    return item.icon;
+}
+
+QString ShellFolderModel::typeOf(const Item& item) const
+{
+    if (!item.type.isEmpty())
+        return item.type;
+    if (!item.child.isNull()) {
+        item.type = FileTypes::typeName(ItemIdList::join(m_folder, item.child));
+    } else if (item.folder) {
+        item.type = FileTypes::folderTypeName();
+    } else {
+        const QString suffix = suffixOf(item.name);
+        if (suffix.isEmpty()) {
+            item.type = FileTypes::typeNameOfPath(fullPath(item), false);
+        } else {
+            auto it = m_typeOfSuffix.find(suffix);
+            if (it == m_typeOfSuffix.end())
+                it = m_typeOfSuffix.insert(suffix, FileTypes::typeNameOfPath(fullPath(item), true));
+            item.type = it.value();
+        }
+    }
+    return item.type;
+}
+
+void ShellFolderModel::askThumbnail(const Item& item, int row) const
+{
+    item.thumbnailAsked = true;
+    const QString path = fullPath(item);
+    const QString name = item.name;
+    QPointer<ShellFolderModel> self(const_cast<ShellFolderModel*>(this));
+    const quint64 generation = m_generation;
+    QThreadPool::globalInstance()->start([self, path, name, row, generation] {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            return;
+        QMetaObject::invokeMethod(self.data(), [self, image, name, row, generation] {
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_thumbs.insert(name, image);
+            const int at = self->name(row) == name ? row : self->rowOfName(name);
+            if (at >= 0)
+                emit self->dataChanged(self->index(at, 0), self->index(at, 0), {Qt::DecorationRole});
+        }, Qt::QueuedConnection);
+    });
+}
+
+QVariant ShellFolderModel::decoration(const Item& item, int row) const
+{
+    if (m_thumbnails && !item.folder && isImageName(item.name)) {
+        const auto it = m_thumbs.constFind(item.name);
+        if (it != m_thumbs.cend())
+            return it.value();
+        if (!item.thumbnailAsked)
+            askThumbnail(item, row);
+    }
+    return SystemImageList::icon(iconOf(item));
+}
+
+int ShellFolderModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+int ShellFolderModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ShellFolderModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const Item& item = m_items.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        switch (index.column()) {
+        case NameColumn: return item.name;
+        case SizeColumn: return item.folder ? QString() : sizeText(item.size);
+        case TypeColumn: return typeOf(item);
+        case ModifiedColumn:
+            return item.modified ? QLocale().toString(QDateTime::fromSecsSinceEpoch(item.modified), QLocale::ShortFormat)
+                                 : QString();
+        }
+    } else if (role == Qt::DecorationRole && index.column() == NameColumn) {
+        return decoration(item, index.row());
+    } else if (role == Qt::TextAlignmentRole && index.column() == SizeColumn) {
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant ShellFolderModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const headers[] = {"Name", "Size", "Type", "Modified"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(headers[section]) : QVariant();
+}
+
+Qt::ItemFlags ShellFolderModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid()) {
+        flags |= Qt::ItemIsDragEnabled;
+        if (m_items.at(index.row()).folder)
+            flags |= Qt::ItemIsDropEnabled;
+    } else if (!m_path.isEmpty()) {
+        flags |= Qt::ItemIsDropEnabled;
+    }
+    return flags;
+}
+
+bool ShellFolderModel::lessThan(const Item& a, const Item& b) const
+{
+    // Folders stay above files whichever way a column sorts.
+    if (a.folder != b.folder)
+        return a.folder;
+    int order = 0;
+    switch (m_sortColumn) {
+    case SizeColumn: order = a.size < b.size ? -1 : (a.size > b.size ? 1 : 0); break;
+    case TypeColumn: order = typeOf(a).compare(typeOf(b), Qt::CaseInsensitive); break;
+    case ModifiedColumn: order = a.modified < b.modified ? -1 : (a.modified > b.modified ? 1 : 0); break;
+    default: break;
+    }
+    if (order == 0)
+        order = a.name.compare(b.name, Qt::CaseInsensitive);
+    if (order == 0)
+        order = a.name.compare(b.name, Qt::CaseSensitive);
+    return m_sortOrder == Qt::AscendingOrder ? order < 0 : order > 0;
+}
+
+void ShellFolderModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<QString> names;
+    names.reserve(before.size());
+    for (const QModelIndex& index : before)
+        names.append(name(index.row()));
+    std::stable_sort(m_items.begin(), m_items.end(), [this](const Item& a, const Item& b) { return lessThan(a, b); });
+    m_namesStale = true;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(rowOfName(names.at(i)), before.at(i).column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QStringList ShellFolderModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list"), QStringLiteral("x-special/gnome-copied-files")};
+}
+
+QMimeData* ShellFolderModel::mimeData(const QModelIndexList& indexes) const
+{
+    QStringList paths;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != NameColumn)
+            continue;
+        const QString path = fullPath(m_items.at(index.row()));
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths.isEmpty() ? nullptr : ClipboardFileList::toMimeData(paths, false);
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool ShellFolderModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, int, const QModelIndex& parent)
+{
+    const QStringList paths = ClipboardFileList::fromMimeData(data);
+    if (paths.isEmpty() || m_path.isEmpty())
+        return false;
+    QString target = m_path;
+    if (parent.isValid() && isFolder(parent.row()))
+        target = m_path + name(parent.row()) + u'/';
+    emit filesDropped(paths, target, action);
+    // The host carries the operation out; nothing for the drag's source to remove.
+    return false;
+}
+
+} // namespace platform

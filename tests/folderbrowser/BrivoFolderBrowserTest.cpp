@@ -1,0 +1,354 @@
+// The folder browser panel driven as a user would: typed addresses, keys and clicks in the folder
+// view, the status line, item operations on a real temporary tree.
+#include "folderbrowser/BrivoFolderBrowser.h"
+
+#include "foldertree/BrivoFolderTreeView.h"
+#include "platform/browser/BrowserControl.h"
+#include "platform/browser/ShellFolderView.h"
+#include "platform/shell/Trash.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace duopane::test;
+using platform::QuestionKind;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class BrivoFolderBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("DUOPANE_NO_WEB_ENGINE", "1");
+        ASSERT_TRUE(dir.isValid());
+        base = dir.path() + u'/';
+        QDir().mkpath(base + "docs/deep");
+        QDir().mkpath(base + "music");
+        writeFile(base + "a.txt", QByteArray(3000, 'a'));
+        writeFile(base + "b.txt", "bee");
+        writeFile(base + "pack.zip", "PK\x05\x06" + QByteArray(18, '\0'));
+        writeFile(base + "site.url", "[InternetShortcut]\r\nURL=http://example.org/x\r\n");
+        writeFile(base + "page.htm", "<html><head><title>Local page</title></head><body>hi</body></html>");
+        panel.resize(640, 480);
+        panel.show();
+        panel.Activate();
+    }
+    void TearDown() override { EXPECT_TRUE(prompt().allAnswered()); }
+
+    // Navigates like a typed address and waits until the panel shows that folder.
+    bool open(const QString& folder)
+    {
+        panel.NavigateTV(folder);
+        return shows(folder);
+    }
+    bool shows(const QString& folder)
+    {
+        const QString want = folder.endsWith(u'/') ? folder : folder + u'/';
+        const bool ok = QTest::qWaitFor([&] {
+            return panel.SelFolder_URL() == want && panel.browser()->showsFolder() && !view().model().isLoading()
+                && view().model().folderPath() == want;
+        }, 10000);
+        if (!ok)
+            ADD_FAILURE() << "wanted " << want.toStdString() << ", the panel is at " << panel.SelFolder_URL().toStdString()
+                          << ", the view lists " << view().model().folderPath().toStdString()
+                          << (view().model().isLoading() ? " (loading)" : "") << ", the tree is at "
+                          << panel.tree()->SelFolder_Path.toStdString() << ", status " << panel.StatusText().toStdString();
+        return ok;
+    }
+    void type(const QString& text)
+    {
+        QLineEdit* edit = panel.addressBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    platform::ShellFolderView& view() { return *panel.folderView(); }
+    QAbstractItemView* items() { return view().itemView(); }
+    int row(const QString& name) { return view().model().rowOfName(name); }
+    void select(const QStringList& names)
+    {
+        view().detailsView()->selectionModel()->clearSelection();
+        for (const QString& name : names)
+            view().setSelected(row(name), true);
+    }
+    QPoint centreOf(const QString& name)
+    {
+        return items()->visualRect(view().model().index(row(name), 0)).center();
+    }
+    bool statusIs(const QString& text)
+    {
+        const bool ok = QTest::qWaitFor([&] { return panel.StatusText() == text; }, 5000);
+        if (!ok)
+            ADD_FAILURE() << "the status line reads " << panel.StatusText().toStdString();
+        return ok;
+    }
+
+    QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-panel-XXXXXX")};
+    QString base;
+    BrivoFolderBrowser panel;
+};
+
+TEST_F(BrivoFolderBrowserTest, TypedAddressesGoWhereTheirKindSays)
+{
+    ASSERT_TRUE(open(base));
+    QSignalSpy archives(&panel, &BrivoFolderBrowser::OpenArchive);
+    QSignalSpy shortcuts(&panel, &BrivoFolderBrowser::OpenURL);
+    QSignalSpy ftp(&panel, &BrivoFolderBrowser::OpenFTP);
+
+    type(base + "pack.zip");
+    ASSERT_EQ(archives.count(), 1);
+    EXPECT_EQ(archives.at(0).at(0).toString(), base + "pack.zip");
+
+    type(base + "site.url");
+    ASSERT_EQ(shortcuts.count(), 1);
+    EXPECT_EQ(shortcuts.at(0).at(0).toString(), QStringLiteral("http://example.org/x"));
+
+    type(QStringLiteral("ftp.example.org"));
+    ASSERT_EQ(ftp.count(), 1);
+    EXPECT_EQ(ftp.at(0).at(0).toString(), QStringLiteral("ftp.example.org"));
+    // The panel stayed where it was, and so did its address box.
+    EXPECT_EQ(panel.SelFolder_URL(), base);
+    EXPECT_EQ(panel.addressBox()->currentText(), base);
+
+    type(base + "docs");
+    ASSERT_TRUE(shows(base + "docs/"));
+    EXPECT_EQ(panel.tree()->SelFolder_Path, base + "docs/");
+
+    type(QStringLiteral("/no/such/folder"));
+    EXPECT_TRUE(statusIs(QStringLiteral("'/NO/SUCH/FOLDER' IS CURRENTLY UNAVAILABLE !!!")));
+    EXPECT_EQ(panel.SelFolder_URL(), base + "docs/");
+    EXPECT_EQ(panel.addressBox()->currentText(), base + "docs/");
+
+    bool success = false;
+    EXPECT_TRUE(panel.NavigateTV(QStringLiteral("about:blank"), &success).isNull());
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(panel.NavigateTV(QString(), &success).isNull());
+    EXPECT_EQ(archives.count() + shortcuts.count() + ftp.count(), 3);
+}
+
+TEST_F(BrivoFolderBrowserTest, WebAddressesThatCannotBeReachedSayTheyAreUnavailable)
+{
+    ASSERT_TRUE(open(base));
+    type(QStringLiteral("www.example.org"));
+    EXPECT_TRUE(statusIs(QStringLiteral("'HTTP://WWW.EXAMPLE.ORG' IS CURRENTLY UNAVAILABLE !!!")));
+    EXPECT_EQ(panel.SelFolder_URL(), base);
+}
+
+TEST_F(BrivoFolderBrowserTest, AWordOfNoKnownKindAsksWhichKindItIs)
+{
+    ASSERT_TRUE(open(base));
+    QSignalSpy ftp(&panel, &BrivoFolderBrowser::OpenFTP);
+    prompt().expect(QuestionKind::MessageBox, "Select URL Type of 'intranet'", 2);
+    type(QStringLiteral("intranet"));
+    EXPECT_EQ(ftp.count(), 0);
+    EXPECT_EQ(panel.SelFolder_URL(), base);
+    EXPECT_EQ(panel.addressBox()->currentText(), base);
+
+    prompt().expect(QuestionKind::MessageBox, "Select URL Type of 'intranet'", 1);
+    type(QStringLiteral("intranet"));
+    ASSERT_EQ(ftp.count(), 1);
+    EXPECT_EQ(ftp.at(0).at(0).toString(), QStringLiteral("intranet"));
+    ASSERT_EQ(prompt().asked().size(), 2);
+    EXPECT_EQ(prompt().asked().at(0).buttons.mid(0, 3), QStringList({"&HTTP URL", "&FTP URL", "&Cancel"}));
+}
+
+TEST_F(BrivoFolderBrowserTest, CompletionsReportTheLocationAndKeepTheAddressList)
+{
+    QSignalSpy notify(&panel, &BrivoFolderBrowser::NotifyURL);
+    QSignalSpy property(&panel, &BrivoFolderBrowser::PanelProperty);
+    ASSERT_TRUE(open(base + "music"));
+    ASSERT_TRUE(open(base + "docs"));
+    ASSERT_GE(notify.count(), 2);
+    const QList<QVariant> last = notify.last();
+    EXPECT_EQ(last.at(0).toString(), base + "docs/");
+    EXPECT_EQ(last.at(1).toString(), QStringLiteral("docs"));
+    EXPECT_FALSE(last.at(3).value<platform::ItemIdList>().isNull());
+    EXPECT_EQ(panel.SelFolder_Pidl(), panel.tree()->SelFolder_Pidl);
+    ASSERT_FALSE(property.isEmpty());
+    EXPECT_EQ(property.last().at(0).toString(), QStringLiteral("docs"));
+    EXPECT_TRUE(property.last().at(1).toBool());    // back: to music
+    EXPECT_FALSE(property.last().at(2).toBool());
+    EXPECT_TRUE(property.last().at(3).toBool());    // up
+    // The address list: each place once, in alphabetical order.
+    ASSERT_TRUE(open(base + "music"));
+    QStringList entries;
+    for (int i = 0; i < panel.addressBox()->count(); ++i)
+        entries.append(panel.addressBox()->itemText(i));
+    // The Desktop, where the tree starts, is a place too.
+    EXPECT_EQ(entries, QStringList({base + "docs/", base + "music/", "Desktop"}));
+}
+
+TEST_F(BrivoFolderBrowserTest, KeysAndClicksInTheFolderViewOpenAndGoUp)
+{
+    ASSERT_TRUE(open(base));
+    select({QStringLiteral("docs")});
+    items()->setFocus();
+    QTest::keyClick(items(), Qt::Key_Return);
+    ASSERT_TRUE(shows(base + "docs/"));
+
+    items()->setFocus();
+    QTest::keyClick(items(), Qt::Key_Backspace);
+    ASSERT_TRUE(shows(base));
+
+    // A double click on an item opens it; on empty space it goes up.
+    panel.SwitchView(1);
+    QTest::mouseDClick(items()->viewport(), Qt::LeftButton, {}, centreOf(QStringLiteral("music")));
+    ASSERT_TRUE(shows(base + "music/"));
+    QTest::mouseDClick(items()->viewport(), Qt::LeftButton, {}, QPoint(20, items()->viewport()->height() - 5));
+    ASSERT_TRUE(shows(base));
+
+    // With single-click opening a click is enough, unless Ctrl is held.
+    panel.SetOpenOneClick(1);
+    QTest::mouseClick(items()->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(QStringLiteral("docs")));
+    EXPECT_TRUE(view().isSelected(row(QStringLiteral("docs"))));
+    EXPECT_EQ(panel.SelFolder_URL(), base);
+    QTest::mouseClick(items()->viewport(), Qt::LeftButton, {}, centreOf(QStringLiteral("docs")));
+    ASSERT_TRUE(shows(base + "docs/"));
+    QTest::mouseClick(items()->viewport(), Qt::LeftButton, {}, QPoint(20, items()->viewport()->height() - 5));
+    ASSERT_TRUE(shows(base));
+}
+
+TEST_F(BrivoFolderBrowserTest, BackAndForwardFollowTheHistory)
+{
+    ASSERT_TRUE(open(base));
+    ASSERT_TRUE(open(base + "docs"));
+    ASSERT_TRUE(open(base + "docs/deep"));
+    panel.GoBack();
+    ASSERT_TRUE(shows(base + "docs/"));
+    panel.GoBack();
+    ASSERT_TRUE(shows(base));
+    panel.GoForward();
+    ASSERT_TRUE(shows(base + "docs/"));
+    panel.GoForward();
+    ASSERT_TRUE(shows(base + "docs/deep/"));
+    EXPECT_FALSE(panel.browser()->canGoForward());
+    panel.GoUp();
+    ASSERT_TRUE(shows(base + "docs/"));
+}
+
+TEST_F(BrivoFolderBrowserTest, StatusLineTellsTheSelection)
+{
+    ASSERT_TRUE(open(base));
+    EXPECT_TRUE(statusIs(QStringLiteral("0/7 OBJECTS SELECTED (4 KB)")));
+    QSignalSpy selection(&panel, &BrivoFolderBrowser::NotifySelection);
+    select({QStringLiteral("a.txt")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.StatusText().startsWith(u"SIZE=3 KB, TYPE="); }, 5000))
+        << panel.StatusText().toStdString();
+    EXPECT_TRUE(panel.StatusText().contains(u", MODIFIED="));
+    EXPECT_EQ(selection.last().at(0).toInt(), 1);
+    EXPECT_EQ(selection.last().at(1).toString(), QStringLiteral("a.txt"));
+    select({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    EXPECT_TRUE(statusIs(QStringLiteral("2/7 OBJECTS SELECTED (3 KB)")));
+
+    QString file = QStringLiteral("unchanged");
+    EXPECT_EQ(panel.GetSelectedCount(file), 2);
+    EXPECT_EQ(file, QStringLiteral("unchanged"));
+    QString list;
+    EXPECT_EQ(panel.GetSelectedFileList(list), 2);
+    EXPECT_EQ(list, QStringLiteral("a.txt\r\nb.txt\r\n"));
+    select({});
+    panel.SetSelectedFiles(QStringLiteral("music\r\nnot-here\r\n"));
+    panel.SetSelectedFiles(QString());
+    EXPECT_EQ(panel.GetSelectedCount(file), 1);
+    EXPECT_EQ(file, QStringLiteral("music"));
+    panel.InvertSelection();
+    EXPECT_EQ(panel.GetSelectedCount(file), 6);
+}
+
+TEST_F(BrivoFolderBrowserTest, AFileMadeByAnotherProgramAppearsByItself)
+{
+    ASSERT_TRUE(open(base));
+    writeFile(base + "from-elsewhere.txt", "x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("from-elsewhere.txt")) >= 0; }, 10000));
+    QFile::remove(base + "b.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("b.txt")) < 0; }, 10000));
+    EXPECT_TRUE(statusIs(QStringLiteral("0/7 OBJECTS SELECTED (4 KB)")));
+}
+
+TEST_F(BrivoFolderBrowserTest, F2RenamesThroughTheDialog)
+{
+    ASSERT_TRUE(open(base));
+    select({QStringLiteral("b.txt")});
+    prompt().expect(QuestionKind::Modal, "Rename", [](const platform::Question& question) {
+        auto* dialog = qobject_cast<QDialog*>(question.window);
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
+            EXPECT_EQ(edit->text(), QStringLiteral("b.txt"));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("bee.txt"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return platform::Answer{question.run(), {}};
+    });
+    items()->setFocus();
+    QTest::keyClick(items(), Qt::Key_F2);
+    EXPECT_TRUE(QFile::exists(base + "bee.txt"));
+    EXPECT_FALSE(QFile::exists(base + "b.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("bee.txt")) >= 0 && view().isSelected(row(QStringLiteral("bee.txt"))); }, 10000));
+}
+
+TEST_F(BrivoFolderBrowserTest, FileOperationsWorkOnTheSelection)
+{
+    ASSERT_TRUE(open(base));
+    const QString target = base + "music/";
+    int index = 3;
+    panel.FileOperation(index, target);     // nothing selected: nothing happens
+    select({QStringLiteral("a.txt")});
+    prompt().expect(QuestionKind::MessageBox, "Copy following files and folders ? ", 0);
+    panel.FileOperation(index, target);
+    EXPECT_TRUE(QFile::exists(target + "a.txt"));
+    EXPECT_TRUE(QFile::exists(base + "a.txt"));
+
+    select({QStringLiteral("b.txt")});
+    index = 4;
+    prompt().expect(QuestionKind::MessageBox, "Move following files and folders ? ", 0);
+    panel.FileOperation(index, target);
+    EXPECT_TRUE(QFile::exists(target + "b.txt"));
+    EXPECT_FALSE(QFile::exists(base + "b.txt"));
+
+    index = 5;
+    prompt().expect(QuestionKind::Modal, "New Folder", [](const platform::Question& question) {
+        auto* dialog = qobject_cast<QDialog*>(question.window);
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
+            QTest::keyClicks(edit, QStringLiteral("Letters"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return platform::Answer{question.run(), {}};
+    });
+    select({});
+    panel.FileOperation(index);
+    EXPECT_TRUE(QFileInfo(base + "Letters").isDir());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("Letters")) >= 0 && view().isSelected(row(QStringLiteral("Letters"))); }, 10000));
+
+    // Delete goes to the Trash, after the question.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("pack.zip")) >= 0; }, 5000));
+    select({QStringLiteral("pack.zip")});
+    prompt().expect(QuestionKind::SystemMessageBox, "send 'pack.zip' to the Trash?", 6);   // IDYES
+    items()->setFocus();
+    QTest::keyClick(items(), Qt::Key_Delete);
+    EXPECT_FALSE(QFile::exists(base + "pack.zip"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("pack.zip")) < 0; }, 10000));
+}
+
+} // namespace
