@@ -6,6 +6,7 @@
 #include "folderbrowser/cSelectFolderMenu.h"
 
 #include "common/mmFile.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,11 +86,7 @@ protected:
             "22 20 11:1 / %1dvd ro - udf %1sr1 ro\n"
             "23 20 8:17 / %1stick rw - vfat /dev/sdz1 rw\n"
             "24 20 0:50 / %1share rw - nfs4 server:/export rw\n").arg(base);
-        QFile mountinfo(base + QStringLiteral("mountinfo"));
-        ASSERT_TRUE(mountinfo.open(QIODevice::WriteOnly));
-        mountinfo.write(table.toUtf8());
-        mountinfo.close();
-        qputenv("DUOPANE_MOUNTINFO", QFile::encodeName(mountinfo.fileName()));
+        useMountTable(table);
         owner.resize(300, 200);
         owner.show();
     }
@@ -99,6 +97,14 @@ protected:
         EXPECT_TRUE(prompt().allAnswered());
     }
 
+    void useMountTable(const QString& table)
+    {
+        QFile mountinfo(base + QStringLiteral("mountinfo"));
+        ASSERT_TRUE(mountinfo.open(QIODevice::WriteOnly));
+        mountinfo.write(table.toUtf8());
+        mountinfo.close();
+        qputenv("DUOPANE_MOUNTINFO", QFile::encodeName(mountinfo.fileName()));
+    }
     QAction* topItem(const QString& caption)
     {
         for (QAction* action : menu.Menu()->actions())
@@ -254,4 +260,34 @@ TEST_F(SelectFolderMenuTest, TrayRequestsGoOnlyToOpticalDrivesAndFailQuietly)
         EXPECT_FALSE(cDiscTray::OpenTray(root)) << root.toStdString();
         EXPECT_FALSE(cDiscTray::CloseTray(root)) << root.toStdString();
     }
+}
+
+TEST_F(SelectFolderMenuTest, ScreenshotWithTheTraysOfAnOpticalDrive)
+{
+    // Folders every system has stand in for the mount points, so the captions read like a real machine's.
+    useMountTable(QStringLiteral("20 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                 "21 20 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+                                 "22 20 11:0 / /media ro - iso9660 %1sr0 ro\n"
+                                 "23 20 8:17 / /mnt rw - vfat /dev/sdz1 rw\n").arg(base));
+    menu.Build();
+    QMenu* top = menu.Menu();
+    QAction* optical = topItem(QStringLiteral("&MEDIA (/media)"));
+    ASSERT_TRUE(optical && optical->menu());
+    top->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    top->setActiveAction(optical);
+    QTest::keyClick(top, Qt::Key_Right);
+    QMenu* trays = optical->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trays));
+    // The menu and its open submenu, placed as they are on the screen.
+    const QRect area = top->geometry().united(trays->geometry());
+    QImage shot(area.size(), QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    painter.drawPixmap(top->geometry().topLeft() - area.topLeft(), top->grab());
+    painter.drawPixmap(trays->geometry().topLeft() - area.topLeft(), trays->grab());
+    painter.end();
+    top->close();
+    QDir().mkpath(duopane::test::buildDir() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(shot.save(duopane::test::buildDir() + QStringLiteral("/screenshots/select-folder-menu.png")));
 }
