@@ -49,8 +49,11 @@ cNameEntry::cNameEntry(QDialog* dialog, QLineEdit* txtName, QPushButton* cmdOK, 
     Refresh();
 }
 
-bool cNameEntry::HoldsRefusedCharacter(const QString& name)
+bool cNameEntry::IsRefused(const QString& name)
 {
+    // Making "." or ".." would find the folder there and report a new folder that was never made.
+    if (name == u"." || name == u"..")
+        return true;
     static const QString refused = QStringLiteral("\\/:?'<>");
     for (QChar c : name)
         if (refused.contains(c))
@@ -73,7 +76,7 @@ bool cNameEntry::eventFilter(QObject* watched, QEvent* event)
 void cNameEntry::cmdOK_Click()
 {
     const QString text = m_txtName->text();
-    if (HoldsRefusedCharacter(text)) {
+    if (IsRefused(text)) {
         platform::SystemMessageBox(m_warning + u'\'' + text + u'\'' + QStringLiteral(" is impossible."), LibraryTitle,
                                    platform::MB_OK | platform::MB_ICONWARNING);
         return;

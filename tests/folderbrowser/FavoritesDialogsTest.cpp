@@ -5,6 +5,7 @@
 
 #include "common/mmFile.h"
 #include "platform/prompt/SystemMessageBox.h"
+#include "tests/folderbrowser/ModalSteps.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -22,23 +23,10 @@
 
 #include <gtest/gtest.h>
 
-using duopane::test::prompt;
+using namespace duopane::test;
 using platform::QuestionKind;
 
 namespace {
-
-// Answers a modal window's question by showing it; the user's steps run once it is up.
-duopane::test::ScriptedPrompt::Responder whenShown(std::function<void(QDialog&)> steps)
-{
-    return [steps](const platform::Question& question) {
-        auto* dialog = qobject_cast<QDialog*>(question.window);
-        EXPECT_TRUE(dialog);
-        if (!dialog)
-            return platform::Answer{};
-        QTimer::singleShot(0, dialog, [=] { steps(*dialog); });
-        return platform::Answer{question.run(), {}};
-    };
-}
 
 template <class T>
 T* child(QDialog& dialog, const char* name)
@@ -62,14 +50,6 @@ void pick(QDialog& dialog, const QString& text)
     tree->setCurrentItem(found.first());
 }
 
-void retype(QDialog& dialog, const QString& text)
-{
-    auto* field = child<QLineEdit>(dialog, "txtName");
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
 QStringList treeTexts(QDialog& dialog)
 {
     QStringList texts;
@@ -91,14 +71,6 @@ QStringList favoritesContent()
     }
     found.sort();
     return found;
-}
-
-void expectWarning(const QString& text)
-{
-    prompt().expect(QuestionKind::SystemMessageBox, text, [text](const platform::Question& q) {
-        EXPECT_EQ(q.text, text);
-        return platform::Answer{platform::IDOK, {}};
-    });
 }
 
 class FavoritesDialogs : public ::testing::Test {
