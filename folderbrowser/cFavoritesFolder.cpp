@@ -61,9 +61,10 @@ bool cFavoritesFolder::IsValidName(const QString& name)
 bool cFavoritesFolder::Holds(const QString& path)
 {
     const QString favorites = QFileInfo(Path()).canonicalFilePath();
-    // The deepest part that exists decides where the path really leads.
+    // The deepest part that is there decides where the path really leads; a link that leads nowhere
+    // counts as there (and has no real path), since writing to it would make its target.
     QString existing = QDir::cleanPath(path);
-    while (!QFileInfo::exists(existing) && existing.contains(u'/'))
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink() && existing.contains(u'/'))
         existing = existing.left(existing.lastIndexOf(u'/'));
     const QString real = QFileInfo(existing).canonicalFilePath();
     return !favorites.isEmpty() && (real == favorites || real.startsWith(favorites + u'/'));

@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -167,6 +168,33 @@ TEST_F(FavoritesDialogs, AddFavoriteRefusesNamesThatLeaveTheFolderAndAsksBeforeR
     EXPECT_EQ(mmFile::UrlOfShortcut(path), QStringLiteral("http://beta.example.org/"));
     EXPECT_EQ(favoritesContent(), QStringList({"Alpha.url", "News/", "News/Daily.url"}));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(favorites).absoluteDir().filePath(QStringLiteral("outside.url"))));
+}
+
+TEST_F(FavoritesDialogs, AddFavoriteNeverWritesThroughALinkLeadingOut)
+{
+    QTemporaryDir outside;
+    const QString target = outside.path() + QStringLiteral("/kept.url");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[InternetShortcut]\r\nURL=http://kept.example.org/\r\n");
+    }
+    ASSERT_TRUE(QFile::link(target, favorites + QStringLiteral("Leak.url")));
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/made.url"), favorites + QStringLiteral("Dangling.url")));
+    ASSERT_TRUE(QFile::link(outside.path(), favorites + QStringLiteral("Elsewhere")));
+    prompt().expect(QuestionKind::Modal, "Add Favorite", whenShown([](QDialog& dialog) {
+        EXPECT_EQ(treeTexts(dialog), QStringList({"Favorites", "News"})) << "a linked folder is not offered";
+        for (const char* name : {"Leak", "Dangling"}) {
+            retype(dialog, QString::fromLatin1(name));
+            click(dialog, "cmdOK");
+        }
+        click(dialog, "cmdCancel");
+    }));
+    expectWarning(QStringLiteral("The name 'Leak' cannot be used in Favorites."));
+    expectWarning(QStringLiteral("The name 'Dangling' cannot be used in Favorites."));
+    EXPECT_EQ(fAddFavorite::AddFavorite(nullptr, QStringLiteral("Leak"), QStringLiteral("http://evil.example.org/")), QString());
+    EXPECT_EQ(mmFile::UrlOfShortcut(target), QStringLiteral("http://kept.example.org/"));
+    EXPECT_FALSE(QFileInfo::exists(outside.path() + QStringLiteral("/made.url")));
 }
 
 TEST_F(FavoritesDialogs, AddFavoriteMakesANewFolderAndSavesIntoIt)

@@ -214,6 +214,19 @@ TEST_F(SelectFolderMenuTest, TheChosenItemsKeyComesBackFromThePopUp)
     EXPECT_EQ(popUpAndPress(menu, {{top, Qt::Key_D}, {dvd, Qt::Key_O}}), "Open Door" + QString(QChar(0)) + base + "dvd/");
 }
 
+TEST_F(SelectFolderMenuTest, ARebuildWhileTheMenuIsUpClosesItWithoutAChoice)
+{
+    menu.Build();
+    QTimer::singleShot(0, [this] {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activePopupWidget() == menu.Menu(); }));
+        menu.Menu()->setActiveAction(menu.Menu()->actions().first());
+        menu.Build();   // a new drive came while the user looked at the menu
+    });
+    EXPECT_EQ(menu.PopUp(QPoint(10, 10)), QString());
+    EXPECT_EQ(menu.Menu()->actions().size(), 10);
+    EXPECT_EQ(cDriveList::Roots().size(), 5);
+}
+
 TEST_F(SelectFolderMenuTest, TheFontNameReachesMenuAndSubmenus)
 {
     menu.Build();
