@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace {
 
 const QString LibraryTitle = QStringLiteral("Folvane");
@@ -28,8 +30,7 @@ cNameEntry::cNameEntry(QDialog* dialog, QLineEdit* txtName, QPushButton* cmdOK, 
     dialog->setFixedSize(dialog->size());
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
-    for (QWidget* control : {static_cast<QWidget*>(dialog), static_cast<QWidget*>(txtName),
-                             static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel)})
+    for (QWidget* control : std::initializer_list<QWidget*>{dialog, txtName, cmdOK, cmdCancel})
         control->setFont(font);
     cDialogFont::ApplyTo(dialog);
     // Enter is ours alone: a disabled OK must not be pressed through the dialog's default button.
