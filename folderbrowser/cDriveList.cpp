@@ -1,7 +1,8 @@
 #include "folderbrowser/cDriveList.h"
 
 #include "common/mmFile.h"
-#include "platform/core/MountTable.h"
+#include "platform/core/FileName.h"
+#include "platform/shell/VolumeTable.h"
 
 namespace {
 
@@ -45,5 +46,6 @@ QString cDriveList::FolderToEnter(const QString& root)
     // Linux keeps one current folder for the process, not one per drive: it is the drive's own only
     // when the drive holds it.
     const QString current = mmFile::CurrentFolderOf(root);
-    return platform::MountPointOf(current) == mmFile::AddTrailingSeparator(root) ? current : root;
+    const platform::Volume volume = platform::VolumeTable::volumeOf(platform::VolumeTable::read(), platform::EncodeFileName(current));
+    return platform::EncodeFileName(mmFile::StripTrailingSeparator(root)) == volume.mountPoint ? current : root;
 }

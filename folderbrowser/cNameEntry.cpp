@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace {
 
 const QString LibraryTitle = QStringLiteral("Folvane");
@@ -28,8 +30,7 @@ cNameEntry::cNameEntry(QDialog* dialog, QLineEdit* txtName, QPushButton* cmdOK, 
     dialog->setFixedSize(dialog->size());
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
-    for (QWidget* control : {static_cast<QWidget*>(dialog), static_cast<QWidget*>(txtName),
-                             static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel)})
+    for (QWidget* control : std::initializer_list<QWidget*>{dialog, txtName, cmdOK, cmdCancel})
         control->setFont(font);
     cDialogFont::ApplyTo(dialog);
     // Enter is ours alone: a disabled OK must not be pressed through the dialog's default button.
@@ -49,8 +50,11 @@ cNameEntry::cNameEntry(QDialog* dialog, QLineEdit* txtName, QPushButton* cmdOK, 
     Refresh();
 }
 
-bool cNameEntry::HoldsRefusedCharacter(const QString& name)
+bool cNameEntry::IsRefused(const QString& name)
 {
+    // Making "." or ".." would find the folder there and report a new folder that was never made.
+    if (name == u"." || name == u"..")
+        return true;
     static const QString refused = QStringLiteral("\\/:?'<>");
     for (QChar c : name)
         if (refused.contains(c))
@@ -73,7 +77,7 @@ bool cNameEntry::eventFilter(QObject* watched, QEvent* event)
 void cNameEntry::cmdOK_Click()
 {
     const QString text = m_txtName->text();
-    if (HoldsRefusedCharacter(text)) {
+    if (IsRefused(text)) {
         platform::SystemMessageBox(m_warning + u'\'' + text + u'\'' + QStringLiteral(" is impossible."), LibraryTitle,
                                    platform::MB_OK | platform::MB_ICONWARNING);
         return;

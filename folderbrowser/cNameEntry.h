@@ -11,7 +11,7 @@ class QPushButton;
 
 // The name box and the two buttons of the new folder and rename dialogs: OK is enabled while the
 // rule says so, Enter presses an enabled OK, and a name holding one of the characters no name may
-// hold is refused with a warning while the dialog stays open for correction.
+// hold (or one of the names "." and "..") is refused with a warning while the dialog stays open for correction.
 class cNameEntry : public QObject {
 public:
     // warning: the text before the quoted name, as "New folder ".
@@ -23,8 +23,9 @@ public:
     // Checks the rule again (after the caller changed what it depends on).
     void Refresh();
 
-    // "\", "/", ":", "?", "'", "<" or ">".
-    static bool HoldsRefusedCharacter(const QString& name);
+    // A name holding "\", "/", ":", "?", "'", "<" or ">", and "." and "..", which name folders
+    // that are there already.
+    static bool IsRefused(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

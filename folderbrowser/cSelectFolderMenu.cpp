@@ -78,9 +78,12 @@ cSelectFolderMenu::~cSelectFolderMenu()
 
 void cSelectFolderMenu::Build()
 {
+    // A rebuild may come while the menu is up (the tree reports a new drive): the open menu closes
+    // without a choice, since its items are about to go, and the old submenus go when the event loop
+    // is back.
+    if (m_menu->isVisible())
+        m_menu->close();
     m_menu->clear();
-    // A rebuild may come while the menu is up (the tree reports a new drive): the old submenus go
-    // when the event loop is back.
     for (const QPointer<QMenu>& submenu : std::as_const(m_submenus))
         if (submenu)
             submenu->deleteLater();

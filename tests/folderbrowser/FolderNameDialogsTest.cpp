@@ -4,6 +4,7 @@
 #include "folderbrowser/fRename.h"
 
 #include "platform/prompt/SystemMessageBox.h"
+#include "tests/folderbrowser/ModalSteps.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-using duopane::test::prompt;
+using namespace duopane::test;
 using platform::QuestionKind;
 
 namespace {
@@ -31,46 +32,6 @@ QLineEdit* txtName(QDialog& dialog)
 QPushButton* button(QDialog& dialog, const char* name)
 {
     return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-// Types key by key; a letter without a key of its own arrives as the text of a key press, as from
-// an input method.
-void typeText(QWidget* field, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, c, Qt::NoModifier);
-}
-
-// Clears the box and types the text key by key, as a user does.
-void retype(QDialog& dialog, const QString& text)
-{
-    txtName(dialog)->selectAll();
-    QTest::keyClick(txtName(dialog), Qt::Key_Delete);
-    typeText(txtName(dialog), text);
-}
-
-// Expects the warning the dialogs give for a refused name; the user presses OK.
-void expectWarning(const QString& text)
-{
-    prompt().expect(QuestionKind::SystemMessageBox, text, [text](const platform::Question& q) {
-        EXPECT_EQ(q.text, text);
-        EXPECT_EQ(q.title, QStringLiteral("Folvane"));
-        EXPECT_EQ(q.style, platform::MB_OK | platform::MB_ICONWARNING);
-        return platform::Answer{platform::IDOK, {}};
-    });
-}
-
-// Answers the dialog's modal question by showing it; the user's steps run once it is up.
-duopane::test::ScriptedPrompt::Responder whenShown(std::function<void(QDialog&)> steps)
-{
-    return [steps](const platform::Question& question) {
-        auto* dialog = qobject_cast<QDialog*>(question.window);
-        EXPECT_TRUE(dialog);
-        if (!dialog)
-            return platform::Answer{};
-        QTimer::singleShot(0, dialog, [=] { steps(*dialog); });
-        return platform::Answer{question.run(), {}};
-    };
 }
 
 class FolderNameDialogs : public ::testing::Test {
@@ -116,7 +77,8 @@ TEST_F(FolderNameDialogs, NewFolderOkFollowsTheTextAndRefusesSevenCharacters)
     } cases[] = {
         {"plain", false},  {"a*b", false},  {"with space", false}, {"gr\u00fc\u00dfe", false},
         {"a\\b", true},    {"a/b", true},   {"c:d", true},         {"what?", true},
-        {"it's", true},    {"<x", true},    {"x>", true},
+        {"it's", true},    {"<x", true},    {"x>", true},          {".", true},
+        {"..", true},      {"...", false},
     };
     for (const auto& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
