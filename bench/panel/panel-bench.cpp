@@ -32,10 +32,11 @@ int main(int argc, char** argv)
     const bool shown = QTest::qWaitFor([&] {
         QAbstractItemView* view = panel.folderView()->itemView();
         return view->indexAt(QPoint(5, 5)).isValid() && panel.StatusText().startsWith(counted);
-    }, 120000);
+    }, 20000);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     if (!shown) {
-        std::fprintf(stderr, "panel-bench: the folder was not shown (%s)\n", qPrintable(panel.StatusText()));
+        std::fprintf(stderr, "panel-bench: the folder was not shown (at %s, status %s)\n",
+                     qPrintable(panel.SelFolder_URL()), qPrintable(panel.StatusText()));
         return 1;
     }
     std::printf("%.4f\n", seconds);

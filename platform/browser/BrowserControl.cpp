@@ -130,6 +130,7 @@ void BrowserControl::go(const Location& location, int historyIndex, bool userMov
 void BrowserControl::show(const Location& location)
 {
     const quint64 serial = ++m_serial;
+    m_completing = location.kind != Location::Page;
     m_pageRequested = false;
     switch (location.kind) {
     case Location::Folder:
@@ -178,6 +179,7 @@ void BrowserControl::complete(quint64 serial)
 {
     if (serial != m_serial || m_index < 0)
         return;
+    m_completing = false;
     const QString url = m_stack->currentWidget() == m_errorView ? m_errorView->property("url").toString()
                                                                  : m_history.at(m_index).url;
     emit NavigateComplete2(url);
@@ -254,6 +256,11 @@ void BrowserControl::GoForward()
 
 void BrowserControl::Stop()
 {
+    // A navigation stopped before it completed never reports its completion.
+    if (m_completing) {
+        ++m_serial;
+        m_completing = false;
+    }
     if (m_page && m_page->isLoading())
         m_page->stop();
 }
@@ -283,6 +290,8 @@ void BrowserControl::ExecWB(int command, int)
 
 bool BrowserControl::Busy() const
 {
+    if (m_completing)
+        return true;
     if (m_page && m_stack->currentWidget() == m_page)
         return m_page->isLoading();
     return showsFolder() && m_folderView->model().isLoading();

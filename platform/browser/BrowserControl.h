@@ -92,6 +92,7 @@ private:
     bool m_historyTaken = false;
     bool m_pageRequested = false;    // the page's load was asked for by us, not by a link
     quint64 m_serial = 0;
+    bool m_completing = false;       // a folder or error page shown whose completion is still due
     QString m_title;
 };
 

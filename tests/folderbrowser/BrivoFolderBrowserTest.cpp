@@ -246,6 +246,17 @@ TEST_F(BrivoFolderBrowserTest, BackAndForwardFollowTheHistory)
     ASSERT_TRUE(shows(base + "docs/"));
 }
 
+TEST_F(BrivoFolderBrowserTest, ANavigationStartedBeforeTheLastCompletedWins)
+{
+    // The first folder's completion is still due when the second navigation starts.
+    panel.NavigateTV(base + "music");
+    panel.NavigateTV(base + "docs");
+    ASSERT_TRUE(shows(base + "docs/"));
+    QTest::qWait(300);
+    EXPECT_EQ(panel.SelFolder_URL(), base + "docs/");
+    EXPECT_EQ(panel.tree()->SelFolder_Path, base + "docs/");
+}
+
 TEST_F(BrivoFolderBrowserTest, StatusLineTellsTheSelection)
 {
     ASSERT_TRUE(open(base));
