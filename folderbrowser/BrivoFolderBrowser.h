@@ -79,6 +79,8 @@ public:
     int GetSelectedFileList(QString& fileList) const;
     void SetSelectedFiles(const QString& sFiles);
     void InvertSelection();
+    void AddFavoriteEx();
+    void OrgFavoriteEx();
     void SwitchView(int nStyle);
     void ThisGotFocus();
     void ThisLostFocus();

@@ -4,6 +4,7 @@
 
 #include "folderbrowser/PanelAddress.h"
 #include "folderbrowser/cDialogFont.h"
+#include "folderbrowser/cFileTypeTable.h"
 #include "folderbrowser/cSelectFolderMenu.h"
 #include "folderbrowser/fNewFolder.h"
 #include "folderbrowser/fRename.h"
@@ -72,7 +73,13 @@ bool openInTextEditor(const QString& path)
 
 QString BrivoFolderBrowser::itemName(int row) const
 {
-    return folderView()->model().name(row);
+    // Names are completed with their extension when the view shows them without one.
+    QString name = folderView()->model().name(row);
+    if (!cFileTypeTable::IsLoaded() || m_url.isEmpty() || !mmFile::IsFolder(m_url))
+        return name;
+    const platform::ShellFolderModel& model = folderView()->model();
+    const QString type = model.data(model.index(row, platform::ShellFolderModel::TypeColumn), Qt::DisplayRole).toString();
+    return cFileTypeTable::CompleteName(mmFile::AddTrailingSeparator(m_url), name, type);
 }
 
 QList<int> BrivoFolderBrowser::selectedRows() const

@@ -3,10 +3,14 @@
 
 #include "folderbrowser/SelectFolderTarget.h"
 #include "folderbrowser/cDriveList.h"
+#include "folderbrowser/cFileTypeTable.h"
 #include "folderbrowser/cSelectFolderMenu.h"
+#include "folderbrowser/fAddFavorite.h"
+#include "folderbrowser/fOrgFavorites.h"
 #include "ui_BrivoFolderBrowser.h"
 
 #include "foldertree/BrivoFolderTreeView.h"
+#include "platform/core/DoEvents.h"
 
 #include <QApplication>
 #include <QToolBar>
@@ -30,6 +34,7 @@ void BrivoFolderBrowser::firstFocusLoading()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     onUpdatePopmenu();
+    cFileTypeTable::Load();
     QApplication::restoreOverrideCursor();
 }
 
@@ -56,4 +61,16 @@ void BrivoFolderBrowser::openFolderMenu()
 void BrivoFolderBrowser::clearSharedTables()
 {
     cDriveList::Clear();
+    cFileTypeTable::Clear();
+}
+
+void BrivoFolderBrowser::AddFavoriteEx()
+{
+    fAddFavorite::AddFavorite(this, m_locName, m_url);
+    platform::DoEvents();
+}
+
+void BrivoFolderBrowser::OrgFavoriteEx()
+{
+    fOrgFavorites::OrganizeFavorites(this);
 }
