@@ -137,6 +137,8 @@ bool CheckComponents(const QString& folder)
 
 int Main(int argc, char** argv)
 {
+    // The panels' web engine is loaded as a module with the first page; it needs shared GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("duopane"));
     app.setApplicationDisplayName(QStringLiteral("Duopane"));

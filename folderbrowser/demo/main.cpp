@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     platform::WidgetPromptService prompts;
     platform::setPromptService(&prompts);

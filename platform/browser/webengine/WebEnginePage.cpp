@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <unistd.h>
 #include <QWebEngineDownloadRequest>
 
 namespace platform {
@@ -89,5 +91,10 @@ QUrl WebEnginePage::url() const
 
 extern "C" Q_DECL_EXPORT platform::WebPage* duopaneCreateWebPage(QWidget* parent)
 {
+    // The engine's sandbox refuses to run as root, and there is no GPU without a display.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu");
     return new platform::WebEnginePage(parent);
 }

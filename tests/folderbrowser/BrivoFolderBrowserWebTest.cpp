@@ -1,0 +1,121 @@
+// Web pages in a panel: a page served on loopback by the test, in the real web engine.
+#include "folderbrowser/BrivoFolderBrowser.h"
+
+#include "platform/browser/BrowserControl.h"
+#include "platform/browser/WebPage.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace duopane::test;
+
+namespace {
+
+// Answers every request with a small page titled after its path; "/never" is accepted and never
+// answered, as a server that hangs would.
+class PageServer : public QTcpServer {
+public:
+    PageServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray request = socket->readAll();
+                    const QByteArray path = request.split(' ').value(1);
+                    if (path == "/never")
+                        return;
+                    const QByteArray body = "<html><head><title>Page " + path + "</title></head><body>Served</body></html>";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+};
+
+class BrivoFolderBrowserWebTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qunsetenv("DUOPANE_NO_WEB_ENGINE");
+        QDir().mkpath(dir.path() + "/sub");
+        panel.resize(640, 480);
+        panel.show();
+        panel.Activate();
+    }
+    void TearDown() override { EXPECT_TRUE(prompt().allAnswered()); }
+
+    bool at(const QString& url, int timeout = 60000)
+    {
+        const bool ok = QTest::qWaitFor([&] { return panel.SelFolder_URL() == url && !panel.IsBusy(); }, timeout);
+        if (!ok)
+            ADD_FAILURE() << "wanted " << url.toStdString() << ", the panel is at " << panel.SelFolder_URL().toStdString()
+                          << ", status " << panel.StatusText().toStdString();
+        return ok;
+    }
+    void type(const QString& text)
+    {
+        QLineEdit* edit = panel.addressBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-web-XXXXXX")};
+    PageServer server;
+    BrivoFolderBrowser panel;
+};
+
+TEST_F(BrivoFolderBrowserWebTest, APageOpensAndBackAndForwardCrossFoldersAndPages)
+{
+    const QString folder = dir.path() + "/sub/";
+    EXPECT_FALSE(platform::WebPage::engineLoaded());   // folders alone never load the engine
+    panel.NavigateTV(folder);
+    ASSERT_TRUE(at(folder));
+    EXPECT_FALSE(platform::WebPage::engineLoaded());
+
+    QSignalSpy property(&panel, &BrivoFolderBrowser::PanelProperty);
+    type(server.url("/first"));
+    ASSERT_TRUE(at(server.url("/first")));
+    EXPECT_TRUE(platform::WebPage::engineLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !property.isEmpty() && property.last().at(0).toString() == u"Page /first"; }, 30000));
+    EXPECT_TRUE(property.last().at(1).toBool());    // back to the folder
+
+    panel.GoBack();
+    ASSERT_TRUE(at(folder));
+    EXPECT_TRUE(panel.browser()->showsFolder());
+    panel.GoForward();
+    ASSERT_TRUE(at(server.url("/first")));
+    EXPECT_FALSE(panel.browser()->showsFolder());
+}
+
+TEST_F(BrivoFolderBrowserWebTest, APageThatNeverAnswersCanBeStoppedAndAClosedPortIsUnavailable)
+{
+    type(server.url("/never"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.IsBusy(); }, 30000));
+    panel.StopEx();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.IsBusy(); }, 10000));
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString gone = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    type(gone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.StatusText() == (QStringLiteral("'") + gone + QStringLiteral("' IS CURRENTLY UNAVAILABLE !!!")).toUpper(); }, 30000))
+        << panel.StatusText().toStdString();
+}
+
+} // namespace
