@@ -20,6 +20,17 @@ QString folderUrl(const ItemIdList& pidl)
     return path.isEmpty() ? ShellNamespace::displayName(pidl, SHGDN_FORPARSING) : path;
 }
 
+// Local files are named by their paths, as the host's tests for files expect.
+QString addressOf(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+QUrl urlOf(const QString& address)
+{
+    return address.startsWith(u'/') ? QUrl::fromLocalFile(address) : QUrl(address);
+}
+
 QString localPathOf(const QString& text)
 {
     if (text.startsWith(u'/'))
@@ -78,7 +89,7 @@ BrowserControl::Location BrowserControl::locate(const QString& text) const
             if (!pidl.isNull())
                 return folderLocation(pidl);
         } else if (fs::Exists(path)) {
-            location.url = QUrl::fromLocalFile(path).toString();
+            location.url = path;
             return location;
         }
     } else if (text.startsWith(u"about:", Qt::CaseInsensitive) || text.contains(u"://")) {
@@ -146,7 +157,7 @@ void BrowserControl::show(const Location& location)
         ensurePage();
         m_stack->setCurrentWidget(m_page);
         m_pageRequested = true;
-        m_page->load(QUrl(location.url));
+        m_page->load(urlOf(location.url));
         break;
     case Location::Error:
         showError(location.url.section(u'#', 1));
@@ -227,7 +238,7 @@ void BrowserControl::onPageFinished(bool ok)
         }
         return;
     }
-    const QString now = m_page->url().toString();
+    const QString now = addressOf(m_page->url());
     if (!m_pageRequested && now != address && m_history.at(m_index).kind == Location::Page) {
         // The page followed a link: a new place in the history.
         Location location;

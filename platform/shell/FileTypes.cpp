@@ -80,7 +80,9 @@ TypeInfo infoByName(const QString& fileName)
 {
     static QMutex lock;
     static QHash<QString, TypeInfo> bySuffix;
-    const QString key = suffixOf(fileName).toLower();
+    // Keyed by everything after the first dot: "x.fb2.zip" and "y.zip" are of different types.
+    const int dot = int(fileName.indexOf(QLatin1Char('.'), 1));
+    const QString key = dot > 0 ? fileName.mid(dot + 1).toLower() : QString();
     {
         QMutexLocker hold(&lock);
         const auto found = bySuffix.constFind(key);

@@ -175,6 +175,10 @@ TEST_F(ShellNamespaceTest, TypeNamesAndIconsComeFromTheMimeDatabase)
     for (const auto& c : cases)
         EXPECT_EQ(FileTypes::typeName(ShellNamespace::listForPath(root + '/' + c.name)), QString::fromLatin1(c.type)) << c.name;
     EXPECT_EQ(FileTypes::typeNameOfPath(QStringLiteral("/nowhere/letter.txt"), true), QStringLiteral("Plain text document"));
+    // A double extension names its own type; it must not stand for every name with its last part.
+    EXPECT_NE(FileTypes::typeNameOfPath(QStringLiteral("/nowhere/book.fb2.zip"), true),
+              FileTypes::typeNameOfPath(QStringLiteral("/nowhere/photos.zip"), true));
+    EXPECT_EQ(FileTypes::typeNameOfPath(QStringLiteral("/nowhere/photos.zip"), true), QStringLiteral("Zip archive"));
     // Names without an extension that the database still knows by their whole name.
     for (const char* name : {"Makefile", "README", "readme-first", "notes~", "ChangeLog"}) {
         writeBytes(root + '/' + name, "");
