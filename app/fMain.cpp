@@ -3,14 +3,23 @@
 #include "app/AppSettings.h"
 #include "app/mSettings.h"
 #include "app/mStartup.h"
+#include "common/mmFile.h"
+#include "common/mmShellExe.h"
+#include "folderbrowser/BrivoFolderBrowser.h"
+#include "ftp/cBrivoFTP.h"
+#include "mail/cBrivoMailEx.h"
+#include "platform/browser/ShellFolderView.h"
 #include "platform/core/DoEvents.h"
 #include "platform/ui/FontTable.h"
 
 #include "ui_fMain.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QSplitter>
 
 #include <cstdio>
 
@@ -28,34 +37,156 @@ int pixels(qint32 twips)
 fMain::fMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::fMain>())
+    , m_ftp(std::make_unique<cBrivoFTP>())
+    , m_mail(std::make_unique<cBrivoMailEx>())
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/duopane/duopane.png")));
     tmrCheckMail.setObjectName(QStringLiteral("tmrCheckMail"));
     tmrCheckMail.setInterval(60000);
+    connect(&tmrCheckMail, &QTimer::timeout, this, &fMain::mailTick);
     setAttribute(Qt::WA_QuitOnClose, true);
+    setupCommands();
+    for (int i = 0; i < 2; ++i)
+        connectPanel(i);
+    connect(ui->InVisLine, &QSplitter::splitterMoved, this, &fMain::onSplitterMoved);
 }
 
 fMain::~fMain() = default;
 
+BrivoFolderBrowser* fMain::GetBrivoBR(int index) const
+{
+    return index == 0 ? ui->BrivoFolderBrowser1_0 : ui->BrivoFolderBrowser1_1;
+}
+
 qint32 fMain::PanelStyle(int index) const
 {
-    return AppSettings().Style[index];
+    return GetBrivoBR(index)->Style();
 }
 
 QString fMain::PanelFolderToSave(int index) const
 {
-    const QString& folder = m_panelFolder[index];
-    return QFileInfo(folder).isDir() ? folder : QString();
+    const QString folder = GetBrivoBR(index)->SelFolder_URL();
+    return mmFile::IsFolder(folder) ? folder : QString();
+}
+
+void fMain::connectPanel(int index)
+{
+    BrivoFolderBrowser* panel = GetBrivoBR(index);
+    connect(panel, &BrivoFolderBrowser::PanelProperty, this, &fMain::onPanelProperty);
+    connect(panel, &BrivoFolderBrowser::OpenURL, this, [this, index](const QString& url) {
+        GetBrivoBR(1 - index)->NavigateWB(url);
+    });
+    connect(panel, &BrivoFolderBrowser::OpenArchive, this, [this, index](const QString& url) { onOpenArchive(index, url); });
+    connect(panel, &BrivoFolderBrowser::OpenFTP, this, &fMain::onOpenFTP);
+    connect(panel, &BrivoFolderBrowser::CombUrlGotFocus, this, [this] { ui->mnuEdit->setEnabled(false); });
+    connect(panel, &BrivoFolderBrowser::CombUrlLostFocus, this, [this] { ui->mnuEdit->setEnabled(true); });
+    connect(panel, &BrivoFolderBrowser::NotifySelection, this, [this](int count, const QString& name) {
+        RefreshFileCommands(count, name);
+    });
+    // Whatever gets the keyboard inside a panel makes that panel the active one.
+    panel->installEventFilter(this);
+    for (QWidget* child : panel->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool fMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < 2; ++i) {
+            BrivoFolderBrowser* panel = GetBrivoBR(i);
+            if (watched == panel || panel->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+                if (i != m_active || !m_loaded)
+                    panelFocused(i);
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void fMain::panelFocused(int index)
+{
+    ui->mnuEdit->setEnabled(true);
+    m_active = index;
+    GetBrivoBR(1 - index)->ThisLostFocus();
+    GetBrivoBR(index)->ThisGotFocus();
+    RefreshViewChecks();
+}
+
+void fMain::GoToNextPanel()
+{
+    const int next = 1 - m_active;
+    panelFocused(next);
+    GetBrivoBR(next)->folderView()->itemView()->setFocus();
+    ui->mnuEdit->setEnabled(false);
+}
+
+void fMain::onPanelProperty(const QString& title, bool back, bool forward, bool up)
+{
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Duopane") : title);
+    m_actions.value(QStringLiteral("mnuViewGo(0)"))->setEnabled(back);
+    m_actions.value(QStringLiteral("mnuViewGo(1)"))->setEnabled(forward);
+    m_actions.value(QStringLiteral("mnuViewGo(2)"))->setEnabled(up);
+    RefreshFileCommands(0, QString());
+}
+
+void fMain::onOpenArchive(int index, const QString& url)
+{
+    // The archive browser is not part of this build yet: the archive opens as "Execute &Link"
+    // would open it, with its default application.
+    Q_UNUSED(index)
+    mmShellExe::OpenDocument(url, false);
+}
+
+void fMain::onOpenFTP(const QString& url)
+{
+    if (!m_ftp->IsBusy())
+        m_ftp->FTPConnectEx(url, this);
+}
+
+void fMain::SwapPanels()
+{
+    BrivoFolderBrowser* left = GetBrivoBR(0);
+    BrivoFolderBrowser* right = GetBrivoBR(1);
+    const platform::ItemIdList rightPidl = right->SelFolder_Pidl();
+    const QString rightUrl = right->SelFolder_URL();
+    if (!left->SelFolder_Pidl().isNull())
+        right->NavigateTV(left->SelFolder_Pidl());
+    else if (!left->SelFolder_URL().isEmpty())
+        right->NavigateTV(left->SelFolder_URL());
+    platform::DoEvents();
+    if (!rightPidl.isNull())
+        left->NavigateTV(rightPidl);
+    else if (!rightUrl.isEmpty())
+        left->NavigateTV(rightUrl);
+}
+
+void fMain::onSplitterMoved()
+{
+    const QList<int> sizes = ui->InVisLine->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0)
+        return;
+    m_splitFactor = qBound(5, qRound(100.0 * sizes.value(0) / total), 95);
+    applySplit();
+}
+
+void fMain::applySplit()
+{
+    const int total = qMax(100, ui->InVisLine->width() - ui->InVisLine->handleWidth());
+    const int left = qRound(total * m_splitFactor / 100.0);
+    ui->InVisLine->setSizes({left, total - left});
 }
 
 void fMain::showEvent(QShowEvent* event)
 {
     if (!m_loaded) {
-        m_loaded = true;
         Form_Load();
+        m_loaded = true;
     }
     QMainWindow::showEvent(event);
+    applySplit();
     // bench/startup.sh times the way from exec to this line
     static const bool probe = qEnvironmentVariableIsSet("DUOPANE_STARTUP_PROBE");
     if (probe) {
@@ -73,9 +204,41 @@ void fMain::Form_Load()
         setGeometry(pixels(s.Left), pixels(s.Top), pixels(s.Width), pixels(s.Height));
     if (s.WindowState == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
-    // Each panel starts in its saved folder, or in the home folder when that is gone.
+    m_splitFactor = s.SplitFactor >= 5 && s.SplitFactor <= 95 ? s.SplitFactor : 50;
+    QString temp = mStartup::TempFolder();
+    m_ftp->SetTempDir(temp);
+    for (int i = 0; i < 2; ++i) {
+        BrivoFolderBrowser* panel = GetBrivoBR(i);
+        panel->Activate();
+        panel->SetTempDir(temp);
+        panel->SwitchView(s.Style[i]);
+        panel->SetOpenOneClick(s.OpenOneClick);
+        // Each panel starts in its saved folder, or in the home folder when that is gone.
+        panel->SetURL(mmFile::IsFolder(s.Folder[i]) ? s.Folder[i] : QDir::homePath() + u'/');
+    }
+    m_console->clearEditText();
+    applyFontAndColours();
+    BuildUserMenu();
+    RefreshFileCommands(0, QString());
+    refreshMailTimer();
+    panelFocused(0);
+}
+
+void fMain::applyFontAndColours()
+{
+    AppSettingsRecord& s = AppSettings();
+    if (s.FontName.isEmpty() || s.FontSize == 0)
+        return;
+    for (quint32* handle : {&s.hFontLarge, &s.hFontSmall}) {
+        if (*handle)
+            platform::DeleteFontHandle(*handle);
+    }
+    s.hFontLarge = platform::CreateFontHandle(QFont(s.FontName, s.FontSize));
+    s.hFontSmall = platform::CreateFontHandle(QFont(s.FontName, 8));
+    m_ftp->SetFont(s.FontName, s.hFontSmall);
+    m_mail->SetFont(s.FontName, s.hFontSmall);
     for (int i = 0; i < 2; ++i)
-        m_panelFolder[i] = QFileInfo(s.Folder[i]).isDir() ? s.Folder[i] : QDir::homePath() + u'/';
+        GetBrivoBR(i)->SetFontColor(s.FontName, s.hFontLarge, s.hFontSmall, quint32(s.PanelBackColor), quint32(s.PanelForeColor));
 }
 
 void fMain::closeEvent(QCloseEvent* event)
@@ -91,6 +254,7 @@ void fMain::shutdown()
 {
     AppSettingsRecord& s = AppSettings();
     tmrCheckMail.stop();
+    s.SplitFactor = m_splitFactor;
     mSettings::SaveSettings(this);
     mSettings::RestoreFolderOptions();
     hide();
@@ -101,5 +265,26 @@ void fMain::shutdown()
         }
     }
     mStartup::EmptyTempFolder();
+    for (int i = 0; i < 2; ++i)
+        GetBrivoBR(i)->Terminate(i == 1);
     mStartup::UnloadAllWindows(this);
+}
+
+// ---- Mail timer ------------------------------------------------------------------------------------
+
+void fMain::refreshMailTimer()
+{
+    if (m_mail->CheckTime() > 0)
+        tmrCheckMail.start(60000);
+    else
+        tmrCheckMail.stop();
+}
+
+void fMain::mailTick()
+{
+    if (++m_mailMinutes < m_mail->CheckTime())
+        return;
+    m_mailMinutes = 0;
+    if (!m_mail->IsBusy())
+        m_mail->CheckMail();
 }

@@ -1,15 +1,25 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <memory>
 
+class BrivoFolderBrowser;
+class cBrivoFTP;
+class cBrivoMailEx;
+class QAction;
+class QComboBox;
+class QMenu;
+
 namespace Ui {
 class fMain;
 }
 
-// The program's main window. Closing it runs the shutdown sequence.
+// The program's main window: two folder browser panels side by side, one of them active, with the
+// menus, toolbars and console line whose commands work on the active panel and take the other
+// panel's folder as their target. Closing it runs the shutdown sequence.
 class fMain : public QMainWindow {
     Q_OBJECT
 
@@ -17,23 +27,71 @@ public:
     explicit fMain(QWidget* parent = nullptr);
     ~fMain() override;
 
+    // The panels: 0 left, 1 right.
+    BrivoFolderBrowser* GetBrivoBR(int index) const;
+    int ActivePanel() const { return m_active; }
     // What the settings store writes for each panel (0 left, 1 right).
     qint32 PanelStyle(int index) const;
     // The folder to remember for a panel, empty when the panel shows no real folder.
     QString PanelFolderToSave(int index) const;
+    // The split between the panels in whole percent, 5 to 95.
+    int SplitFactor() const { return m_splitFactor; }
+    // A command by its menu item's name ("mnuFileOperation(3)", "mnuViewGo(7)"…); nullptr when none.
+    QAction* Command(const QString& name) const { return m_actions.value(name); }
+    QComboBox* ConsoleLine() const { return m_console; }
+    QMenu* UserMenu() const;
+
+    // Commands of the active panel.
+    void FileCommand(int index);
+    void SwapPanels();
+    void GoToNextPanel();
+    void SetViewStyle(int style);
+    void RefreshFileCommands(int count, const QString& name);
+    void RefreshViewChecks();
+    void BuildUserMenu();
+    void RunConsoleLine(const QString& text);
 
     QTimer tmrCheckMail;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct CommandRow;
+    static const QList<CommandRow>& commandTable();
+
     void Form_Load();
     void shutdown();
+    void setupCommands();
+    void connectPanel(int index);
+    void panelFocused(int index);
+    void onPanelProperty(const QString& title, bool back, bool forward, bool up);
+    void onOpenArchive(int index, const QString& url);
+    void onOpenFTP(const QString& url);
+    void applyFontAndColours();
+    void onSplitterMoved();
+    void applySplit();
+    void sendKey(int key, Qt::KeyboardModifiers modifiers);
+    void openConsole();
+    void findFiles();
+    void showReadMe();
+    void reportBug();
+    void checkMail(bool view);
+    void openFtp();
+    void mailTick();
+    void refreshMailTimer();
 
     std::unique_ptr<Ui::fMain> ui;
-    QString m_panelFolder[2];
+    QHash<QString, QAction*> m_actions;
+    QComboBox* m_console = nullptr;
+    std::unique_ptr<cBrivoFTP> m_ftp;
+    std::unique_ptr<cBrivoMailEx> m_mail;
+    int m_active = 0;
+    int m_splitFactor = 50;
+    int m_mailMinutes = 0;
+    QStringList m_userMenuKeys;
     bool m_loaded = false;
     bool m_shutDown = false;
 };

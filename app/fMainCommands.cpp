@@ -1,0 +1,373 @@
+// The main window's commands: one table of menu items and toolbar buttons with their handlers,
+// and the refreshes that keep their enabled states in step with the active panel.
+#include "app/fMain.h"
+
+#include "app/fAboutDuopn.h"
+#include "common/mmFile.h"
+#include "folderbrowser/BrivoFolderBrowser.h"
+#include "ftp/cBrivoFTP.h"
+#include "mail/cBrivoMailEx.h"
+#include "platform/browser/ShellFolderView.h"
+#include "platform/core/FolderListing.h"
+#include "platform/core/SystemFolders.h"
+#include "platform/launch/Launch.h"
+#include "platform/prompt/SystemMessageBox.h"
+
+#include "ui_fMain.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+#include <functional>
+
+struct fMain::CommandRow {
+    const char* name;       // the menu item's control name, the command's key
+    char menu;              // F files, E edit, C command, I internet, V view, H help
+    const char* caption;
+    const char* shortcut;   // a real shortcut; "" for none
+    const char* shownKey;   // a key the focused window handles itself, shown beside the caption
+    char toolbar;           // C, I or V: the toolbar of the button; 0 for none
+    const char* buttonKey;
+    const char* toolTip;
+    const char* icon;       // theme icon name
+    std::function<void(fMain&)> run;   // empty: the command's component is not built yet
+    bool separatorAfter = false;
+};
+
+namespace {
+
+BrivoFolderBrowser& active(fMain& w)
+{
+    return *w.GetBrivoBR(w.ActivePanel());
+}
+
+// Where a terminal or a search starts: the active panel's folder, else the home folder.
+QString workFolder(fMain& w)
+{
+    const QString url = active(w).SelFolder_URL();
+    return mmFile::IsDrivePath(url) && mmFile::IsFolder(url) ? url : QDir::homePath() + u'/';
+}
+
+QString terminalProgram()
+{
+    const QString chosen = qEnvironmentVariable("TERMINAL");
+    for (const QString& name : {chosen, QStringLiteral("x-terminal-emulator")}) {
+        if (!name.isEmpty() && !QStandardPaths::findExecutable(name).isEmpty())
+            return name;
+    }
+    return {};
+}
+
+void say(const QString& text)
+{
+    platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+} // namespace
+
+const QList<fMain::CommandRow>& fMain::commandTable()
+{
+    using W = fMain;
+    static const QList<CommandRow> rows = {
+        {"mnuFileOperation(0)", 'F', "&Rename...", "F2", "", 0, "", "", "edit-rename", [](W& w) { w.FileCommand(0); }},
+        {"mnuFileOperation(1)", 'F', "Execute &Link", "F3", "", 0, "", "", "system-run", [](W& w) { w.FileCommand(1); }},
+        {"mnuFileOperation(2)", 'F', "&Edit", "F4", "", 0, "", "", "accessories-text-editor", [](W& w) { w.FileCommand(2); }},
+        {"mnuFileOperation(3)", 'F', "&Copy", "F6", "", 0, "", "", "edit-copy", [](W& w) { w.FileCommand(3); }},
+        {"mnuFileOperation(4)", 'F', "&Move", "F7", "", 0, "", "", "go-next", [](W& w) { w.FileCommand(4); }},
+        {"mnuFileOperation(5)", 'F', "&New Folder...", "F8", "", 0, "", "", "folder-new", [](W& w) { w.FileCommand(5); }},
+        {"mnuFileOperation(6)", 'F', "&Property...", "F9", "", 0, "", "", "document-properties", [](W& w) { w.FileCommand(6); }},
+        {"mnuFileOperation(7)", 'F', "&Delete", "", "Del", 0, "", "", "edit-delete", [](W& w) { w.sendKey(Qt::Key_Delete, {}); }, true},
+        {"mnuFileExit", 'F', "E&xit", "", "", 0, "", "", "application-exit", [](W& w) { w.close(); }},
+        {"mnuEditOperation(0)", 'E', "Cu&t", "", "Ctrl+X", 0, "", "", "edit-cut", [](W& w) { w.sendKey(Qt::Key_X, Qt::ControlModifier); }},
+        {"mnuEditOperation(1)", 'E', "&Copy", "", "Ctrl+C", 0, "", "", "edit-copy", [](W& w) { w.sendKey(Qt::Key_C, Qt::ControlModifier); }},
+        {"mnuEditOperation(2)", 'E', "&Paste", "", "Ctrl+V", 0, "", "", "edit-paste", [](W& w) { w.sendKey(Qt::Key_V, Qt::ControlModifier); }, true},
+        {"mnuEditOperation(4)", 'E', "Select &All", "", "Ctrl+A", 0, "", "", "edit-select-all", [](W& w) { w.sendKey(Qt::Key_A, Qt::ControlModifier); }},
+        {"mnuEditOperation(5)", 'E', "&Invert Selection", "Ctrl+I", "", 0, "", "", "", [](W& w) { active(w).InvertSelection(); }},
+        {"mnuCmdCompDir", 'C', "Co&mpare Directory...", "Ctrl+M", "", 'C', "CompareDir", "Compare Folder Contents  (Ctrl+M)...", "view-dual", {}, true},
+        {"mnuCmdPrint", 'C', "&Print Web Page/List Directory...", "Ctrl+P", "", 'C', "Print", "Print Web Page/List Directory (Ctrl+P)...", "document-print", [](W& w) { active(w).PrintEx(); }},
+        {"mnuCmdSaveAs", 'C', "&Save Web Page As...", "", "", 'C', "SaveAs", "Save Web Page As...", "document-save-as", [](W& w) { active(w).SaveAs(); }, true},
+        {"mnuCmdFavorite(0)", 'C', "&Add to Favorite...", "", "", 'C', "AddFav", "Add to Favorite...", "bookmark-new", [](W& w) { active(w).AddFavoriteEx(); }},
+        {"mnuCmdFavorite(1)", 'C', "O&rganize Favorite...", "", "", 'C', "OrgFav", "Organize Favorite...", "bookmarks-organize", [](W& w) { active(w).OrgFavoriteEx(); }, true},
+        {"mnuCmdNetDrive(0)", 'C', "&Connect Network Drive...", "", "", 'C', "DrvNet", "Connect Network Drive...", "network-server", {}},
+        {"mnuCmdNetDrive(1)", 'C', "&Disconnect Network Drive...", "", "", 'C', "DrvNetDsc", "Disconnect Network Drive...", "network-offline", {}, true},
+        {"mnuCmdFind", 'C', "&Find Files/Folders/Text...", "Ctrl+F", "", 'C', "Find", "Find Files/Folders/Text (Ctrl+F)...", "system-search", [](W& w) { w.findFiles(); }},
+        {"mnuCmdConsole", 'C', "&Open Console...", "", "", 'C', "Console", "Open Console...", "utilities-terminal", [](W& w) { w.openConsole(); }, true},
+        {"mnuCmdPack(0)", 'C', "Pac&k (Compress)...", "Ctrl+F1", "", 'C', "Pack", "Pack (Ctrl+F1,  Zip/LHA/CAB)", "package-x-generic", {}},
+        {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "UnPack", "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", {}},
+        {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "DialUp", "Connect Dial-up Networking...", "network-wired", {}, true},
+        {"mnuInternetSub(2)", 'I', "Check E-mail...", "", "", 'I', "CheckEmail", "Check Email...", "mail-send-receive", [](W& w) { w.checkMail(false); }},
+        {"mnuInternetSub(3)", 'I', "View E-mail...", "", "", 'I', "ViewEmail", "View Email...", "mail-read", [](W& w) { w.checkMail(true); }},
+        {"mnuInternetSub(4)", 'I', "Send Files via E-mail...", "", "", 'I', "SendEmail", "Send Selected Files via Email Attachment...", "mail-attachment", {}, true},
+        {"mnuInternetSub(6)", 'I', "F&TP...", "", "", 'I', "Ftp", "Connect FTP...", "folder-remote", [](W& w) { w.openFtp(); }},
+        {"mnuViewConfig", 'V', "&Configuration...", "", "", 0, "", "", "preferences-system", {}, true},
+        {"mnuViewGo(0)", 'V', "Go &Back", "Ctrl+B", "", 'V', "GoBack", "Go Back (Ctrl+B)", "go-previous", [](W& w) { active(w).GoBack(); }},
+        {"mnuViewGo(1)", 'V', "Go For&ward", "Ctrl+W", "", 'V', "GoForward", "Go Forward  (Ctrl+W)", "go-next", [](W& w) { active(w).GoForward(); }},
+        {"mnuViewGo(2)", 'V', "Go &Up", "Ctrl+U", "", 'V', "GoUp", "Go Up (Ctrl+U or Back Space)", "go-up", [](W& w) { active(w).GoUp(); }},
+        {"mnuViewGo(3)", 'V', "&Swap Panels", "Ctrl+S", "", 'V', "SwapPanels", "Swap Panels (Ctrl+S)", "object-flip-horizontal", [](W& w) { w.SwapPanels(); }, true},
+        {"mnuViewGo(5)", 'V', "Go To Drive &Root", "Ctrl+R", "", 'V', "GoToDriveRoot", "Go To Drive Root (Ctrl+R)", "drive-harddisk", [](W& w) { active(w).GoToDriveRoot(); }},
+        {"mnuViewGo(6)", 'V', "Go To Next &Drive", "F11", "", 'V', "GoToNextDrive", "Go To Next Drive  (F11)", "media-removable", [](W& w) { active(w).GoToNextDrive(); }},
+        {"mnuViewGo(7)", 'V', "Go To Next &Panel", "F12", "", 'V', "GoToNextPanel", "Go To Next Panel  (F12)", "view-restore", [](W& w) { w.GoToNextPanel(); }, true},
+        {"mnuViewGo(9)", 'V', "&Refresh Panel", "F5", "", 'V', "Refresh", "Refresh Panel (F5)", "view-refresh", [](W& w) { active(w).Reload(); }},
+        {"mnuViewGo(10)", 'V', "S&top Browsing", "", "", 'V', "Stop", "Stop Browsing", "process-stop", [](W& w) { active(w).StopEx(); }, true},
+        {"mnuViewStyle(0)", 'V', "L&arge Icons", "", "", 0, "", "", "view-list-icons", [](W& w) { w.SetViewStyle(0); }},
+        {"mnuViewStyle(1)", 'V', "&Small Icons", "", "", 0, "", "", "view-list-compact", [](W& w) { w.SetViewStyle(2); }},
+        {"mnuViewStyle(2)", 'V', "&List", "", "", 0, "", "", "view-list", [](W& w) { w.SetViewStyle(3); }},
+        {"mnuViewStyle(3)", 'V', "&Details", "", "", 0, "", "", "view-list-details", [](W& w) { w.SetViewStyle(1); }},
+        {"mnuViewStyle(4)", 'V', "&Thumbnail", "", "", 0, "", "", "view-preview", [](W& w) { w.SetViewStyle(4); }},
+        {"mnuHelpSub(0)", 'H', "&Contents and License...", "", "", 0, "", "", "help-contents", [](W& w) { w.showReadMe(); }, true},
+        {"mnuHelpSub(2)", 'H', "&Bug Report or Request...", "", "", 0, "", "", "mail-message-new", [](W& w) { w.reportBug(); }},
+        {"mnuHelpSub(3)", 'H', "&Home Page...", "", "", 0, "", "", "go-home", [](W& w) { active(w).NavigateWB(QString::fromLatin1(fAboutDuopn::HomePage)); }, true},
+        {"mnuHelpSub(5)", 'H', "&About Duopane...", "", "", 0, "", "", "help-about", [](W& w) {
+             fAboutDuopn about(&w);
+             about.exec();
+         }},
+        {"mnuHelpSub(6)", 'H', "&About Plug-Ins...", "", "", 0, "", "", "help-about", {}},
+    };
+    return rows;
+}
+
+void fMain::setupCommands()
+{
+    const QHash<char, QMenu*> menus = {{'F', ui->mnuFile}, {'E', ui->mnuEdit}, {'C', ui->mnuCmd},
+                                       {'I', ui->mnuInternet}, {'V', ui->mnuView}, {'H', ui->mnuHelp}};
+    const QHash<char, QToolBar*> bars = {{'C', ui->tBarCmd}, {'I', ui->tBarInt}, {'V', ui->tBarView}};
+    for (const CommandRow& row : commandTable()) {
+        QString caption = QString::fromUtf8(row.caption);
+        if (*row.shownKey)
+            caption += u'\t' + QString::fromLatin1(row.shownKey);
+        // Themes without a picture for a command still give its button one.
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.icon),
+                                            style()->standardIcon(row.toolbar ? QStyle::SP_FileDialogContentsView : QStyle::SP_CustomBase));
+        QAction* action = menus.value(row.menu)->addAction(icon, caption);
+        action->setObjectName(QString::fromLatin1(row.name));
+        if (*row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.run) {
+            connect(action, &QAction::triggered, this, [this, &row] { row.run(*this); });
+        } else {
+            // Its component is not part of this build: shown, never faked.
+            action->setEnabled(false);
+            action->setProperty("notBuilt", true);
+        }
+        if (row.toolbar) {
+            bars.value(row.toolbar)->addAction(action);
+            action->setToolTip(QString::fromUtf8(row.toolTip));
+        }
+        if (row.separatorAfter)
+            menus.value(row.menu)->addSeparator();
+        m_actions.insert(action->objectName(), action);
+    }
+    for (int style = 0; style < 5; ++style)
+        m_actions.value(QStringLiteral("mnuViewStyle(%1)").arg(style))->setCheckable(true);
+    QAction* user = ui->tBarCmd->addAction(QIcon::fromTheme(QStringLiteral("user-bookmarks")), QStringLiteral("User Menu..."));
+    user->setObjectName(QStringLiteral("UserMenu"));
+    user->setMenu(ui->mnuUserMenu);
+    m_console = new QComboBox(this);
+    m_console->setObjectName(QStringLiteral("cmbConsole"));
+    m_console->setEditable(true);
+    m_console->setInsertPolicy(QComboBox::InsertAlphabetically);
+    m_console->setToolTip(QStringLiteral("Console Command"));
+    m_console->setMinimumWidth(160);
+    ui->tBarConsole->addWidget(m_console);
+    connect(m_console->lineEdit(), &QLineEdit::returnPressed, this, [this] { RunConsoleLine(m_console->currentText()); });
+    connect(ui->mnuFile, &QMenu::aboutToShow, this, [this] { RefreshFileCommands(0, QString()); });
+    connect(ui->mnuView, &QMenu::aboutToShow, this, &fMain::RefreshViewChecks);
+}
+
+QMenu* fMain::UserMenu() const
+{
+    return ui->mnuUserMenu;
+}
+
+void fMain::FileCommand(int index)
+{
+    int operation = index;
+    active(*this).FileOperation(operation, GetBrivoBR(1 - m_active)->SelFolder_URL());
+}
+
+void fMain::sendKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    // The focused window handles the key as if it were typed; a panel's folder view otherwise.
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !isAncestorOf(target))
+        target = active(*this).folderView()->itemView();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+void fMain::SetViewStyle(int style)
+{
+    BrivoFolderBrowser& panel = active(*this);
+    panel.SwitchView(style);
+    RefreshViewChecks();
+}
+
+void fMain::RefreshViewChecks()
+{
+    static const int itemOfStyle[] = {0, 3, 1, 2, 4};
+    const int style = active(*this).Style();
+    const int checked = style >= 0 && style <= 4 ? itemOfStyle[style] : 0;
+    for (int item = 0; item < 5; ++item)
+        m_actions.value(QStringLiteral("mnuViewStyle(%1)").arg(item))->setChecked(item == checked);
+}
+
+void fMain::RefreshFileCommands(int count, const QString& name)
+{
+    BrivoFolderBrowser& panel = active(*this);
+    const QString url = panel.SelFolder_URL();
+    auto enable = [this](const char* command, bool on) {
+        QAction* action = m_actions.value(QString::fromLatin1(command));
+        if (!action->property("notBuilt").toBool())
+            action->setEnabled(on);
+    };
+    enable("mnuCmdSaveAs", url.startsWith(u"http://", Qt::CaseInsensitive) || url.startsWith(u"https://", Qt::CaseInsensitive));
+    enable("mnuViewGo(5)", mmFile::IsDrivePath(url));
+    const bool shell = !panel.SelFolder_Pidl().isNull() || mmFile::IsUncPath(url);
+    ui->mnuFile->setEnabled(shell);
+    for (int item = 0; item < 5; ++item)
+        enable(QStringLiteral("mnuViewStyle(%1)").arg(item).toLatin1().constData(), shell);
+    if (!shell)
+        return;
+    const bool f0 = mmFile::IsFolder(GetBrivoBR(0)->SelFolder_URL());
+    const bool f1 = mmFile::IsFolder(GetBrivoBR(1)->SelFolder_URL());
+    const bool fa = mmFile::IsFolder(url);
+    QString one = name;
+    if (count == 0)
+        count = panel.GetSelectedCount(one);
+    const bool file = count == 1 && fa && mmFile::IsFile(mmFile::AddTrailingSeparator(url) + one);
+    enable("mnuFileOperation(0)", count == 1 && fa);
+    enable("mnuFileOperation(6)", count > 0 && (fa || !panel.SelFolder_Pidl().isNull()));
+    enable("mnuFileOperation(7)", count > 0 && fa);
+    enable("mnuFileOperation(3)", count > 0 && f0 && f1);
+    enable("mnuFileOperation(4)", count > 0 && f0 && f1);
+    enable("mnuFileOperation(5)", fa);
+    enable("mnuFileOperation(1)", file);
+    enable("mnuFileOperation(2)", file);
+}
+
+// ---- Commands that start other programs ----------------------------------------------------------
+
+void fMain::RunConsoleLine(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QString terminal = terminalProgram();
+    if (terminal.isEmpty()) {
+        say(QStringLiteral("No terminal emulator is set up: install one, or name it in $TERMINAL."));
+        return;
+    }
+    // The line goes to the user's shell exactly as typed; the shell stays open afterwards.
+    const QString shell = qEnvironmentVariable("SHELL", QStringLiteral("/bin/sh"));
+    QProcess::startDetached(terminal, {QStringLiteral("-e"), shell, QStringLiteral("-c"),
+                                       text + QStringLiteral("\nexec \"$SHELL\"")});
+    const int entry = m_console->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0) {
+        m_console->setCurrentIndex(entry);
+    } else {
+        int at = 0;
+        while (at < m_console->count() && m_console->itemText(at) < text)
+            ++at;
+        m_console->insertItem(at, text);
+        m_console->setCurrentIndex(at);
+    }
+}
+
+void fMain::openConsole()
+{
+    const QString terminal = terminalProgram();
+    if (terminal.isEmpty()) {
+        say(QStringLiteral("No terminal emulator is set up: install one, or name it in $TERMINAL."));
+        return;
+    }
+    QProcess::startDetached(terminal, {}, workFolder(*this));
+}
+
+void fMain::findFiles()
+{
+    for (const char* tool : {"catfish", "fsearch", "gnome-search-tool", "kfind", "searchmonkey"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+        if (!program.isEmpty()) {
+            QProcess::startDetached(program, {workFolder(*this)}, workFolder(*this));
+            return;
+        }
+    }
+    say(QStringLiteral("No file search tool is installed (catfish, fsearch, gnome-search-tool or kfind)."));
+}
+
+void fMain::showReadMe()
+{
+    const QString readMe = platform::SystemFolder() + QStringLiteral("../../share/duopane/ReadMe.htm");
+    if (QFileInfo(readMe).isFile())
+        active(*this).NavigateWB(QFileInfo(readMe).canonicalFilePath());
+}
+
+void fMain::reportBug()
+{
+    const QString body = QStringLiteral("Duopane %1.%2.%3 on Linux")
+                             .arg(DUOPANE_VERSION_MAJOR).arg(DUOPANE_VERSION_MINOR).arg(DUOPANE_VERSION_REVISION);
+    QUrl mail(QStringLiteral("mailto:bugs@duopane.example.org"));
+    mail.setQuery(QStringLiteral("subject=Bug Report/Requests/Comments&body=") + body);
+    platform::OpenWithDesktop(mail.toString());
+}
+
+void fMain::checkMail(bool view)
+{
+    if (m_mail->IsBusy())
+        return;
+    if (view)
+        m_mail->ViewMail();
+    else
+        m_mail->CheckMail();
+    raise();
+}
+
+void fMain::openFtp()
+{
+    if (m_ftp->IsBusy())
+        return;
+    m_ftp->FTPConnectEx(QString(), this);
+    raise();
+}
+
+// ---- The user menu ---------------------------------------------------------------------------------
+
+void fMain::BuildUserMenu()
+{
+    QMenu* menu = ui->mnuUserMenu;
+    menu->clear();
+    m_userMenuKeys.clear();
+    const QString folder = platform::PrivateLinkFolder();
+    QStringList files;
+    platform::ListFolder(folder, [&](const platform::FolderEntry& entry) {
+        if (!entry.folder && !entry.linkedFolder)
+            files.append(folder + entry.name);
+    });
+    for (const QString& path : files) {
+        QAction* item = menu->addAction(mmFile::BaseName(mmFile::LastPart(path)));
+        item->setData(path);
+        connect(item, &QAction::triggered, this, [path] {
+            if (mmFile::IsFile(path)) {
+                if (path.endsWith(u".desktop"))
+                    platform::LaunchApplication(path);
+                else
+                    platform::OpenWithDesktop(path);
+            }
+        });
+        m_userMenuKeys.append(path);
+    }
+    if (files.isEmpty())
+        menu->addAction(QStringLiteral("(no launchers in %1)").arg(folder))->setEnabled(false);
+}
