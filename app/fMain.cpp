@@ -47,8 +47,11 @@ fMain::fMain(QWidget* parent)
     connect(&tmrCheckMail, &QTimer::timeout, this, &fMain::mailTick);
     setAttribute(Qt::WA_QuitOnClose, true);
     setupCommands();
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         connectPanel(i);
+        // The splitter may narrow a panel to 5 % of the window.
+        GetBrivoBR(i)->setMinimumWidth(20);
+    }
     connect(ui->InVisLine, &QSplitter::splitterMoved, this, &fMain::onSplitterMoved);
 }
 

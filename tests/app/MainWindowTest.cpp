@@ -1,0 +1,206 @@
+// The main window driven like a user: keys for the file commands between the two panels, swapping,
+// the next panel, the splitter, the caption and the Go commands, the user menu.
+#include "app/AppSettings.h"
+#include "app/fMain.h"
+#include "folderbrowser/BrivoFolderBrowser.h"
+#include "platform/browser/ShellFolderView.h"
+#include "platform/core/SystemFolders.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using duopane::test::prompt;
+using platform::QuestionKind;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("DUOPANE_NO_WEB_ENGINE", "1");
+        left = dir.path() + "/left/";
+        right = dir.path() + "/right/";
+        QDir().mkpath(left + "sub");
+        QDir().mkpath(right);
+        writeFile(left + "a.txt", "alpha");
+        writeFile(left + "b.txt", "beta");
+        AppSettings() = {};
+        AppSettings().Folder[0] = left;
+        AppSettings().Folder[1] = right;
+        AppSettings().Style[0] = 1;
+        AppSettings().Style[1] = 1;
+    }
+    void TearDown() override { EXPECT_TRUE(prompt().allAnswered()); }
+
+    void open()
+    {
+        window = std::make_unique<fMain>();
+        window->resize(1000, 600);
+        window->show();
+        ASSERT_TRUE(shows(0, left));
+        ASSERT_TRUE(shows(1, right));
+    }
+    BrivoFolderBrowser& panel(int i) { return *window->GetBrivoBR(i); }
+    bool shows(int i, const QString& folder)
+    {
+        const bool ok = QTest::qWaitFor([&] {
+            return panel(i).SelFolder_URL() == folder && !panel(i).folderView()->model().isLoading()
+                && panel(i).folderView()->model().folderPath() == folder;
+        }, 10000);
+        if (!ok)
+            ADD_FAILURE() << "panel " << i << " is at " << panel(i).SelFolder_URL().toStdString() << ", wanted " << folder.toStdString();
+        return ok;
+    }
+    void select(int i, const QString& name)
+    {
+        platform::ShellFolderView& view = *panel(i).folderView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().rowOfName(name) >= 0; }, 5000));
+        view.detailsView()->selectionModel()->clearSelection();
+        view.setSelected(view.model().rowOfName(name), true);
+        view.itemView()->setFocus();
+        QApplication::processEvents();
+    }
+    // A key typed into the active panel's folder view, where the user's keyboard is.
+    void press(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(panel(window->ActivePanel()).folderView()->itemView(), Qt::Key(key), modifiers);
+    }
+
+    QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-main-XXXXXX")};
+    QString left, right;
+    std::unique_ptr<fMain> window;
+};
+
+TEST_F(MainWindowTest, FileKeysCopyMoveMakeAndDeleteBetweenThePanels)
+{
+    open();
+    select(0, "a.txt");
+    prompt().expect(QuestionKind::MessageBox, "Copy following files and folders ? ", 0);
+    press(Qt::Key_F6);
+    EXPECT_EQ(QFile(right + "a.txt").exists(), true);
+    EXPECT_TRUE(QFile::exists(left + "a.txt"));
+
+    select(0, "b.txt");
+    prompt().expect(QuestionKind::MessageBox, "Move following files and folders ? ", 0);
+    press(Qt::Key_F7);
+    EXPECT_TRUE(QFile::exists(right + "b.txt"));
+    EXPECT_FALSE(QFile::exists(left + "b.txt"));
+    // The other panel shows what arrived without being told.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel(1).folderView()->model().rowOfName("b.txt") >= 0; }, 10000));
+
+    prompt().expect(QuestionKind::Modal, "New Folder", [](const platform::Question& question) {
+        auto* dialog = qobject_cast<QDialog*>(question.window);
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* edit = dialog->findChild<QLineEdit*>("txtName");
+            QTest::keyClicks(edit, "Made here");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return platform::Answer{question.run(), {}};
+    });
+    press(Qt::Key_F8);
+    EXPECT_TRUE(QFileInfo(left + "Made here").isDir());
+
+    select(0, "a.txt");
+    prompt().expect(QuestionKind::SystemMessageBox, "send 'a.txt' to the Trash?", 6);
+    press(Qt::Key_Delete);
+    EXPECT_FALSE(QFile::exists(left + "a.txt"));
+}
+
+TEST_F(MainWindowTest, SwapNextPanelAndTheCaptionFollowThePanels)
+{
+    open();
+    panel(0).folderView()->itemView()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window->ActivePanel(), 0);
+    window->Command("mnuViewGo(3)")->trigger();     // Ctrl+S
+    ASSERT_TRUE(shows(0, right));
+    ASSERT_TRUE(shows(1, left));
+
+    press(Qt::Key_F12);
+    EXPECT_EQ(window->ActivePanel(), 1);
+    EXPECT_FALSE(window->findChild<QMenu*>("mnuEdit")->isEnabled());
+
+    // The inactive panel's title still becomes the caption.
+    panel(0).NavigateTV(dir.path() + "/left/sub");
+    ASSERT_TRUE(shows(0, left + "sub/"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "sub"; }, 5000)) << window->windowTitle().toStdString();
+}
+
+TEST_F(MainWindowTest, GoCommandsFollowTheActivePanel)
+{
+    open();
+    panel(0).folderView()->itemView()->setFocus();
+    QApplication::processEvents();
+    panel(0).NavigateTV(left + "sub");
+    ASSERT_TRUE(shows(0, left + "sub/"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Command("mnuViewGo(0)")->isEnabled(); }, 5000));
+    EXPECT_FALSE(window->Command("mnuViewGo(1)")->isEnabled());
+    EXPECT_TRUE(window->Command("mnuViewGo(2)")->isEnabled());
+    window->Command("mnuViewGo(0)")->trigger();
+    ASSERT_TRUE(shows(0, left));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Command("mnuViewGo(1)")->isEnabled(); }, 5000));
+    window->Command("mnuViewGo(1)")->trigger();
+    ASSERT_TRUE(shows(0, left + "sub/"));
+    window->Command("mnuViewGo(2)")->trigger();
+    ASSERT_TRUE(shows(0, left));
+    // A command whose part is not built yet is there, and disabled.
+    EXPECT_FALSE(window->Command("mnuCmdPack(0)")->isEnabled());
+    EXPECT_FALSE(window->Command("mnuInternetSub(0)")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheSplitterStopsAtFiveAndNinetyFivePercent)
+{
+    open();
+    auto* splitter = window->findChild<QSplitter*>("InVisLine");
+    ASSERT_TRUE(splitter);
+    QWidget* handle = splitter->handle(1);
+    const QPoint middle = handle->rect().center();
+    for (const int to : {-2000, 4000}) {
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QMouseEvent move(QEvent::MouseMove, QPointF(middle.x() + to, middle.y()), handle->mapToGlobal(QPointF(middle.x() + to, middle.y())),
+                         Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(to, 0));
+        EXPECT_EQ(window->SplitFactor(), to < 0 ? 5 : 95);
+        const QList<int> sizes = splitter->sizes();
+        EXPECT_NEAR(100.0 * sizes[0] / (sizes[0] + sizes[1]), to < 0 ? 5 : 95, 1.0);
+    }
+}
+
+TEST_F(MainWindowTest, TheUserMenuListsTheLaunchersOfTheLinkFolder)
+{
+    const QString links = platform::PrivateLinkFolder();
+    QDir().mkpath(links);
+    writeFile(links + "Text Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n");
+    writeFile(links + "Notes.txt", "n");
+    open();
+    QStringList captions;
+    for (const QAction* action : window->UserMenu()->actions())
+        captions.append(action->text());
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"Notes", "Text Editor"}));
+}
+
+} // namespace
