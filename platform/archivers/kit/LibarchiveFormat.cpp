@@ -141,12 +141,12 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
         else if (type == AE_IFLNK)
             target->makeSymlink(name, archive_entry_symlink(header) ? archive_entry_symlink(header) : "");
         else if (type == AE_IFREG || type == 0)
-            target->writeFile(name, archive_entry_size_is_set(header) ? archive_entry_size(header) : 0,
+            target->writeFile(name, archive_entry_size_is_set(header) ? archive_entry_size(header) : -1,
                 archive_entry_perm(header), archive_entry_mtime(header), read, error);
         else
             target->fail(arcerr::CannotOpenOutput);  // devices and pipes are not made
     }
-    const int targetCode = target ? target->result() : 0;
+    const int targetCode = target ? target->finish() : 0;
     return targetCode != 0 ? targetCode : result;
 }
 

@@ -176,7 +176,7 @@ int ZipFormat::extract(zip_t* zip, const ArcSelection& selection, ExtractTarget*
         if (code != 0 && result == 0)
             result = code;
     }
-    const int targetCode = target ? target->result() : 0;
+    const int targetCode = target ? target->finish() : 0;
     return targetCode != 0 ? targetCode : result;
 }
 
