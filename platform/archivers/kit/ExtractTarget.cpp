@@ -52,6 +52,26 @@ int writeAll(int fd, const char* data, qint64 size)
     return 0;
 }
 
+// Writes a block with its zero pages left as holes; 0 or an error code.
+int writeWithHoles(int fd, const char* data, qint64 size)
+{
+    static constexpr qint64 page = 4096;
+    for (qint64 at = 0; at < size;) {
+        const bool zero = allZero(data + at, std::min(page, size - at));
+        qint64 run = 0;
+        while (at + run < size && allZero(data + at + run, std::min(page, size - at - run)) == zero)
+            run += std::min(page, size - at - run);
+        if (zero) {
+            if (::lseek(fd, run, SEEK_CUR) < 0)
+                return arcerr::WriteError;
+        } else if (const int code = writeAll(fd, data + at, run)) {
+            return code;
+        }
+        at += run;
+    }
+    return 0;
+}
+
 } // namespace
 
 ExtractTarget::ExtractTarget(const QString& root, Options options, ArcOutput* output)
@@ -166,12 +186,8 @@ int ExtractTarget::copyData(int fd, qint64 size, const Reader& read, const std::
             break;
         if (n < 0)
             return readError ? readError() : arcerr::ReadError;
-        if (allZero(buffer.constData(), n)) {
-            if (::lseek(fd, n, SEEK_CUR) < 0)
-                return arcerr::WriteError;
-        } else if (const int code = writeAll(fd, buffer.constData(), n)) {
+        if (const int code = writeWithHoles(fd, buffer.constData(), n))
             return code;
-        }
         total += n;
     }
     if (::ftruncate(fd, total) != 0)
