@@ -74,14 +74,17 @@ ArcEntry ZipFormat::entryAt(zip_t* zip, zip_uint64_t index)
     if (zip_stat_index(zip, index, 0, &st) != 0)
         return entry;
     entry.name = st.name ? QByteArray(st.name) : QByteArray();
-    entry.folder = entry.name.endsWith('/');
+    quint32 dosBits = 0;
+    const quint32 mode = unixMode(zip, index, &dosBits);
+    // Some packers mark a folder by its attribute only, without the closing "/".
+    entry.folder = entry.name.endsWith('/') || (mode ? S_ISDIR(mode) : (dosBits & 0x10) != 0);
+    if (entry.folder && !entry.name.endsWith('/'))
+        entry.name += '/';
     entry.original = st.size;
     entry.packed = st.comp_size;
     entry.crc = st.crc;
     toDosDateTime(st.mtime, entry.dosDate, entry.dosTime);
     entry.method = methodText(st.comp_method);
-    quint32 dosBits = 0;
-    const quint32 mode = unixMode(zip, index, &dosBits);
     entry.attribute = mode ? attributeText(mode, entry.name, entry.folder)
                            : dosAttributeText(dosBits | (entry.folder ? 0x10 : 0));
     return entry;
