@@ -124,6 +124,19 @@ const Faulty faulties[] = {
                 RarWriter::archive({{"ok.txt", "fine"}, {"big.bin", noise(5000), 0100644, {}, true}}));
         },
         0x8014, [] { return Files {{"ok.txt", "fine"}}; }},
+    // Encrypted members are not written as their stored bytes, nor read as broken data.
+    {"rar_encrypted_stored", rar, " -x -y", "secret.rar",
+        [](FaultyTest& t) {
+            t.writeFile(QStringLiteral("secret.rar"),
+                RarWriter::archive({{"ok.txt", "fine"}, {"secret.txt", noise(64), 0100644, {}, false, true, 0x30}}));
+        },
+        0x8023, [] { return Files {{"ok.txt", "fine"}}; }},
+    {"rar_encrypted_packed", rar, " -x -y", "secret.rar",
+        [](FaultyTest& t) {
+            t.writeFile(QStringLiteral("secret.rar"),
+                RarWriter::archive({{"secret.txt", noise(64), 0100644, {}, false, true, 0x33}, {"ok.txt", "fine"}}));
+        },
+        0x8023, [] { return Files {{"ok.txt", "fine"}}; }},
 };
 
 TEST_P(FaultyTest, EndsWithTheErrorAndKeepsOnlySoundMembers)

@@ -46,7 +46,7 @@ QByteArray RarWriter::archive(const QList<Member>& members)
         const bool folder = (m.mode & 0170000) == 040000;
         QByteArray head;
         head += char(0x74);
-        put16(head, quint16(0x8000 | (folder ? 0x00E0 : 0) | (m.continues ? 0x0002 : 0)));
+        put16(head, quint16(0x8000 | (folder ? 0x00E0 : 0) | (m.continues ? 0x0002 : 0) | (m.encrypted ? 0x0004 : 0)));
         put16(head, quint16(32 + m.name.size()));
         put32(head, quint32(m.data.size()));
         put32(head, quint32(m.data.size() * (m.continues ? 2 : 1)));
@@ -54,7 +54,7 @@ QByteArray RarWriter::archive(const QList<Member>& members)
         put32(head, ArchiveFixture::crc32(m.data));
         put32(head, dosTime(m.when));
         head += char(20);
-        head += char(0x30);  // stored
+        head += char(m.method);
         put16(head, quint16(m.name.size()));
         put32(head, m.mode);
         head += m.name;

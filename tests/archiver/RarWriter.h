@@ -16,6 +16,8 @@ public:
         quint32 mode = 0100644;   // Unix mode: 040755 folder, 0120777 link
         QDateTime when = QDateTime(QDate(2004, 3, 7), QTime(14, 5, 6));
         bool continues = false;   // the data is the first part; the rest is in the next volume
+        bool encrypted = false;   // marked so; the data is written as given
+        quint8 method = 0x30;     // 0x30 stored, 0x33 normal
     };
     static QByteArray archive(const QList<Member>& members);
 };

@@ -234,6 +234,11 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
         const QByteArray name = memberName(a, header, archivePath);
         if (!selection.matches(name))
             continue;
+        // libarchive decrypts no member of these kinds; its bytes would come out as they are stored.
+        if (archive_entry_is_data_encrypted(header)) {
+            result = result ? result : arcerr::Unsupported;
+            continue;
+        }
         MemberData data(a, header);
         if (target) {
             placeMember(header, name, data, target);
