@@ -3,6 +3,7 @@
 #include "archiver/cUnZip.h"
 
 #include "tests/archiver/ArchiveFixture.h"
+#include "tests/support/ScriptedPrompt.h"
 
 #include <QFileInfo>
 
@@ -10,9 +11,44 @@ using namespace duopane::test;
 
 namespace {
 
+// Python helpers for what zipfile does not write: raw_zip() takes (name, data, method, packed,
+// extra, crc) members and bytes to put before the first; aes() encrypts as WinZip AES does.
+const char* pythonPrelude = R"(
+import hashlib, hmac, lzma, os, struct, subprocess, sys, zipfile, zlib
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+archive = sys.argv[1]
+
+def raw_zip(members, stub=b''):
+    out, central = b'', b''
+    for name, data, method, packed, extra, crc, flags in members:
+        name = name.encode()
+        local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 63, flags, method, 0, 0x21, crc, len(packed), len(data),
+                            len(name), len(extra))
+        central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 63, 63, flags, method, 0, 0x21, crc, len(packed),
+                               len(data), len(name), len(extra), 0, 0, 0, 0, len(out)) + name + extra
+        out += local + name + extra + packed
+    end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(members), len(members), len(central), len(out), 0)
+    open(archive, 'wb').write(stub + out + central + end)
+
+def member(name, data, method, packed):
+    return (name, data, method, packed, b'', zlib.crc32(data), 0)
+
+def aes(name, data, version, strength, password=b'secret'):
+    keylen = {1: 16, 2: 24, 3: 32}[strength]
+    salt = os.urandom(keylen // 2)
+    keys = hashlib.pbkdf2_hmac('sha1', password, salt, 1000, 2 * keylen + 2)
+    ecb = Cipher(algorithms.AES(keys[:keylen]), modes.ECB()).encryptor()
+    packed = zlib.compress(data)[2:-4]
+    stream = b''.join(ecb.update((i + 1).to_bytes(16, 'little')) for i in range((len(packed) + 15) // 16))
+    cipher = bytes(a ^ b for a, b in zip(packed, stream))
+    body = salt + keys[2 * keylen:] + cipher + hmac.new(keys[keylen:2 * keylen], cipher, hashlib.sha1).digest()[:10]
+    extra = struct.pack('<HHH2sBH', 0x9901, 7, version, b'AE', strength, 8)
+    return (name, data, 99, body, extra, zlib.crc32(data) if version == 1 else 0, 1)
+)";
+
 struct ZipCase {
     const char* name;
-    // Python statements writing to the ZipFile z (zipfile imported).
+    // Python statements making the archive (zipfile imported, archive its path).
     const char* members;
     const char* listing;  // "path|name" per entry, as the listing shows them, ";" between
     const char* files;    // the files extracted, " " between
@@ -22,9 +58,30 @@ struct ZipCase {
 
 const ZipCase cases[] = {
     {"dos_folder_attribute",
-        "i = zipfile.ZipInfo('docs'); i.create_system = 0; i.external_attr = 0x10; z.writestr(i, '')\n"
-        "z.writestr('docs/a.txt', 'alpha')\n",
+        "with zipfile.ZipFile(archive, 'w') as z:\n"
+        "    i = zipfile.ZipInfo('docs'); i.create_system = 0; i.external_attr = 0x10; z.writestr(i, '')\n"
+        "    z.writestr('docs/a.txt', 'alpha')\n",
         "docs\\|;docs\\|a.txt", "docs/a.txt", "docs", 0},
+    {"lzma",
+        "with zipfile.ZipFile(archive, 'w', zipfile.ZIP_LZMA) as z: z.writestr('a.txt', 'alpha' * 100)\n",
+        "\\|a.txt", "a.txt", "", 0},
+    {"xz",
+        "data = b'alpha' * 100\n"
+        "raw_zip([member('a.txt', data, 95, lzma.compress(data, lzma.FORMAT_XZ))])\n",
+        "\\|a.txt", "a.txt", "", 0},
+    {"zstandard",
+        "data = b'alpha' * 100\n"
+        "raw_zip([member('a.txt', data, 93, subprocess.run(['zstd', '-q', '-c'], input=data, capture_output=True).stdout)])\n",
+        "\\|a.txt", "a.txt", "", 0},
+    {"self_extracting",
+        "data = b'alpha' * 100\n"
+        "raw_zip([member('a.txt', data, 0, data), member('b.txt', b'alpha beta', 0, b'alpha beta')], b'MZ' + os.urandom(30000))\n",
+        "\\|a.txt;\\|b.txt", "a.txt b.txt", "", 0},
+    {"winzip_aes",
+        "raw_zip([aes('ae1-128.txt', b'alpha' * 100, 1, 1), aes('ae2-192.txt', b'alpha' * 100, 2, 2),\n"
+        "         aes('ae1-256.txt', b'alpha' * 100, 1, 3), aes('ae2-256.txt', b'alpha' * 100, 2, 3)])\n",
+        "\\|ae1-128.txt;\\|ae2-192.txt;\\|ae1-256.txt;\\|ae2-256.txt",
+        "ae1-128.txt ae1-256.txt ae2-192.txt ae2-256.txt", "", 0},
 };
 
 class ZipMembersTest : public ArchiveFixture, public ::testing::WithParamInterface<ZipCase> {};
@@ -33,10 +90,8 @@ TEST_P(ZipMembersTest, ListingAndExtractionAgree)
 {
     const ZipCase& c = GetParam();
     const QString archive = path(QStringLiteral("a.zip"));
-    ASSERT_EQ(run(QStringLiteral("python3"), {QStringLiteral("-c"),
-                  QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n")
-                      + QString::fromLatin1(c.members).replace(QLatin1String("\n"), QLatin1String("\n    ")).prepend(QLatin1String("    ")),
-                  archive}),
+    ASSERT_EQ(run(QStringLiteral("python3"),
+                  {QStringLiteral("-c"), QString::fromLatin1(pythonPrelude) + QString::fromLatin1(c.members), archive}),
         0);
     cUnZip driver;
     const int count = driver.SetArcFile(archive);
@@ -44,11 +99,37 @@ TEST_P(ZipMembersTest, ListingAndExtractionAgree)
     for (int i = 0; i < count; ++i)
         listing << driver.FilePath(i) + QLatin1Char('|') + driver.FileName(i);
     EXPECT_EQ(listing.join(QLatin1Char(';')).toStdString(), c.listing);
-    driver.setCommandLine(QStringLiteral("-x -o ") + archive + QLatin1Char(' ') + path(QStringLiteral("out/")) + QStringLiteral(" *.*"));
+    driver.setCommandLine(QStringLiteral("-x -o -Psecret ") + archive + QLatin1Char(' ') + path(QStringLiteral("out/")) + QStringLiteral(" *.*"));
     EXPECT_EQ(driver.ReturnCode(), c.code) << qPrintable(driver.ErrString());
     EXPECT_EQ(filesBelow(path(QStringLiteral("out"))).join(QLatin1Char(' ')).toStdString(), c.files);
+    for (const QString& file : filesBelow(path(QStringLiteral("out"))))
+        EXPECT_TRUE(readFile(QStringLiteral("out/") + file).startsWith("alpha")) << qPrintable(file);
     for (const QString& folder : QString::fromLatin1(c.folders).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         EXPECT_TRUE(QFileInfo(path(QStringLiteral("out/") + folder)).isDir()) << qPrintable(folder);
+}
+
+// A WinZip AES member asks through the password window as any encrypted member does.
+TEST_F(ArchiveFixture, WinZipAesMemberAsksForItsPassword)
+{
+    const QString archive = path(QStringLiteral("aes.zip"));
+    ASSERT_EQ(run(QStringLiteral("python3"), {QStringLiteral("-c"),
+                  QString::fromLatin1(pythonPrelude) + QStringLiteral("raw_zip([aes('secret.txt', b'alpha' * 100, 2, 3)])\n"),
+                  archive}),
+        0);
+    const QString command = QStringLiteral("-x -o ") + archive + QLatin1Char(' ') + path(QStringLiteral("out/")) + QStringLiteral(" *.*");
+    cUnZip driver;
+    prompt().expect(platform::QuestionKind::InputBox, QStringLiteral("secret.txt"), 1, QStringLiteral("wrong"));
+    prompt().expect(platform::QuestionKind::InputBox, QStringLiteral("not correct"), 2);
+    driver.setCommandLine(command);
+    EXPECT_EQ(driver.ReturnCode(), 0x8007);
+    EXPECT_FALSE(exists(QStringLiteral("out/secret.txt")));
+    EXPECT_TRUE(prompt().allAnswered());
+
+    prompt().expect(platform::QuestionKind::InputBox, QStringLiteral("secret.txt"), 1, QStringLiteral("secret"));
+    driver.setCommandLine(command);
+    EXPECT_EQ(driver.ReturnCode(), 0) << qPrintable(driver.ErrString());
+    EXPECT_EQ(readFile(QStringLiteral("out/secret.txt")), QByteArray("alpha").repeated(100));
+    EXPECT_TRUE(prompt().allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, ZipMembersTest, ::testing::ValuesIn(cases),

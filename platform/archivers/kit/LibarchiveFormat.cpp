@@ -1,5 +1,6 @@
 #include "platform/archivers/kit/LibarchiveFormat.h"
 
+#include "platform/archivers/kit/ArcPassword.h"
 #include "platform/archivers/kit/GzipCheck.h"
 
 #include <QFile>
@@ -38,6 +39,8 @@ int dataError(struct archive* reader)
     const QByteArray message = archive_error_string(reader) ? archive_error_string(reader) : "";
     if (message.contains("CRC") || message.contains("checksum"))
         return arcerr::ArchiveCrc;
+    if (message.contains("assphrase"))
+        return arcerr::Skipped;  // none given, or wrong every time
     if (message.contains("ncrypt") || message.contains("assword"))
         return arcerr::Unsupported;
     return arcerr::BrokenData;
@@ -142,10 +145,28 @@ void placeMember(archive_entry* header, const QByteArray& name, MemberData& data
 
 } // namespace
 
-struct archive* LibarchiveFormat::open(const QString& archivePath) const
+const char* LibarchiveFormat::passphrase(struct archive*, void* format)
+{
+    auto* self = static_cast<LibarchiveFormat*>(format);
+    if (self->m_passwordTries >= 5)
+        return nullptr;
+    const bool retry = self->m_passwordTries++ > 0;
+    if (!retry && !self->m_password.isEmpty())
+        return self->m_password.constData();
+    const auto answer = askPassword(self->m_reading, retry);
+    if (!answer) {
+        self->m_passwordTries = 5;
+        return nullptr;
+    }
+    self->m_password = *answer;
+    return self->m_password.constData();
+}
+
+struct archive* LibarchiveFormat::open(const QString& archivePath)
 {
     struct archive* reader = archive_read_new();
     enableFormats(reader);
+    archive_read_set_passphrase_callback(reader, this, &LibarchiveFormat::passphrase);
     if (archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
         archive_read_free(reader);
         return nullptr;
@@ -234,12 +255,15 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
         const QByteArray name = memberName(a, header, archivePath);
         if (!selection.matches(name))
             continue;
-        // libarchive decrypts no member of these kinds; its bytes would come out as they are stored.
-        if (archive_entry_is_data_encrypted(header)) {
+        // libarchive decrypts ZIP members only (whatever other readers claim); elsewhere an encrypted
+        // member's bytes would come out as they are stored.
+        if (archive_entry_is_data_encrypted(header) && archive_format(a) != ARCHIVE_FORMAT_ZIP) {
             result = result ? result : arcerr::Unsupported;
             continue;
         }
         MemberData data(a, header);
+        m_reading = name;
+        m_passwordTries = 0;
         if (target) {
             placeMember(header, name, data, target);
         } else if (const int code = data.drain()) {

@@ -25,10 +25,18 @@ protected:
     int extractTo(const QString& archive, const ArcTargetAndSpecs& rest, ExtractTarget::Options options,
         ArcOutput& output);
 
+    // Tried first for an encrypted member; then the user is asked.
+    QByteArray m_password;
+
 private:
-    struct archive* open(const QString& archive) const;
+    struct archive* open(const QString& archive);
+    // libarchive asks again while the password is wrong: a few tries, then the member fails.
+    static const char* passphrase(struct archive* reader, void* format);
     // The next header; the first one counts as broken when its kind is not ours.
     int nextHeader(struct archive* reader, struct archive_entry** header, bool first, const QString& archive) const;
+
+    QByteArray m_reading;  // the member whose data is read
+    int m_passwordTries = 0;
 };
 
 } // namespace arckit
