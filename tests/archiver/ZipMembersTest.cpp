@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <dirent.h>
+
 using namespace duopane::test;
 
 namespace {
@@ -21,7 +24,7 @@ archive = sys.argv[1]
 def raw_zip(members, stub=b''):
     out, central = b'', b''
     for name, data, method, packed, extra, crc, flags in members:
-        name = name.encode()
+        name = name if isinstance(name, bytes) else name.encode()
         local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 63, flags, method, 0, 0x21, crc, len(packed), len(data),
                             len(name), len(extra))
         central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 63, 63, flags, method, 0, 0x21, crc, len(packed),
@@ -30,8 +33,8 @@ def raw_zip(members, stub=b''):
     end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(members), len(members), len(central), len(out), 0)
     open(archive, 'wb').write(stub + out + central + end)
 
-def member(name, data, method, packed):
-    return (name, data, method, packed, b'', zlib.crc32(data), 0)
+def member(name, data, method, packed, flags=0):
+    return (name, data, method, packed, b'', zlib.crc32(data), flags)
 
 def aes(name, data, version, strength, password=b'secret'):
     keylen = {1: 16, 2: 24, 3: 32}[strength]
@@ -107,6 +110,73 @@ TEST_P(ZipMembersTest, ListingAndExtractionAgree)
     for (const QString& folder : QString::fromLatin1(c.folders).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         EXPECT_TRUE(QFileInfo(path(QStringLiteral("out/") + folder)).isDir()) << qPrintable(folder);
 }
+
+struct NameCase {
+    const char* name;
+    QByteArray stored;  // the name as the archive holds it
+    int flags;          // 0x800: marked UTF-8
+    QByteArray onDisk;  // the path made for it
+};
+
+const NameCase names[] = {
+    // "表示.txt" in Shift-JIS: 0x5C is the second byte of the first character.
+    {"shift_jis", "\x95\x5C\x8E\xA6.txt", 0, "\x95\x5C\x8E\xA6.txt"},
+    {"marked_utf8", "日本語/ファイル.txt", 0x800, "日本語/ファイル.txt"},
+    {"unmarked_utf8", "日本語/ファイル.txt", 0, "日本語/ファイル.txt"},
+    // CP437 "résumé.txt": kept as stored rather than read as CP437.
+    {"cp437", "r\x82sum\x82.txt", 0, "r\x82sum\x82.txt"},
+    {"dos_separators", "docs\\a.txt", 0, "docs/a.txt"},
+};
+
+class ZipNamesTest : public ArchiveFixture, public ::testing::WithParamInterface<NameCase> {
+protected:
+    // Qt cannot remove names that are not text; the work folder is emptied byte-wise.
+    void TearDown() override
+    {
+        run(QStringLiteral("rm"), {QStringLiteral("-rf"), path(QStringLiteral("out"))});
+        ArchiveFixture::TearDown();
+    }
+};
+
+// Every path below a folder, as the bytes on disk.
+QList<QByteArray> pathsBelow(const QByteArray& folder, const QByteArray& prefix = {})
+{
+    QList<QByteArray> out;
+    DIR* dir = ::opendir(folder.constData());
+    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        out << prefix + name;
+        if (e->d_type == DT_DIR)
+            out += pathsBelow(folder + '/' + name, prefix + name + '/');
+    }
+    if (dir)
+        ::closedir(dir);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_P(ZipNamesTest, NamesAreMadeAsStored)
+{
+    const NameCase& c = GetParam();
+    const QString archive = path(QStringLiteral("names.zip"));
+    ASSERT_EQ(run(QStringLiteral("python3"), {QStringLiteral("-c"),
+                  QString::fromLatin1(pythonPrelude) + QStringLiteral("raw_zip([member(bytes.fromhex(sys.argv[2]), b'alpha', 0, b'alpha', int(sys.argv[3]))])\n"),
+                  archive, QString::fromLatin1(c.stored.toHex()), QString::number(c.flags)}),
+        0);
+    cUnZip driver;
+    driver.setCommandLine(QStringLiteral("-x -o ") + archive + QLatin1Char(' ') + path(QStringLiteral("out/")) + QStringLiteral(" *.*"));
+    EXPECT_EQ(driver.ReturnCode(), 0) << qPrintable(driver.ErrString());
+    QList<QByteArray> expected;
+    const QList<QByteArray> parts = c.onDisk.split('/');
+    for (qsizetype i = 1; i <= parts.size(); ++i)
+        expected << parts.mid(0, i).join('/');
+    EXPECT_EQ(pathsBelow(QFile::encodeName(path(QStringLiteral("out")))), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ZipNamesTest, ::testing::ValuesIn(names),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A WinZip AES member asks through the password window as any encrypted member does.
 TEST_F(ArchiveFixture, WinZipAesMemberAsksForItsPassword)

@@ -3,6 +3,7 @@
 #include "platform/archivers/ArchiverApi.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,10 +14,23 @@
 
 namespace arckit {
 
+// In a name that is text in the system's encoding "\" is a folder separator (DOS packers write
+// it); in bytes that fit no encoding of ours it may be the second byte of a double-byte
+// character (Shift-JIS, Big5) and stays part of the name.
+static bool backslashSeparates(const QByteArray& name)
+{
+    if (!name.contains('\\'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(name);
+    return !decoder.hasError();
+}
+
 std::optional<QByteArray> safeRelativeName(const QByteArray& memberName)
 {
     QByteArray name = memberName;
-    name.replace('\\', '/');
+    if (backslashSeparates(name))
+        name.replace('\\', '/');
     if (name.startsWith('/') || (name.size() >= 2 && name[1] == ':'))
         return std::nullopt;
     QList<QByteArray> kept;

@@ -74,7 +74,8 @@ private:
     int m_written = 0;
 };
 
-// Member names use "/" or "\"; unsafe when absolute, with a drive, or climbing with "..".
+// Member names use "/" or "\" (in names that are text); unsafe when absolute, with a drive, or
+// climbing with "..".
 std::optional<QByteArray> safeRelativeName(const QByteArray& memberName);
 
 } // namespace arckit

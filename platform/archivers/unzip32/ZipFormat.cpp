@@ -61,6 +61,14 @@ int readErrorOf(zip_file_t* file)
     }
 }
 
+// A name as stored: UTF-8 when the entry says so, else its own bytes, which are the system's
+// encoding or, when they fit nothing, kept as they are (never read as CP437 in between).
+QByteArray nameAt(zip_t* zip, zip_uint64_t index)
+{
+    const char* raw = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+    return raw ? QByteArray(raw) : QByteArray();
+}
+
 // libzip reads no LZMA, XZ or Zstandard member (as built here) and fails WinZip AES-2 members
 // on their CRC, which that scheme leaves empty.
 bool needsLibarchive(zip_t* zip)
@@ -95,7 +103,7 @@ ArcEntry ZipFormat::entryAt(zip_t* zip, zip_uint64_t index)
     zip_stat_init(&st);
     if (zip_stat_index(zip, index, 0, &st) != 0)
         return entry;
-    entry.name = st.name ? QByteArray(st.name) : QByteArray();
+    entry.name = nameAt(zip, index);
     quint32 dosBits = 0;
     const quint32 mode = unixMode(zip, index, &dosBits);
     // Some packers mark a folder by its attribute only, without the closing "/".
@@ -199,8 +207,8 @@ int ZipFormat::extract(zip_t* zip, const ArcSelection& selection, ExtractTarget*
     int result = 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count && !(target && target->stopped()); ++i) {
-        const char* name = zip_get_name(zip, zip_uint64_t(i), 0);
-        if (!name || !selection.matches(name))
+        const QByteArray name = nameAt(zip, zip_uint64_t(i));
+        if (name.isEmpty() || !selection.matches(name))
             continue;
         const int code = extractMember(zip, zip_uint64_t(i), target, output);
         if (code != 0 && result == 0)
