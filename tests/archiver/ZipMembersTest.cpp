@@ -7,9 +7,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-#include <dirent.h>
-
 using namespace duopane::test;
 
 namespace {
@@ -128,34 +125,7 @@ const NameCase names[] = {
     {"dos_separators", "docs\\a.txt", 0, "docs/a.txt"},
 };
 
-class ZipNamesTest : public ArchiveFixture, public ::testing::WithParamInterface<NameCase> {
-protected:
-    // Qt cannot remove names that are not text; the work folder is emptied byte-wise.
-    void TearDown() override
-    {
-        run(QStringLiteral("rm"), {QStringLiteral("-rf"), path(QStringLiteral("out"))});
-        ArchiveFixture::TearDown();
-    }
-};
-
-// Every path below a folder, as the bytes on disk.
-QList<QByteArray> pathsBelow(const QByteArray& folder, const QByteArray& prefix = {})
-{
-    QList<QByteArray> out;
-    DIR* dir = ::opendir(folder.constData());
-    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
-        const QByteArray name(e->d_name);
-        if (name == "." || name == "..")
-            continue;
-        out << prefix + name;
-        if (e->d_type == DT_DIR)
-            out += pathsBelow(folder + '/' + name, prefix + name + '/');
-    }
-    if (dir)
-        ::closedir(dir);
-    std::sort(out.begin(), out.end());
-    return out;
-}
+class ZipNamesTest : public ArchiveFixture, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(ZipNamesTest, NamesAreMadeAsStored)
 {
