@@ -72,7 +72,7 @@ struct LhaCase {
     const char* folder;   // as the listing shows it
     const char* file;
     const char* original;
-    const char* onDisk;   // the member extracted, relative to the target
+    const char* onDisk;   // the member extracted, relative to the target; null: not extracted
 };
 
 const LhaCase cases[] = {
@@ -86,6 +86,17 @@ const LhaCase cases[] = {
         "フォルダ\\", "日本語.txt", "9", "フォルダ/日本語.txt"},
     {"level3", [] { return member(3, "-lh0-", 0100644, {{0x01, "level3.txt"}}, "third level\n"); }, "\\", "level3.txt",
         "12", "level3.txt"},
+    // The listing only: a member over 4 GiB, its sizes in the 64-bit extended header.
+    {"size_64bit",
+        [] {
+            QByteArray sizes;
+            arckit::put32(sizes, 5);
+            arckit::put32(sizes, 0);
+            arckit::put32(sizes, 1);
+            arckit::put32(sizes, 1);
+            return member(2, "-lh0-", 0100644, {{0x01, "big.bin"}, {0x42, sizes}}, "hello");
+        },
+        "\\", "big.bin", "4,294,967,297", nullptr},
 };
 
 class LhaListingTest : public ArchiveFixture, public ::testing::WithParamInterface<LhaCase> {};
@@ -99,6 +110,8 @@ TEST_P(LhaListingTest, ListsWhatExtractionMakes)
     EXPECT_EQ(driver.FilePath(0), QString::fromUtf8(c.folder));
     EXPECT_EQ(driver.FileName(0), QString::fromUtf8(c.file));
     EXPECT_EQ(driver.FileOriginal(0), QString::fromUtf8(c.original));
+    if (!c.onDisk)
+        return;
     driver.setCommandLine(QStringLiteral("x -m1 ") + path(QStringLiteral("a.lzh")) + QLatin1Char(' ') + path(QStringLiteral("out/"))
         + QStringLiteral(" *.*"));
     EXPECT_EQ(driver.ReturnCode(), 0) << qPrintable(driver.ErrString());
