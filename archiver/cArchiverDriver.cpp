@@ -202,6 +202,9 @@ bool cArchiverDriver::readListing(const QString& file)
     const ArcHandle handle = open(m_state->hWnd, file.toUtf8().constData(), 0);
     if (handle == 0)
         return false;
+    // The record holds 32-bit sizes; libraries that know more tell the full ones.
+    auto originalEx = call<ArcGetSizeExFn>("GetOriginalSizeEx");
+    auto packedEx = call<ArcGetSizeExFn>("GetCompressedSizeEx");
     ArcEntryRecord record {};
     bool ok = true;
     for (int found = first(handle, "*.*", &record); found == 0; found = next(handle, &record)) {
@@ -209,7 +212,13 @@ bool cArchiverDriver::readListing(const QString& file)
             ok = false;
             break;
         }
-        m_entries << entryFromRecord(record, m_traits.methodChars);
+        Entry entry = entryFromRecord(record, m_traits.methodChars);
+        std::int64_t size = 0;
+        if (originalEx && originalEx(handle, &size) == 0)
+            entry.FileOriginal = GroupedSize(quint64(size));
+        if (packedEx && packedEx(handle, &size) == 0)
+            entry.FilePacked = GroupedSize(quint64(size));
+        m_entries << entry;
     }
     close(handle);
     return ok;

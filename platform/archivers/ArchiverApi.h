@@ -44,6 +44,9 @@ using ArcGetVersionFn = std::uint16_t (*)();
 using ArcSetModeFn = int (*)(int mode);
 using ArcGetModeFn = int (*)();
 using ArcConfigDialogFn = int (*)(ArcWindow window, char* options, int mode);
+// GetOriginalSizeEx / GetCompressedSizeEx: the full 64-bit size of the entry FindFirst or FindNext
+// filled last, beyond the record's 32 bits; 0, or -1 when there is none.
+using ArcGetSizeExFn = int (*)(ArcHandle archive, std::int64_t* size);
 
 // The ACE library's calls: open, read header, process file.
 #pragma pack(push, 1)

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <dirent.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -25,6 +27,8 @@ void ArchiveFixture::TearDown()
 {
     for (const QString& mount : m_mounts)
         ::umount2(QFile::encodeName(mount).constData(), MNT_DETACH);
+    // Qt cannot remove names that are not text (extracted legacy names): the folder goes byte-wise.
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), m_root});
 }
 
 void ArchiveFixture::writeFile(const QString& relative, const QByteArray& data, const QDateTime& when)
@@ -112,6 +116,24 @@ void ArchiveFixture::makeSampleTree(const QString& relative)
     writeFile(relative + QStringLiteral("/docs/a.txt"), QByteArray("alpha beta gamma\n").repeated(100), when);
     writeFile(relative + QStringLiteral("/docs/img/a.png"), QByteArray("\x89PNG not really", 15), when);
     writeFile(relative + QStringLiteral("/empty.dat"), QByteArray(), when);
+}
+
+QList<QByteArray> pathsBelow(const QByteArray& folder, const QByteArray& prefix)
+{
+    QList<QByteArray> out;
+    DIR* dir = ::opendir(folder.constData());
+    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        out << prefix + name;
+        if (e->d_type == DT_DIR)
+            out += pathsBelow(folder + '/' + name, prefix + name + '/');
+    }
+    if (dir)
+        ::closedir(dir);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 QStringList filesBelow(const QString& folder)

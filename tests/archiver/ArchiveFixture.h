@@ -40,5 +40,7 @@ protected:
 
 // Every file below a folder, relative, with "/" separators, sorted.
 QStringList filesBelow(const QString& folder);
+// Every path below a folder (folders too), as the bytes on disk, sorted.
+QList<QByteArray> pathsBelow(const QByteArray& folder, const QByteArray& prefix = {});
 
 } // namespace duopane::test

@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace duopane::test {
 namespace {
 
@@ -32,9 +34,10 @@ quint32 dosTime(const QDateTime& when)
 QByteArray RarWriter::archive(const QList<Member>& members)
 {
     QByteArray out("Rar!\x1A\x07\x00", 7);
+    const bool volume = std::any_of(members.begin(), members.end(), [](const Member& m) { return m.continues; });
     QByteArray main;
     main += char(0x73);
-    put16(main, 0);
+    put16(main, volume ? 0x0001 : 0);
     put16(main, 13);
     put16(main, 0);
     put32(main, 0);
@@ -43,15 +46,15 @@ QByteArray RarWriter::archive(const QList<Member>& members)
         const bool folder = (m.mode & 0170000) == 040000;
         QByteArray head;
         head += char(0x74);
-        put16(head, quint16(0x8000 | (folder ? 0x00E0 : 0)));
+        put16(head, quint16(0x8000 | (folder ? 0x00E0 : 0) | (m.continues ? 0x0002 : 0) | (m.encrypted ? 0x0004 : 0)));
         put16(head, quint16(32 + m.name.size()));
         put32(head, quint32(m.data.size()));
-        put32(head, quint32(m.data.size()));
+        put32(head, quint32(m.data.size() * (m.continues ? 2 : 1)));
         head += char(3);  // made on Unix
         put32(head, ArchiveFixture::crc32(m.data));
         put32(head, dosTime(m.when));
         head += char(20);
-        head += char(0x30);  // stored
+        head += char(m.method);
         put16(head, quint16(m.name.size()));
         put32(head, m.mode);
         head += m.name;

@@ -112,6 +112,16 @@ int exportCloseArchive(ArcHandle archive)
     return state().archives.erase(archive) ? 0 : arcerr::NoHandle;
 }
 
+int exportGetSizeEx(ArcHandle archive, bool original, std::int64_t* size)
+{
+    auto it = state().archives.find(archive);
+    if (it == state().archives.end() || !size || it->second.next <= 0)
+        return -1;
+    const ArcEntry& entry = it->second.entries[it->second.next - 1];
+    *size = std::int64_t(original ? entry.original : entry.packed);
+    return 0;
+}
+
 int exportSetCursorMode(int mode)
 {
     state().cursorMode = mode != 0;

@@ -12,6 +12,7 @@ ArcHandle exportOpenArchive(ArcFormat& format, const char* file);
 int exportFindFirst(ArcHandle archive, const char* wildcard, ArcEntryRecord* entry);
 int exportFindNext(ArcHandle archive, ArcEntryRecord* entry);
 int exportCloseArchive(ArcHandle archive);
+int exportGetSizeEx(ArcHandle archive, bool original, std::int64_t* size);
 int exportSetCursorMode(int mode);
 int exportGetCursorMode();
 int exportSetBackGroundMode(int mode);
@@ -45,6 +46,8 @@ int exportConfigDialog(char* options);
     }                                                                                                     \
     ARCKIT_API int PREFIX##FindNext(ArcHandle h, ArcEntryRecord* e) { return arckit::exportFindNext(h, e); } \
     ARCKIT_API int PREFIX##CloseArchive(ArcHandle h) { return arckit::exportCloseArchive(h); }            \
+    ARCKIT_API int PREFIX##GetOriginalSizeEx(ArcHandle h, std::int64_t* s) { return arckit::exportGetSizeEx(h, true, s); } \
+    ARCKIT_API int PREFIX##GetCompressedSizeEx(ArcHandle h, std::int64_t* s) { return arckit::exportGetSizeEx(h, false, s); } \
     ARCKIT_API std::uint16_t PREFIX##GetVersion() { return arcFormat().version(); }                       \
     ARCKIT_API int PREFIX##SetCursorMode(int m) { return arckit::exportSetCursorMode(m); }                \
     ARCKIT_API int PREFIX##GetCursorMode() { return arckit::exportGetCursorMode(); }                      \

@@ -3,8 +3,9 @@
 #include "platform/archivers/ArchiverApi.h"
 
 #include <QFile>
-#include <QList>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +14,23 @@
 
 namespace arckit {
 
+// In a name that is text in the system's encoding "\" is a folder separator (DOS packers write
+// it); in bytes that fit no encoding of ours it may be the second byte of a double-byte
+// character (Shift-JIS, Big5) and stays part of the name.
+static bool backslashSeparates(const QByteArray& name)
+{
+    if (!name.contains('\\'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(name);
+    return !decoder.hasError();
+}
+
 std::optional<QByteArray> safeRelativeName(const QByteArray& memberName)
 {
     QByteArray name = memberName;
-    name.replace('\\', '/');
+    if (backslashSeparates(name))
+        name.replace('\\', '/');
     if (name.startsWith('/') || (name.size() >= 2 && name[1] == ':'))
         return std::nullopt;
     QList<QByteArray> kept;
@@ -32,25 +46,47 @@ std::optional<QByteArray> safeRelativeName(const QByteArray& memberName)
     return kept.join('/');
 }
 
-// A link's target, read from the link's own folder, must not climb above the root.
-static bool staysInside(const QByteArray& linkPath, QByteArray linkTarget)
+namespace {
+
+bool allZero(const char* data, qint64 size)
 {
-    linkTarget.replace('\\', '/');
-    if (linkTarget.isEmpty() || linkTarget.startsWith('/'))
-        return false;
-    QList<QByteArray> parts = linkPath.split('/');
-    parts.removeLast();
-    for (const QByteArray& part : linkTarget.split('/')) {
-        if (part == "..") {
-            if (parts.isEmpty())
-                return false;
-            parts.removeLast();
-        } else if (!part.isEmpty() && part != ".") {
-            parts << part;
-        }
-    }
-    return true;
+    return std::all_of(data, data + size, [](char c) { return c == 0; });
 }
+
+int writeAll(int fd, const char* data, qint64 size)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t w = ::write(fd, data + done, std::size_t(size - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return errno == ENOSPC || errno == EDQUOT ? arcerr::DiskFull : arcerr::WriteError;
+        done += w;
+    }
+    return 0;
+}
+
+// Writes a block with its zero pages left as holes; 0 or an error code.
+int writeWithHoles(int fd, const char* data, qint64 size)
+{
+    static constexpr qint64 page = 4096;
+    for (qint64 at = 0; at < size;) {
+        const bool zero = allZero(data + at, std::min(page, size - at));
+        qint64 run = 0;
+        while (at + run < size && allZero(data + at + run, std::min(page, size - at - run)) == zero)
+            run += std::min(page, size - at - run);
+        if (zero) {
+            if (::lseek(fd, run, SEEK_CUR) < 0)
+                return arcerr::WriteError;
+        } else if (const int code = writeAll(fd, data + at, run)) {
+            return code;
+        }
+        at += run;
+    }
+    return 0;
+}
+
+} // namespace
 
 ExtractTarget::ExtractTarget(const QString& root, Options options, ArcOutput* output)
     : m_root(QFile::encodeName(root))
@@ -72,8 +108,7 @@ int ExtractTarget::begin()
         if (::mkdir(path.constData(), 0755) != 0 && errno != EEXIST)
             return errno == EACCES || errno == EROFS ? arcerr::ReadOnlyTarget : arcerr::CannotMakeFolder;
     }
-    struct stat info {};
-    if (::stat(m_root.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!m_folder.open(m_root))
         return arcerr::CannotMakeFolder;
     if (::access(m_root.constData(), W_OK) != 0)
         return arcerr::ReadOnlyTarget;
@@ -94,44 +129,33 @@ std::optional<QByteArray> ExtractTarget::place(const QByteArray& memberName) con
         return std::nullopt;
     if (m_options.junkPaths)
         relative = relative->mid(relative->lastIndexOf('/') + 1);
-    return m_root + *relative;
+    return relative;
 }
 
-// Makes the folders between the root and path; an existing link among them is refused, so a
-// member can never be written through a link an earlier member planted.
-bool ExtractTarget::makeParents(const QByteArray& path)
+// A member is never written through a link, not even one leading inside: an earlier member may
+// have planted it, and where it leads can change with the members still to come.
+std::optional<TargetFolder::Parent> ExtractTarget::parentFor(const QByteArray& relative)
 {
-    const QByteArray below = path.mid(m_root.size());
-    const QList<QByteArray> parts = below.split('/');
-    QByteArray current = m_root;
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-        current += parts[i];
-        struct stat info {};
-        if (::lstat(current.constData(), &info) == 0) {
-            if (!S_ISDIR(info.st_mode))
-                return false;
-        } else if (::mkdir(current.constData(), 0755) != 0) {
-            return false;
-        }
-        current += '/';
-    }
-    return true;
+    TargetFolder::Parent parent = m_folder.parentOf(relative, true);
+    if (parent.fd.valid())
+        return parent;
+    fail(parent.viaLink ? arcerr::CannotOpenOutput : arcerr::CannotMakeFolder);
+    return std::nullopt;
 }
 
-bool ExtractTarget::enoughSpace(const QByteArray& path, qint64 size) const
+bool ExtractTarget::enoughSpace(int folder, qint64 size) const
 {
     struct statvfs fs {};
-    const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
-    if (::statvfs(folder.constData(), &fs) != 0)
+    if (::fstatvfs(folder, &fs) != 0)
         return true;
     return qint64(fs.f_bavail) * qint64(fs.f_frsize) >= size;
 }
 
-// Clears the way for a new file at path; false when an existing file must be kept.
-bool ExtractTarget::prepareSlot(const QByteArray& path)
+// Clears the way for a new file at the parent's leaf; false when an existing file must be kept.
+bool ExtractTarget::prepareSlot(const TargetFolder::Parent& parent)
 {
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0)
+    if (::fstatat(parent.fd.get(), parent.leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return true;
     if (S_ISDIR(info.st_mode)) {
         fail(arcerr::CannotOpenOutput);
@@ -141,150 +165,174 @@ bool ExtractTarget::prepareSlot(const QByteArray& path)
         fail(arcerr::Skipped);
         return false;
     }
-    ::unlink(path.constData());
+    ::unlinkat(parent.fd.get(), parent.leaf.constData(), 0);
     return true;
+}
+
+void ExtractTarget::done(const QByteArray& memberName)
+{
+    ++m_written;
+    if (m_output)
+        m_output->line(memberName);
 }
 
 void ExtractTarget::makeFolder(const QByteArray& memberName)
 {
     if (m_options.junkPaths)
         return;
-    const auto path = place(memberName);
-    if (!path) {
+    const auto relative = place(memberName);
+    if (!relative) {
         fail(arcerr::CannotOpenOutput);
         return;
     }
-    if (!makeParents(*path + "/x"))
-        fail(arcerr::CannotMakeFolder);
+    parentFor(*relative + "/x");
 }
 
-int ExtractTarget::copyData(int fd, const Reader& read, const std::function<int()>& readError)
+// Zero runs become holes (sparse members keep theirs); the file ends at the bytes read.
+int ExtractTarget::copyData(int fd, qint64 size, const Reader& read, const std::function<int()>& readError)
 {
     static constexpr qint64 chunk = 256 * 1024;
     QByteArray buffer(chunk, Qt::Uninitialized);
+    qint64 total = 0;
     for (;;) {
         const qint64 n = read(buffer.data(), chunk);
         if (n == 0)
-            return 0;
+            break;
         if (n < 0)
             return readError ? readError() : arcerr::ReadError;
-        for (qint64 done = 0; done < n;) {
-            const ssize_t w = ::write(fd, buffer.constData() + done, std::size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return errno == ENOSPC || errno == EDQUOT ? arcerr::DiskFull : arcerr::WriteError;
-            done += w;
-        }
+        if (const int code = writeWithHoles(fd, buffer.constData(), n))
+            return code;
+        total += n;
     }
+    if (::ftruncate(fd, total) != 0)
+        return errno == ENOSPC || errno == EDQUOT ? arcerr::DiskFull : arcerr::WriteError;
+    return size >= 0 && total != size ? arcerr::BrokenData : 0;
 }
 
 void ExtractTarget::writeFile(const QByteArray& memberName, qint64 size, quint32 mode, std::time_t mtime,
     const Reader& read, const std::function<int()>& readError)
 {
-    const auto path = place(memberName);
-    if (!path) {
+    const auto relative = place(memberName);
+    if (!relative) {
         fail(arcerr::CannotOpenOutput);
         return;
     }
-    if (!makeParents(*path)) {
-        fail(arcerr::CannotMakeFolder);
+    const auto parent = parentFor(*relative);
+    if (!parent)
         return;
-    }
-    if (!enoughSpace(*path, size)) {
+    if (!enoughSpace(parent->fd.get(), size)) {
         fail(arcerr::DiskFull, true);
         return;
     }
-    if (!prepareSlot(*path))
+    if (!prepareSlot(*parent))
         return;
-    const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const int dir = parent->fd.get();
+    const char* leaf = parent->leaf.constData();
+    UniqueFd fd(::openat(dir, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
         fail(errno == EACCES || errno == EROFS ? arcerr::ReadOnlyTarget : arcerr::CannotOpenOutput);
         return;
     }
-    const int code = copyData(fd, read, readError);
+    int code = copyData(fd.get(), size, read, readError);
     if (code == 0) {
-        ::fchmod(fd, (mode ? mode : 0644) & 0777);
+        ::fchmod(fd.get(), (mode ? mode : 0644) & 0777);
         const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
-        ::futimens(fd, times);
+        ::futimens(fd.get(), times);
     }
-    if (::close(fd) != 0 && code == 0) {
-        ::unlink(path->constData());
-        fail(arcerr::WriteError);
-        return;
-    }
+    if (::close(fd.get()) != 0 && code == 0)
+        code = arcerr::WriteError;
+    fd = UniqueFd();
     if (code != 0) {
-        ::unlink(path->constData());
+        ::unlinkat(dir, leaf, 0);
         fail(code, code == arcerr::DiskFull || code == arcerr::UserCancel);
         return;
     }
-    ++m_written;
-    if (m_output)
-        m_output->line(memberName);
+    done(memberName);
 }
 
 void ExtractTarget::adoptFile(const QByteArray& memberName, const QByteArray& stagedPath, std::time_t mtime)
 {
-    const auto path = place(memberName);
+    const auto relative = place(memberName);
     struct stat info {};
-    if (!path || ::lstat(stagedPath.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        fail(path ? arcerr::NotFound : arcerr::CannotOpenOutput);
+    if (!relative || ::lstat(stagedPath.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        fail(relative ? arcerr::NotFound : arcerr::CannotOpenOutput);
         return;
     }
-    if (!makeParents(*path)) {
-        fail(arcerr::CannotMakeFolder);
+    const auto parent = parentFor(*relative);
+    if (!parent || !prepareSlot(*parent))
         return;
-    }
-    if (!prepareSlot(*path))
-        return;
-    if (::rename(stagedPath.constData(), path->constData()) != 0) {
+    if (::renameat(AT_FDCWD, stagedPath.constData(), parent->fd.get(), parent->leaf.constData()) != 0) {
         fail(arcerr::WriteError);
         return;
     }
     const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
-    ::utimensat(AT_FDCWD, path->constData(), times, AT_SYMLINK_NOFOLLOW);
-    ++m_written;
-    if (m_output)
-        m_output->line(memberName);
+    ::utimensat(parent->fd.get(), parent->leaf.constData(), times, AT_SYMLINK_NOFOLLOW);
+    done(memberName);
 }
 
 bool ExtractTarget::fits(const QByteArray& memberName, qint64 size) const
 {
-    const auto path = place(memberName);
-    return !path || enoughSpace(m_root, size);
+    struct statvfs fs {};
+    return !place(memberName) || ::statvfs(m_root.constData(), &fs) != 0
+        || qint64(fs.f_bavail) * qint64(fs.f_frsize) >= size;
 }
 
 void ExtractTarget::makeSymlink(const QByteArray& memberName, const QByteArray& linkTarget)
 {
-    const auto path = place(memberName);
-    if (!path || m_options.junkPaths || !staysInside(path->mid(m_root.size()), linkTarget)) {
+    const auto relative = place(memberName);
+    if (!relative || m_options.junkPaths || !m_folder.linkStaysInside(*relative, linkTarget)) {
         fail(arcerr::CannotOpenOutput);
         return;
     }
-    if (!makeParents(*path) || !prepareSlot(*path))
+    const auto parent = parentFor(*relative);
+    if (!parent || !prepareSlot(*parent))
         return;
-    if (::symlink(linkTarget.constData(), path->constData()) != 0) {
+    if (::symlinkat(linkTarget.constData(), parent->fd.get(), parent->leaf.constData()) != 0) {
         fail(arcerr::CannotOpenOutput);
         return;
     }
+    m_links << *relative;
     ++m_written;
 }
 
+// The member linked to is reached without following links: a hard link to a file outside,
+// reached through a planted link, would hand that file to whoever owns the target.
 void ExtractTarget::makeHardlink(const QByteArray& memberName, const QByteArray& existingMember)
 {
-    const auto path = place(memberName);
-    const auto source = place(existingMember);
-    struct stat info {};
-    if (!path || !source || ::lstat(source->constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const auto relative = place(memberName);
+    const auto sourceName = place(existingMember);
+    if (!relative || !sourceName) {
         fail(arcerr::CannotOpenOutput);
         return;
     }
-    if (!makeParents(*path) || !prepareSlot(*path))
+    const TargetFolder::Parent source = m_folder.parentOf(*sourceName, false);
+    struct stat info {};
+    if (!source.fd.valid()
+        || ::fstatat(source.fd.get(), source.leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(info.st_mode)) {
+        fail(arcerr::CannotOpenOutput);
         return;
-    if (::link(source->constData(), path->constData()) != 0)
+    }
+    const auto parent = parentFor(*relative);
+    if (!parent || !prepareSlot(*parent))
+        return;
+    if (::linkat(source.fd.get(), source.leaf.constData(), parent->fd.get(), parent->leaf.constData(), 0) != 0)
         fail(arcerr::CannotOpenOutput);
     else
         ++m_written;
+}
+
+int ExtractTarget::finish()
+{
+    for (const QByteArray& link : std::as_const(m_links)) {
+        const QByteArray text = m_folder.linkText(link);
+        if (!text.isEmpty() && !m_folder.linkStaysInside(link, text)) {
+            ::unlinkat(m_folder.fd(), link.constData(), 0);
+            fail(arcerr::CannotOpenOutput);
+        }
+    }
+    m_links.clear();
+    return m_result;
 }
 
 } // namespace arckit

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/archivers/kit/ArcOutput.h"
+#include "platform/archivers/kit/TargetFolder.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <ctime>
@@ -27,16 +29,19 @@ public:
 
     // Creates the target folder; an error code when it cannot be made or written.
     int begin();
-    // Where a member goes below the root, or nullopt when its name is unsafe.
-    std::optional<QByteArray> place(const QByteArray& memberName) const;
 
     void makeFolder(const QByteArray& memberName);
+    // size is the member's declared size (-1 when the archive does not tell): a member that
+    // ends at another size is damaged and not kept. Runs of zeros are left as holes.
     void writeFile(const QByteArray& memberName, qint64 size, quint32 mode, std::time_t mtime,
         const Reader& read, const std::function<int()>& readError);
     // Moves a file another program unpacked (on the same file system) into the member's place.
     void adoptFile(const QByteArray& memberName, const QByteArray& stagedPath, std::time_t mtime);
     void makeSymlink(const QByteArray& memberName, const QByteArray& linkTarget);
     void makeHardlink(const QByteArray& memberName, const QByteArray& existingMember);
+    // Checks the links made once more, now that every member is in place (a later link can make
+    // an earlier one lead out), removes those that do, and answers result().
+    int finish();
 
     // Whether a member of that size fits in the target's free space.
     bool fits(const QByteArray& memberName, qint64 size) const;
@@ -49,20 +54,28 @@ public:
     int written() const { return m_written; }
 
 private:
-    bool makeParents(const QByteArray& path);
-    bool enoughSpace(const QByteArray& path, qint64 size) const;
-    int copyData(int fd, const Reader& read, const std::function<int()>& readError);
-    bool prepareSlot(const QByteArray& path);
+    // Where a member goes below the root, or nullopt when its name is unsafe.
+    std::optional<QByteArray> place(const QByteArray& memberName) const;
+    // The member's folder, made as needed; fails the member (and answers no folder) when a
+    // name on the way is a link or cannot be made.
+    std::optional<TargetFolder::Parent> parentFor(const QByteArray& relative);
+    bool enoughSpace(int folder, qint64 size) const;
+    int copyData(int fd, qint64 size, const Reader& read, const std::function<int()>& readError);
+    bool prepareSlot(const TargetFolder::Parent& parent);
+    void done(const QByteArray& memberName);
 
     QByteArray m_root;  // ends with "/"
+    TargetFolder m_folder;
     Options m_options;
     ArcOutput* m_output;
+    QList<QByteArray> m_links;  // the links made, relative to the root
     int m_result = 0;
     bool m_stopped = false;
     int m_written = 0;
 };
 
-// Member names use "/" or "\"; unsafe when absolute, with a drive, or climbing with "..".
+// Member names use "/" or "\" (in names that are text); unsafe when absolute, with a drive, or
+// climbing with "..".
 std::optional<QByteArray> safeRelativeName(const QByteArray& memberName);
 
 } // namespace arckit

@@ -1,11 +1,16 @@
 #include "platform/archivers/kit/LibarchiveFormat.h"
 
+#include "platform/archivers/kit/ArcPassword.h"
+#include "platform/archivers/kit/GzipCheck.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -34,6 +39,8 @@ int dataError(struct archive* reader)
     const QByteArray message = archive_error_string(reader) ? archive_error_string(reader) : "";
     if (message.contains("CRC") || message.contains("checksum"))
         return arcerr::ArchiveCrc;
+    if (message.contains("assphrase"))
+        return arcerr::Skipped;  // none given, or wrong every time
     if (message.contains("ncrypt") || message.contains("assword"))
         return arcerr::Unsupported;
     return arcerr::BrokenData;
@@ -47,17 +54,138 @@ QByteArray filterMethod(struct archive* reader)
     return QByteArray(archive_filter_name(reader, 0)).left(7);
 }
 
+// The member's data as the target reads it, holes (before, between and after a sparse member's
+// blocks) as zeros, never past the declared size. A failure is turned into a code at once: after
+// a fatal status libarchive's state is not to be trusted, and the handle is only freed.
+class MemberData {
+public:
+    MemberData(struct archive* reader, archive_entry* header)
+        : m_reader(reader)
+        , m_size(archive_entry_size_is_set(header) ? archive_entry_size(header) : -1)
+    {
+    }
+    qint64 read(char* data, qint64 size)
+    {
+        while (m_left == 0 && !m_ended && m_position >= m_blockStart)
+            if (!nextBlock())
+                return -1;
+        if (m_position < m_blockStart) {
+            const qint64 n = std::min(size, m_blockStart - m_position);
+            std::memset(data, 0, size_t(n));
+            m_position += n;
+            return n;
+        }
+        const qint64 n = std::min(size, m_left);
+        std::memcpy(data, m_block, size_t(n));
+        m_block += n;
+        m_left -= n;
+        m_position += n;
+        return n;
+    }
+    // Reads the rest of the member; 0 or its error code.
+    int drain()
+    {
+        char buffer[64 * 1024];
+        qint64 n;
+        while ((n = read(buffer, sizeof buffer)) > 0) {
+        }
+        return n < 0 ? m_code : 0;
+    }
+    int code() const { return m_code; }
+    bool fatal() const { return m_fatal; }
+
+private:
+    bool nextBlock()
+    {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(m_reader, &block, &size, &offset);
+        if (status < ARCHIVE_WARN || (m_size >= 0 && offset > m_size)) {
+            m_fatal = status == ARCHIVE_FATAL;
+            m_code = status < ARCHIVE_WARN ? dataError(m_reader) : arcerr::BrokenData;
+            return false;
+        }
+        m_ended = status == ARCHIVE_EOF;
+        // At the end libarchive tells where the member ends: a sparse one may end in a hole.
+        m_blockStart = m_ended ? std::min<qint64>(offset, std::max<qint64>(m_size, 0)) : offset;
+        m_block = static_cast<const char*>(block);
+        m_left = m_ended ? 0 : qint64(size);
+        return true;
+    }
+
+    struct archive* m_reader;
+    qint64 m_size;  // declared, -1 when not told
+    const char* m_block = nullptr;
+    qint64 m_left = 0;        // bytes of the block not yet handed on
+    qint64 m_blockStart = 0;  // where the block sits in the member
+    qint64 m_position = 0;    // how far the member has been handed on
+    bool m_ended = false;
+    int m_code = 0;
+    bool m_fatal = false;
+};
+
+void placeMember(archive_entry* header, const QByteArray& name, MemberData& data,
+    ExtractTarget* target)
+{
+    const mode_t type = archive_entry_filetype(header);
+    if (type == AE_IFDIR)
+        target->makeFolder(name);
+    else if (archive_entry_hardlink(header))
+        target->makeHardlink(name, archive_entry_hardlink(header));
+    else if (type == AE_IFLNK)
+        target->makeSymlink(name, archive_entry_symlink(header) ? archive_entry_symlink(header) : "");
+    else if (type == AE_IFREG || type == 0)
+        target->writeFile(name, archive_entry_size_is_set(header) ? archive_entry_size(header) : -1,
+            archive_entry_perm(header), archive_entry_mtime(header),
+            [&data](char* bytes, qint64 size) { return data.read(bytes, size); }, [&data] { return data.code(); });
+    else
+        target->fail(arcerr::CannotOpenOutput);  // devices and pipes are not made
+}
+
 } // namespace
 
-struct archive* LibarchiveFormat::open(const QString& archivePath) const
+const char* LibarchiveFormat::passphrase(struct archive*, void* format)
+{
+    auto* self = static_cast<LibarchiveFormat*>(format);
+    if (self->m_passwordTries >= 5)
+        return nullptr;
+    const bool retry = self->m_passwordTries++ > 0;
+    if (!retry && !self->m_password.isEmpty())
+        return self->m_password.constData();
+    const auto answer = askPassword(self->m_reading, retry);
+    if (!answer) {
+        self->m_passwordTries = 5;
+        return nullptr;
+    }
+    self->m_password = *answer;
+    return self->m_password.constData();
+}
+
+struct archive* LibarchiveFormat::open(const QString& archivePath)
 {
     struct archive* reader = archive_read_new();
     enableFormats(reader);
+    archive_read_set_passphrase_callback(reader, this, &LibarchiveFormat::passphrase);
     if (archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
         archive_read_free(reader);
         return nullptr;
     }
     return reader;
+}
+
+bool LibarchiveFormat::readsOwnKind(struct archive*, const QString&) const
+{
+    return true;
+}
+
+int LibarchiveFormat::nextHeader(struct archive* reader, archive_entry** header, bool first,
+    const QString& archivePath) const
+{
+    const int status = archive_read_next_header(reader, header);
+    if (first && status >= ARCHIVE_WARN && status != ARCHIVE_EOF && !readsOwnKind(reader, archivePath))
+        return ARCHIVE_FATAL;
+    return status;
 }
 
 std::optional<ArcListing> LibarchiveFormat::list(const QString& archivePath)
@@ -68,7 +196,7 @@ std::optional<ArcListing> LibarchiveFormat::list(const QString& archivePath)
     ArcListing entries;
     archive_entry* header = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(reader.get(), &header);
+        const int status = nextHeader(reader.get(), &header, entries.isEmpty(), archivePath);
         if (status == ARCHIVE_EOF)
             break;
         if (status < ARCHIVE_WARN)
@@ -83,19 +211,23 @@ std::optional<ArcListing> LibarchiveFormat::list(const QString& archivePath)
         toDosDateTime(archive_entry_mtime(header), e.dosDate, e.dosTime);
         e.attribute = attributeText(archive_entry_perm(header) | 0x8000, e.name, e.folder);
         e.method = filterMethod(reader.get());
+        int skipped = ARCHIVE_OK;
         if (archive_format(reader.get()) == ARCHIVE_FORMAT_RAW) {
             // The size of a compressed single file is only known by unpacking it.
             la_ssize_t n;
             char buffer[64 * 1024];
             while ((n = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0)
                 e.original += quint64(n);
+            skipped = int(n);
             e.packed = quint64(QFileInfo(archivePath).size());
         } else {
             // libarchive does not tell a member's packed size; it counts as stored.
-            archive_read_data_skip(reader.get());
+            skipped = archive_read_data_skip(reader.get());
             e.packed = e.original;
         }
         entries << e;
+        if (skipped == ARCHIVE_FATAL)
+            break;  // the handle may not be used again
     }
     return entries;
 }
@@ -107,12 +239,13 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
     if (!reader)
         return arcerr::CannotOpenArchive;
     struct archive* a = reader.get();
+    // libarchive reads past a gzip member's trailer without checking it.
+    if (archive_filter_code(a, 0) == ARCHIVE_FILTER_GZIP && !gzipStreamIntact(archivePath))
+        return arcerr::ArchiveCrc;
     archive_entry* header = nullptr;
     int result = 0;
-    auto read = [a](char* data, qint64 size) -> qint64 { return archive_read_data(a, data, size_t(size)); };
-    auto error = [a] { return dataError(a); };
-    while (!(target && target->stopped())) {
-        const int status = archive_read_next_header(a, &header);
+    for (bool first = true; !(target && target->stopped()); first = false) {
+        const int status = nextHeader(a, &header, first, archivePath);
         if (status == ARCHIVE_EOF)
             break;
         if (status < ARCHIVE_WARN) {
@@ -122,31 +255,28 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
         const QByteArray name = memberName(a, header, archivePath);
         if (!selection.matches(name))
             continue;
-        if (!target) {
-            char buffer[64 * 1024];
-            la_ssize_t n;
-            while ((n = read(buffer, sizeof buffer)) > 0) {
-            }
-            if (n < 0 && result == 0)
-                result = error();
-            else if (n == 0)
-                output.line("OK " + name);
+        // libarchive decrypts ZIP members only (whatever other readers claim); elsewhere an encrypted
+        // member's bytes would come out as they are stored.
+        if (archive_entry_is_data_encrypted(header) && archive_format(a) != ARCHIVE_FORMAT_ZIP) {
+            result = result ? result : arcerr::Unsupported;
             continue;
         }
-        const mode_t type = archive_entry_filetype(header);
-        if (type == AE_IFDIR)
-            target->makeFolder(name);
-        else if (archive_entry_hardlink(header))
-            target->makeHardlink(name, archive_entry_hardlink(header));
-        else if (type == AE_IFLNK)
-            target->makeSymlink(name, archive_entry_symlink(header) ? archive_entry_symlink(header) : "");
-        else if (type == AE_IFREG || type == 0)
-            target->writeFile(name, archive_entry_size_is_set(header) ? archive_entry_size(header) : 0,
-                archive_entry_perm(header), archive_entry_mtime(header), read, error);
-        else
-            target->fail(arcerr::CannotOpenOutput);  // devices and pipes are not made
+        MemberData data(a, header);
+        m_reading = name;
+        m_passwordTries = 0;
+        if (target) {
+            placeMember(header, name, data, target);
+        } else if (const int code = data.drain()) {
+            result = result ? result : code;
+        } else {
+            output.line("OK " + name);
+        }
+        if (data.fatal()) {
+            result = result ? result : data.code();
+            break;
+        }
     }
-    const int targetCode = target ? target->result() : 0;
+    const int targetCode = target ? target->finish() : 0;
     return targetCode != 0 ? targetCode : result;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/archivers/kit/ExtractTarget.h"
 
 struct archive;
+struct archive_entry;
 
 namespace arckit {
 
@@ -16,14 +17,26 @@ public:
 
 protected:
     virtual void enableFormats(struct archive* reader) const = 0;
+    // Whether the reader, at its first member, reads a kind this library is for.
+    virtual bool readsOwnKind(struct archive* reader, const QString& archive) const;
     // Extracts (target given) or tests (no target) the chosen members; an error code or 0.
     int extract(const QString& archive, const ArcSelection& selection, ExtractTarget* target, ArcOutput& output);
     // The usual end of a command: open the target, extract, report.
     int extractTo(const QString& archive, const ArcTargetAndSpecs& rest, ExtractTarget::Options options,
         ArcOutput& output);
 
+    // Tried first for an encrypted member; then the user is asked.
+    QByteArray m_password;
+
 private:
-    struct archive* open(const QString& archive) const;
+    struct archive* open(const QString& archive);
+    // libarchive asks again while the password is wrong: a few tries, then the member fails.
+    static const char* passphrase(struct archive* reader, void* format);
+    // The next header; the first one counts as broken when its kind is not ours.
+    int nextHeader(struct archive* reader, struct archive_entry** header, bool first, const QString& archive) const;
+
+    QByteArray m_reading;  // the member whose data is read
+    int m_passwordTries = 0;
 };
 
 } // namespace arckit

@@ -1,5 +1,7 @@
 #include "platform/archivers/tar32/TarFormat.h"
 
+#include <QRegularExpression>
+
 #include <archive.h>
 
 namespace arckit {
@@ -13,6 +15,15 @@ void TarFormat::enableFormats(struct archive* reader) const
     archive_read_support_filter_bzip2(reader);
     archive_read_support_filter_compress(reader);
     archive_read_support_filter_xz(reader);
+}
+
+bool TarFormat::readsOwnKind(struct archive* reader, const QString& archive) const
+{
+    if (archive_format(reader) != ARCHIVE_FORMAT_RAW)
+        return true;
+    static const QRegularExpression tarName(QStringLiteral("\\.(tar\\.[^.]+|tgz|tbz2?|taz|txz)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return archive_filter_count(reader) >= 2 && !tarName.match(archive).hasMatch();
 }
 
 int TarFormat::run(const QByteArray& command, ArcOutput& output)

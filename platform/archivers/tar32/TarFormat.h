@@ -14,6 +14,9 @@ public:
 
 protected:
     void enableFormats(struct archive* reader) const override;
+    // A compressed single file is read as one member; a plain file, or a compressed one named as
+    // a tar that does not read as one, is no archive of ours.
+    bool readsOwnKind(struct archive* reader, const QString& archive) const override;
 };
 
 } // namespace arckit

@@ -12,31 +12,60 @@ namespace {
 
 
 
-// Extended headers: type byte, data, then the size of the next one. Fills name parts and the
-// Unix time and mode; false when they run past the header.
-bool readExtended(const QByteArray& d, qsizetype at, qsizetype end, quint16 size, QByteArray& folder,
-    QByteArray& name, std::time_t& mtime, quint32& mode, qsizetype* total = nullptr)
+// What the extended headers of one member tell.
+struct Extended {
+    QByteArray folder;
+    QByteArray name;
+    std::time_t mtime = 0;
+    quint32 mode = 0;
+    qint64 packed = -1;    // the 64-bit sizes, when given
+    qint64 original = -1;
+    qsizetype total = 0;   // bytes the headers take
+};
+
+// UTF-16 names: 0xFFFF separates folders as 0xFF does in byte names.
+QByteArray fromUtf16(const QByteArray& body)
 {
-    qsizetype sum = 0;
-    while (size != 0) {
-        if (size < 3 || at + size > end)
-            return false;
-        const quint8 type = quint8(d[at]);
-        const QByteArray body = d.mid(at + 1, size - 3);
-        if (type == 0x01)
-            name = body;
-        else if (type == 0x02)
-            folder = body;
-        else if (type == 0x54 && body.size() >= 4)
-            mtime = std::time_t(u32(body, 0));
-        else if (type == 0x50 && body.size() >= 2)
-            mode = u16(body, 0);
-        sum += size;
-        at += size;
-        size = u16(d, at - 2);
+    QString text;
+    for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
+        const char16_t unit = u16(body, i);
+        text += unit == 0xFFFF ? QChar(u'/') : QChar(unit);
     }
-    if (total)
-        *total = sum;
+    return text.toUtf8();
+}
+
+void takeExtended(quint8 type, const QByteArray& body, Extended& e)
+{
+    if (type == 0x01)
+        e.name = body;
+    else if (type == 0x02)
+        e.folder = body;
+    else if (type == 0x44)
+        e.name = fromUtf16(body);
+    else if (type == 0x45)
+        e.folder = fromUtf16(body);
+    else if (type == 0x54 && body.size() >= 4)
+        e.mtime = std::time_t(u32(body, 0));
+    else if (type == 0x50 && body.size() >= 2)
+        e.mode = u16(body, 0);
+    else if (type == 0x42 && body.size() >= 16) {
+        e.packed = qint64(u32(body, 0) | (quint64(u32(body, 4)) << 32));
+        e.original = qint64(u32(body, 8) | (quint64(u32(body, 12)) << 32));
+    }
+}
+
+// Extended headers: type byte, data, then the size of the next one (2 bytes, 4 at level 3).
+// False when they run past the header.
+bool readExtended(const QByteArray& d, qsizetype at, qsizetype end, quint32 size, int sizeBytes, Extended& e)
+{
+    while (size != 0) {
+        if (size < quint32(1 + sizeBytes) || size > quint32(end - at))
+            return false;
+        takeExtended(quint8(d[at]), d.mid(at + 1, size - 1 - sizeBytes), e);
+        e.total += size;
+        at += size;
+        size = sizeBytes == 4 ? u32(d, at - 4) : u16(d, at - 2);
+    }
     return true;
 }
 
@@ -69,11 +98,10 @@ std::optional<QList<LhaMember>> readLhaMembers(const QByteArray& d)
         const int level = quint8(d[pos + 20]);
         LhaMember m;
         m.start = pos;
-        QByteArray folder, name;
-        quint32 mode = 0;
+        Extended e;
         const QByteArray method = d.mid(pos + 2, 5);
         qint64 packed = u32(d, pos + 7);
-        const quint32 original = u32(d, pos + 11);
+        qint64 original = u32(d, pos + 11);
         const quint32 stamp = u32(d, pos + 15);
         qsizetype headerEnd = 0;
         if (level == 0 || level == 1) {
@@ -81,42 +109,57 @@ std::optional<QList<LhaMember>> readLhaMembers(const QByteArray& d)
             headerEnd = pos + 2 + quint8(d[pos]);
             if (pos + 22 + nameLength + 2 > d.size() || headerEnd > d.size() || 22 + nameLength + 2 > 2 + quint8(d[pos]))
                 return std::nullopt;
-            name = d.mid(pos + 22, nameLength);
+            e.name = d.mid(pos + 22, nameLength);
             m.entry.crc = u16(d, pos + 22 + nameLength);
-            m.mtime = fromDosDateTime(quint16(stamp >> 16), quint16(stamp & 0xFFFF));
+            e.mtime = fromDosDateTime(quint16(stamp >> 16), quint16(stamp & 0xFFFF));
             if (level == 1) {
-                qsizetype extended = 0;
-                if (!readExtended(d, headerEnd, d.size(), u16(d, headerEnd - 2), folder, name, m.mtime, mode, &extended))
+                if (!readExtended(d, headerEnd, d.size(), u16(d, headerEnd - 2), 2, e))
                     return std::nullopt;
-                headerEnd += extended;
-                packed -= extended;
+                headerEnd += e.total;
+                packed -= e.total;
             }
-        } else if (level == 2) {
-            headerEnd = pos + u16(d, pos);
-            if (headerEnd > d.size() || headerEnd < pos + 26)
+        } else if (level == 2 || level == 3) {
+            // Level 3 counts the header in 4 bytes and sizes its extended headers in 4 bytes too.
+            const int sizeBytes = level == 3 ? 4 : 2;
+            const qsizetype first = pos + (level == 3 ? 28 : 24);
+            if (first + sizeBytes > d.size())
+                return std::nullopt;
+            headerEnd = pos + (level == 3 ? qsizetype(u32(d, pos + 24)) : qsizetype(u16(d, pos)));
+            if (headerEnd > d.size() || headerEnd < first + sizeBytes)
                 return std::nullopt;
             m.entry.crc = u16(d, pos + 21);
-            m.mtime = std::time_t(stamp);
-            if (!readExtended(d, pos + 26, headerEnd, u16(d, pos + 24), folder, name, m.mtime, mode))
+            e.mtime = std::time_t(stamp);
+            if (!readExtended(d, first + sizeBytes, headerEnd, level == 3 ? u32(d, first) : u16(d, first), sizeBytes, e))
                 return std::nullopt;
         } else {
             return std::nullopt;
         }
+        if (e.packed >= 0) {
+            packed = e.packed;
+            original = e.original;
+        }
+        m.mtime = e.mtime;
+        QByteArray folder = e.folder;
+        QByteArray name = e.name;
         if (packed < 0 || headerEnd + packed > d.size())
             return std::nullopt;
         folder.replace('\xFF', '/');
         name.replace('\xFF', '/').replace('\\', '/');
         if (!folder.isEmpty() && !folder.endsWith('/'))
             folder += '/';
+        // A link is stored as "name|target" with the link's mode.
+        const bool link = (e.mode & 0170000) == 0120000;
+        if (link && name.contains('|'))
+            name.truncate(name.indexOf('|'));
         m.entry.name = folder + name;
-        m.entry.folder = method == "-lhd-";
+        m.entry.folder = method == "-lhd-" && !link;
         if (m.entry.folder && !m.entry.name.endsWith('/'))
             m.entry.name += '/';
-        m.entry.original = original;
+        m.entry.original = quint64(original);
         m.entry.packed = quint64(packed);
         m.entry.method = method;
         toDosDateTime(m.mtime, m.entry.dosDate, m.entry.dosTime);
-        m.entry.attribute = attributeText(mode ? mode : 0644, m.entry.name, m.entry.folder);
+        m.entry.attribute = attributeText(e.mode ? e.mode : 0644, m.entry.name, m.entry.folder);
         m.length = headerEnd + packed - pos;
         members << m;
         pos = headerEnd + packed;

@@ -17,7 +17,7 @@ struct LhaMember {
     std::time_t mtime = 0;
 };
 
-// Reads the member headers (levels 0, 1 and 2); nullopt when the data is not an LHA archive.
+// Reads the member headers (levels 0 to 3); nullopt when the data is not an LHA archive.
 std::optional<QList<LhaMember>> readLhaMembers(const QByteArray& data);
 // CRC-16 as LHA computes it (polynomial 0xA001, reflected, starting at 0).
 quint16 lhaCrc16(const uchar* data, qint64 size, quint16 crc = 0);

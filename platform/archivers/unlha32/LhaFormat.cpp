@@ -25,7 +25,7 @@ void LhaFormat::enableFormats(struct archive* reader) const
 std::optional<ArcListing> LhaFormat::list(const QString& archive)
 {
     QFile file(archive);
-    if (!file.open(QIODevice::ReadOnly) || file.size() >= (qint64(1) << 32))
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const qint64 size = file.size();
     const uchar* map = size > 0 ? file.map(0, size) : nullptr;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <archive.h>
+
 #include <memory>
 #include <sys/stat.h>
 
@@ -59,6 +61,34 @@ int readErrorOf(zip_file_t* file)
     }
 }
 
+// A name as stored: UTF-8 when the entry says so, else its own bytes, which are the system's
+// encoding or, when they fit nothing, kept as they are (never read as CP437 in between).
+QByteArray nameAt(zip_t* zip, zip_uint64_t index)
+{
+    const char* raw = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+    return raw ? QByteArray(raw) : QByteArray();
+}
+
+// libzip reads no LZMA, XZ or Zstandard member (as built here) and fails WinZip AES-2 members
+// on their CRC, which that scheme leaves empty.
+bool needsLibarchive(zip_t* zip)
+{
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0)
+            continue;
+        if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+            return true;
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD)
+            && (st.encryption_method == ZIP_EM_AES_128 || st.encryption_method == ZIP_EM_AES_192
+                || st.encryption_method == ZIP_EM_AES_256))
+            return true;
+    }
+    return false;
+}
+
 QByteArray grouped(quint64 value)
 {
     return QLocale(QLocale::English).toString(value).toLatin1();
@@ -73,25 +103,33 @@ ArcEntry ZipFormat::entryAt(zip_t* zip, zip_uint64_t index)
     zip_stat_init(&st);
     if (zip_stat_index(zip, index, 0, &st) != 0)
         return entry;
-    entry.name = st.name ? QByteArray(st.name) : QByteArray();
-    entry.folder = entry.name.endsWith('/');
+    entry.name = nameAt(zip, index);
+    quint32 dosBits = 0;
+    const quint32 mode = unixMode(zip, index, &dosBits);
+    // Some packers mark a folder by its attribute only, without the closing "/".
+    entry.folder = entry.name.endsWith('/') || (mode ? S_ISDIR(mode) : (dosBits & 0x10) != 0);
+    if (entry.folder && !entry.name.endsWith('/'))
+        entry.name += '/';
     entry.original = st.size;
     entry.packed = st.comp_size;
     entry.crc = st.crc;
     toDosDateTime(st.mtime, entry.dosDate, entry.dosTime);
     entry.method = methodText(st.comp_method);
-    quint32 dosBits = 0;
-    const quint32 mode = unixMode(zip, index, &dosBits);
     entry.attribute = mode ? attributeText(mode, entry.name, entry.folder)
                            : dosAttributeText(dosBits | (entry.folder ? 0x10 : 0));
     return entry;
+}
+
+void ZipFormat::enableFormats(struct archive* reader) const
+{
+    archive_read_support_format_zip_seekable(reader);
 }
 
 std::optional<ArcListing> ZipFormat::list(const QString& archive)
 {
     ZipPtr zip = openZip(archive);
     if (!zip)
-        return std::nullopt;
+        return LibarchiveFormat::list(archive);  // a ZIP behind a stub
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     ArcListing entries;
     entries.reserve(qsizetype(std::min<zip_int64_t>(count, 1 << 20)));
@@ -169,24 +207,22 @@ int ZipFormat::extract(zip_t* zip, const ArcSelection& selection, ExtractTarget*
     int result = 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count && !(target && target->stopped()); ++i) {
-        const char* name = zip_get_name(zip, zip_uint64_t(i), 0);
-        if (!name || !selection.matches(name))
+        const QByteArray name = nameAt(zip, zip_uint64_t(i));
+        if (name.isEmpty() || !selection.matches(name))
             continue;
         const int code = extractMember(zip, zip_uint64_t(i), target, output);
         if (code != 0 && result == 0)
             result = code;
     }
-    const int targetCode = target ? target->result() : 0;
+    const int targetCode = target ? target->finish() : 0;
     return targetCode != 0 ? targetCode : result;
 }
 
-int ZipFormat::printListing(zip_t* zip, ArcOutput& output)
+int ZipFormat::printListing(const ArcListing& entries, ArcOutput& output)
 {
     output.line(" Name  Original  Packed  Ratio  Date  Time  Attr  Type  CRC");
     output.line("-------------------------------------------------------------------------------");
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const ArcEntry e = entryAt(zip, zip_uint64_t(i));
+    for (const ArcEntry& e : entries) {
         const quint16 ratio = savedRatio(e.original, e.packed);
         const QByteArray date = QString::asprintf("%02d/%02d/%02d", ((e.dosDate >> 9) + 80) % 100,
             (e.dosDate >> 5) & 15, e.dosDate & 31).toLatin1();
@@ -197,7 +233,7 @@ int ZipFormat::printListing(zip_t* zip, ArcOutput& output)
             + e.attribute + ' ' + e.method + ' ' + QString::asprintf("%04X", e.crc & 0xFFFF).toLatin1());
     }
     output.line("--------------------------------------------------------------------------------");
-    output.line(QByteArray::number(count) + " files");
+    output.line(QByteArray::number(entries.size()) + " files");
     return 0;
 }
 
@@ -210,19 +246,28 @@ int ZipFormat::run(const QByteArray& command, ArcOutput& output)
     const bool extracting = line.has("-x");
     if ((!extracting && !line.has("-l") && !line.has("-t")) || line.words().isEmpty())
         return arcerr::IllegalCommand;
-    ZipPtr zip = openZip(line.words().first());
-    if (!zip)
+    const QString archive = line.words().first();
+    ZipPtr zip = openZip(archive);
+    if (line.has("-l")) {
+        const auto entries = list(archive);
+        return entries ? printListing(*entries, output) : arcerr::CannotOpenArchive;
+    }
+    if (!zip && !LibarchiveFormat::list(archive))
         return arcerr::CannotOpenArchive;
-    if (line.has("-l"))
-        return printListing(zip.get(), output);
     m_password = line.value(QStringLiteral("-P")).value_or(QString()).toUtf8();
     const ArcTargetAndSpecs rest = splitTargetAndSpecs(line.words().mid(1));
     if (rest.listFileError)
         return arcerr::ListFile;
     const ArcSelection selection(rest.specs);
+    const ExtractTarget::Options options {line.switches().contains(QStringLiteral("-j")), line.has("-o")};
+    if (!zip || needsLibarchive(zip.get())) {
+        zip.reset();
+        return extracting ? extractTo(archive, rest, options, output)
+                          : LibarchiveFormat::extract(archive, selection, nullptr, output);
+    }
     if (!extracting)
         return extract(zip.get(), selection, nullptr, output);
-    ExtractTarget target(rest.target, {line.switches().contains(QStringLiteral("-j")), line.has("-o")}, &output);
+    ExtractTarget target(rest.target, options, &output);
     if (const int code = target.begin())
         return code;
     return extract(zip.get(), selection, &target, output);
