@@ -39,7 +39,10 @@ void cPop3Session::Begin(const QString& server, const QString& user, const QStri
     m_current = 0;
     m_line.clear();
     m_lineCut = false;
-    m_inUidlListing = false;
+    m_inListing = false;
+    m_pipelining = false;
+    m_topsSent = 0;
+    m_topsOwed = 0;
     m_uids.clear();
     m_response.Clear();
     m_earlierByUid.clear();
@@ -51,10 +54,8 @@ void cPop3Session::OnData(const QByteArray& chunk)
 {
     QByteArrayView rest(chunk);
     while (!rest.isEmpty() && m_state != Closed) {
-        if (m_state == TopSent) {
-            rest = rest.sliced(m_response.Feed(rest));
-            if (m_response.Complete())
-                finishTop();
+        if (m_state == TopSent || (m_state == QuitSent && m_topsOwed > 0)) {
+            onTopData(rest);
             continue;
         }
         const qsizetype eol = rest.indexOf('\n');
@@ -73,10 +74,24 @@ void cPop3Session::OnData(const QByteArray& chunk)
     }
 }
 
+void cPop3Session::onTopData(QByteArrayView& rest)
+{
+    rest = rest.sliced(m_response.Feed(rest));
+    if (!m_response.Complete())
+        return;
+    if (m_state == TopSent) {
+        finishTop();
+        return;
+    }
+    // Answers to TOP commands sent before QUIT come first and are passed over.
+    --m_topsOwed;
+    m_response.Clear();
+}
+
 void cPop3Session::Quit()
 {
-    m_state = QuitSent;
-    send(QStringLiteral("QUIT"));
+    m_topsOwed = m_state == TopSent ? m_topsSent - m_current + 1 : 0;
+    sendQuit();
 }
 
 QString cPop3Session::Masked(const QString& command)
@@ -101,8 +116,8 @@ void cPop3Session::sendQuit()
 
 void cPop3Session::onReply(const QByteArray& line)
 {
-    if (m_state == UidlSent) {
-        onUidlLine(line);
+    if (m_state == UidlSent || m_state == CapaSent) {
+        onListingLine(line);
         return;
     }
     if (!line.startsWith('+')) {
@@ -133,6 +148,7 @@ void cPop3Session::onReply(const QByteArray& line)
     case QuitSent: emit closeRequested(); break;
     case TopSent:
     case UidlSent:
+    case CapaSent:
     case Closed: break;
     }
 }
@@ -140,42 +156,77 @@ void cPop3Session::onReply(const QByteArray& line)
 void cPop3Session::onStat(const QByteArray& line)
 {
     m_count = int(qMin<qint64>(leadingNumber(QByteArrayView(line).sliced(qMin<qsizetype>(4, line.size()))), MaxMessages));
-    const bool deleting = !m_deletions.isEmpty();
-    if (!deleting)
-        rememberEarlierRows();
-    const bool uidsNeeded = deleting ? std::any_of(m_deletions.cbegin(), m_deletions.cend(),
-                                                   [](const cMailList::Message& m) { return !m->Uid.isEmpty(); })
-                                     : m_count > 0;
-    if (uidsNeeded) {
-        m_state = UidlSent;
-        send(QStringLiteral("UIDL"));
+    if (!m_deletions.isEmpty()) {
+        const bool haveUids = std::any_of(m_deletions.cbegin(), m_deletions.cend(),
+                                          [](const cMailList::Message& m) { return !m->Uid.isEmpty(); });
+        if (haveUids)
+            requestUids();
+        else
+            startDeletions();
+        return;
+    }
+    rememberEarlierRows();
+    if (m_count > 1) {
+        m_state = CapaSent;
+        send(QStringLiteral("CAPA"));
+    } else if (m_count == 1) {
+        requestUids();
     } else {
         afterUidl();
     }
 }
 
-// "+OK", then one "number uid" line per message and a line holding ".". A server that refuses
-// UIDL has no unique ids: its messages are known by number alone.
-void cPop3Session::onUidlLine(const QByteArray& line)
+void cPop3Session::requestUids()
 {
-    if (!m_inUidlListing) {
-        m_inUidlListing = line.startsWith('+');
-        if (m_inUidlListing)
+    m_state = UidlSent;
+    send(QStringLiteral("UIDL"));
+}
+
+// "+OK", then one line per capability or per message and a line holding ".". A server that
+// refuses CAPA offers nothing beyond the basics; one that refuses UIDL has no unique ids, and its
+// messages are known by number alone.
+void cPop3Session::onListingLine(const QByteArray& line)
+{
+    if (!m_inListing) {
+        m_inListing = line.startsWith('+');
+        if (m_inListing && m_state == UidlSent)
             m_uids.resize(m_count + 1);
-        else
-            afterUidl();
+        if (!m_inListing)
+            afterListing();
         return;
     }
     if (line == ".") {
-        m_inUidlListing = false;
-        afterUidl();
+        m_inListing = false;
+        afterListing();
         return;
     }
+    if (m_state == CapaSent)
+        onCapability(line);
+    else
+        onUid(line);
+}
+
+void cPop3Session::onCapability(const QByteArray& line)
+{
+    if (line.compare("PIPELINING", Qt::CaseInsensitive) == 0)
+        m_pipelining = true;
+}
+
+void cPop3Session::onUid(const QByteArray& line)
+{
     const qsizetype blank = line.indexOf(' ');
     const qint64 number = leadingNumber(line);
     if (blank < 0 || number < 1 || number > m_count)
         return;
     m_uids[number] = QString::fromLatin1(line.sliced(blank + 1).trimmed());
+}
+
+void cPop3Session::afterListing()
+{
+    if (m_state == CapaSent)
+        requestUids();
+    else
+        afterUidl();
 }
 
 void cPop3Session::afterUidl()
@@ -190,10 +241,21 @@ void cPop3Session::afterUidl()
         return;
     }
     m_current = 1;
+    m_topsSent = 0;
     m_state = TopSent;
     m_response.Clear();
     emit progress(0, m_count);
-    send(QStringLiteral("TOP 1 %1").arg(m_lines));
+    sendTops();
+}
+
+// One TOP at a time, or up to TopsAhead answers outstanding where the server allows it.
+void cPop3Session::sendTops()
+{
+    const int ahead = m_pipelining ? TopsAhead : 1;
+    while (m_topsSent < m_count && m_topsSent - m_current + 1 < ahead) {
+        ++m_topsSent;
+        send(QStringLiteral("TOP %1 %2").arg(m_topsSent).arg(m_lines));
+    }
 }
 
 // The numbers to delete: by unique id where the row has one and the server listed it (a message
@@ -254,7 +316,7 @@ void cPop3Session::finishTop()
         return;
     }
     ++m_current;
-    send(QStringLiteral("TOP %1 %2").arg(m_current).arg(m_lines));
+    sendTops();
 }
 
 // A row from an earlier check that is this message keeps its marks and takes the new number;

@@ -8,8 +8,9 @@
 #include <QObject>
 #include <QString>
 
-// The POP3 dialogue with one account: USER, PASS, STAT, UIDL, then TOP for every message (check)
-// or DELE for every marked one (deletion), then QUIT. It knows nothing of sockets or windows: the
+// The POP3 dialogue with one account: USER, PASS, STAT, CAPA, UIDL, then TOP for every message
+// (check) or DELE for every marked one (deletion), then QUIT. A server that offers PIPELINING is
+// sent several TOP commands ahead, so a large mailbox is not read one round trip per message. It knows nothing of sockets or windows: the
 // checking window feeds it what arrives and sends what it asks to send.
 //
 // Every message on the server is a row of its own, known within a check by its number. Between
@@ -29,12 +30,15 @@ public:
         QuitSent = 6,
         Closed = 7,
         UidlSent = 8,
+        CapaSent = 9,
     };
 
     // What one message may hold at most; a longer TOP response is cut and the message says so.
     static constexpr qsizetype KeptPerMessage = cTopResponse::Kept;
     // A STAT count beyond this is taken as this many messages.
     static constexpr int MaxMessages = 32767;
+    // TOP commands sent ahead of their answers to a server that offers PIPELINING.
+    static constexpr int TopsAhead = 16;
 
     cPop3Session(cMailList& mailList, QObject* parent = nullptr);
 
@@ -51,6 +55,7 @@ public:
     State state() const { return m_state; }
     void setState(State state) { m_state = state; }
     int count() const { return m_count; }
+    // The message whose answer is awaited (check) or being deleted.
     int current() const { return m_current; }
     // The last command sent in this session's life, kept across accounts for the retry question.
     const QString& lastCommand() const { return m_lastCommand; }
@@ -74,8 +79,14 @@ private:
     void sendQuit();
     void onReply(const QByteArray& line);
     void onStat(const QByteArray& line);
-    void onUidlLine(const QByteArray& line);
+    void requestUids();
+    void onListingLine(const QByteArray& line);
+    void onCapability(const QByteArray& line);
+    void onUid(const QByteArray& line);
+    void afterListing();
     void afterUidl();
+    void sendTops();
+    void onTopData(QByteArrayView& rest);
     void startDeletions();
     void onDeleted();
     void finishTop();
@@ -97,7 +108,10 @@ private:
 
     QByteArray m_line; // a reply line being collected
     bool m_lineCut = false;
-    bool m_inUidlListing = false;
+    bool m_inListing = false; // between the "+OK" and the "." of a CAPA or UIDL answer
+    bool m_pipelining = false;
+    int m_topsSent = 0;
+    int m_topsOwed = 0; // answers to TOP still to come after QUIT was sent
     QList<QString> m_uids; // by message number; empty when the server offers no UIDL
     cTopResponse m_response;
 

@@ -23,7 +23,8 @@ bool isWantedField(QByteArrayView line)
 }
 
 // Where the line holding only "." ends in data (one past its LF), -1 when not in it. tail holds
-// the bytes seen just before data, so the line is found across pieces.
+// the bytes seen just before data, so the line is found across pieces. Line ends are found with
+// a byte search: a check reads every byte of thousands of messages here.
 qsizetype endOfResponse(QByteArrayView tail, QByteArrayView data)
 {
     static constexpr QByteArrayView marker("\n.\r\n");
@@ -32,8 +33,11 @@ qsizetype endOfResponse(QByteArrayView tail, QByteArrayView data)
     const qsizetype across = edge.indexOf(marker);
     if (across >= 0 && across < tail.size())
         return across + marker.size() - tail.size();
-    const qsizetype inside = data.indexOf(marker);
-    return inside < 0 ? -1 : inside + marker.size();
+    for (qsizetype lf = data.indexOf('\n'); lf >= 0; lf = data.indexOf('\n', lf + 1)) {
+        if (data.sliced(lf).startsWith(marker))
+            return lf + marker.size();
+    }
+    return -1;
 }
 
 // A line sent as ".." + text stands for "." + text (RFC 1939 byte-stuffing).

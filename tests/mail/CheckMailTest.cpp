@@ -31,6 +31,8 @@ ScriptedPop3Server::Script mailbox(QList<QByteArray> messages, int pieceSize = 1
             return {passReply};
         if (c == "STAT")
             return {"+OK " + QByteArray::number(messages.size()) + " 0\r\n"};
+        if (c == "CAPA")
+            return ScriptedPop3Server::pieces("+OK\r\nTOP\r\nUIDL\r\nPIPELINING\r\n.\r\n", pieceSize);
         if (c == "UIDL") {
             QByteArray listing = offersUidl ? "+OK\r\n" : "-ERR not supported\r\n";
             for (qsizetype n = 1; offersUidl && n <= messages.size(); ++n)
@@ -75,7 +77,7 @@ TEST(CheckMail, TopResponsesInManyChunksAreJoinedAndUnstuffed)
         cMailList list;
         mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
         EXPECT_TRUE(mailtest::runCheck(list, settings));
-        EXPECT_EQ(server.received().mid(3), (QStringList{"UIDL", "TOP 1 7", "TOP 2 7", "QUIT"})) << piece;
+        EXPECT_EQ(server.received().mid(3), (QStringList{"CAPA", "UIDL", "TOP 1 7", "TOP 2 7", "QUIT"})) << piece;
         ASSERT_EQ(list.Count(), 2) << piece;
         EXPECT_EQ(list.Items()[0]->MessageBody.toStdString(), ".hidden\r\n.\r\nend\r\n");
         EXPECT_EQ(list.Items()[1]->Subject.toStdString(), "second ");

@@ -32,12 +32,13 @@ struct Dialogue {
     QStringList errors;
     bool closed = false;
     QByteArray pending;
+    std::function<void()> beforeEachReply = [] {};
 
     Dialogue()
     {
         QObject::connect(&session, &cPop3Session::sendLine, [this](const QByteArray& line) {
             sent << QString::fromUtf8(line.trimmed());
-            pending = answer(line.trimmed());
+            pending += answer(line.trimmed());
         });
         QObject::connect(&session, &cPop3Session::commandSent, [this](const QString& c) { shownCommands << c; });
         QObject::connect(&session, &cPop3Session::closeRequested, [this] { closed = true; });
@@ -49,6 +50,7 @@ struct Dialogue {
         session.Begin("pop.example.com", "joe", password, 20, deletions);
         pending = "+OK POP3 ready\r\n";
         while (!pending.isEmpty() && !closed) {
+            beforeEachReply();
             const QByteArray reply = std::exchange(pending, {});
             for (qsizetype at = 0; at < reply.size(); at += chunkSize)
                 session.OnData(reply.mid(at, chunkSize));
@@ -65,9 +67,11 @@ struct Stored {
 // A mailbox as a server sees it: message number → stored message. Without unique ids the server
 // refuses UIDL, as some do.
 std::function<QByteArray(const QByteArray&)> server(QMap<int, Stored> messages, QByteArray passReply = "+OK",
-                                                     bool offersUidl = true)
+                                                     bool offersUidl = true, bool offersPipelining = true)
 {
-    return [messages, passReply, offersUidl](const QByteArray& command) -> QByteArray {
+    return [messages, passReply, offersUidl, offersPipelining](const QByteArray& command) -> QByteArray {
+        if (command == "CAPA")
+            return "+OK\r\nTOP\r\nUSER\r\n" + QByteArray(offersPipelining ? "PIPELINING\r\n" : "") + ".\r\n";
         if (command.startsWith("USER"))
             return "+OK\r\n";
         if (command.startsWith("PASS"))
@@ -110,7 +114,7 @@ TEST_P(ChunkSizes, ChecksEveryMessageWithTopAndTheConfiguredLines)
     Dialogue d;
     d.answer = mailbox({{1, message(1, "..leading dot\r\n..\r\n")}, {2, message(2)}, {3, message(3)}});
     d.run(GetParam());
-    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
+    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
     EXPECT_TRUE(d.closed);
     EXPECT_TRUE(d.errors.isEmpty());
     ASSERT_EQ(d.list.Count(), 3);
@@ -253,6 +257,57 @@ TEST(Pop3Session, DeletionFindsTheMarkedMessagesByUniqueId)
     EXPECT_EQ(d.sent.mid(d.sent.lastIndexOf("STAT")), (QStringList{"STAT", "UIDL", "DELE 2", "QUIT"}));
 }
 
+// A server that offers PIPELINING gets TopsAhead commands ahead of their answers; one that does
+// not gets the next TOP only after the answer to the last. Either way every message is read.
+TEST(Pop3Session, TopCommandsGoAheadOnlyWhereTheServerAllows)
+{
+    QMap<int, Stored> box;
+    for (int n = 1; n <= 40; ++n)
+        box.insert(n, {"u" + QByteArray::number(n), message(n)});
+    for (const bool offersPipelining : {true, false}) {
+        for (int chunk : {3, 100, 1 << 20}) {
+            Dialogue d;
+            QList<int> rowsWhenSent; // rows already read when each TOP went out
+            const auto serve = server(box, "+OK", true, offersPipelining);
+            d.answer = [&](const QByteArray& c) {
+                if (c.startsWith("TOP "))
+                    rowsWhenSent << d.list.Count();
+                return serve(c);
+            };
+            d.run(chunk);
+            ASSERT_EQ(d.list.Count(), 40) << offersPipelining << chunk;
+            ASSERT_EQ(rowsWhenSent.size(), 40);
+            for (int n = 1; n <= 40; ++n) {
+                const int ahead = offersPipelining ? cPop3Session::TopsAhead : 1;
+                EXPECT_EQ(rowsWhenSent[n - 1], qMax(0, n - ahead)) << offersPipelining << chunk << n;
+                EXPECT_EQ(d.list.Items()[n - 1]->Index, n);
+                EXPECT_EQ(d.list.Items()[n - 1]->Subject, QString("note %1 ").arg(n));
+            }
+            EXPECT_EQ(d.sent.last(), "QUIT");
+        }
+    }
+}
+
+// "&Next Account" while answers to TOP commands sent ahead are still coming: they are passed
+// over, and the answer to QUIT ends the dialogue without an error.
+TEST(Pop3Session, QuitPassesOverTheAnswersStillComing)
+{
+    QMap<int, Stored> box;
+    for (int n = 1; n <= 20; ++n)
+        box.insert(n, {"u" + QByteArray::number(n), message(n)});
+    Dialogue d;
+    d.answer = server(box);
+    d.beforeEachReply = [&d] {
+        if (d.sent.contains("TOP 1 20") && !d.sent.contains("QUIT"))
+            d.session.Quit();
+    };
+    d.run(7);
+    EXPECT_EQ(d.sent.mid(d.sent.indexOf("TOP 1 20")).size(), cPop3Session::TopsAhead + 1);
+    EXPECT_TRUE(d.closed);
+    EXPECT_TRUE(d.errors.isEmpty());
+    EXPECT_EQ(d.session.state(), cPop3Session::QuitSent);
+}
+
 TEST(Pop3Session, AHeaderOnlyMessageFillsItsFields)
 {
     const QByteArray headerOnly = "From: robot@example.com\r\nSubject: no body at all\r\n"
@@ -324,7 +379,7 @@ TEST(Pop3Session, ARefusedTopSkipsOnlyThatMessage)
     auto box = mailbox({{1, message(1)}, {3, message(3)}});
     d.answer = [box](const QByteArray& c) -> QByteArray { return c == "STAT" ? "+OK 3 100\r\n" : box(c); };
     d.run(4);
-    EXPECT_EQ(d.sent.mid(3), (QStringList{"UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
+    EXPECT_EQ(d.sent.mid(3), (QStringList{"CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
     EXPECT_EQ(d.list.Count(), 2);
     EXPECT_TRUE(d.errors.isEmpty());
 }
