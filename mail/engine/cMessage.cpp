@@ -85,14 +85,16 @@ void cMessage::CreateFromText(const QByteArray& text)
     QByteArray headers = blank < 0 ? text : text.left(blank);
     if (blank < 0 && headers.endsWith("\r\n"))
         headers.chop(2);
-    m_headerDigest = QCryptographicHash::hash(headers, QCryptographicHash::Sha1).toHex();
-    if (headers.isEmpty())
-        return;
-    Headers = mMimeText::ToText(headers);
-    if (blank >= 0)
-        MessageBody = mMimeText::IndexOfNoCase(text, "content-type:") >= 0 ? DecodeMessage(text)
-                                                                           : mMimeText::ToText(text.mid(blank + 4));
-    takeHeaders(headers);
+    if (!headers.isEmpty()) {
+        Headers = mMimeText::ToText(headers);
+        if (blank >= 0)
+            MessageBody = mMimeText::IndexOfNoCase(text, "content-type:") >= 0 ? DecodeMessage(text)
+                                                                               : mMimeText::ToText(text.mid(blank + 4));
+        takeHeaders(headers);
+    }
+    // Only a message without a Message-ID is known by its header block.
+    if (MessageID.isEmpty())
+        m_headerDigest = QCryptographicHash::hash(headers, QCryptographicHash::Sha1).toHex();
 }
 
 // Header lines with their folded continuations joined: a line that begins with a blank continues

@@ -67,7 +67,7 @@ QByteArray parameter(const QByteArray& block, const QByteArray& lowerBlock, cons
     if (quoted)
         ++from;
     qsizetype to = from;
-    while (to < block.size() && (quoted ? block[to] != '"' : !QByteArray(" \t\r\n;").contains(block[to])))
+    while (to < block.size() && (quoted ? block[to] != '"' : !QByteArrayView(" \t\r\n;").contains(block[to])))
         ++to;
     return block.mid(from, to - from).trimmed();
 }
@@ -78,7 +78,7 @@ bool isTextPart(const QByteArray& lower)
     for (const char* type : {"text/plain", "text/html"}) {
         for (qsizetype at = lower.indexOf(type); at >= 0; at = lower.indexOf(type, at + 1)) {
             const qsizetype after = at + qstrlen(type);
-            if (after == lower.size() || QByteArray("; \t\r\n").contains(lower[after]))
+            if (after == lower.size() || QByteArrayView("; \t\r\n").contains(lower[after]))
                 return true;
         }
     }
