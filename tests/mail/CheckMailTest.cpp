@@ -1,7 +1,6 @@
 // The checking window over a real socket against a scripted server: the replies real servers
 // do not send, timing out, and the buttons.
 #include "mail/fCheckMail.h"
-#include "mail/fListMail.h"
 
 #include "tests/mail/MailTestSupport.h"
 #include "tests/mail/ScriptedPop3Server.h"
@@ -102,11 +101,7 @@ TEST(CheckMail, DeleteSpamDeletesExactlyTheMarkedRow)
         EXPECT_EQ(list.Items()[0]->MessageBody.toStdString(), "notes\r\n");
         EXPECT_EQ(list.Items()[1]->MessageBody.toStdString(), "claim\r\n");
 
-        fCheckMail check(list, settings);
-        fListMail window(list, settings, check);
-        EXPECT_EQ(window.windowTitle().toStdString(), "2 MAILS (1 NEW MAILS, 1 SPAM MAILS)");
-        prompt().expect(QuestionKind::Modal, "POP3 Mail", mailtest::runWindow);
-        window.findChild<QPushButton*>("cmdMail_1")->click();
+        EXPECT_EQ(mailtest::deleteSpam(list, settings).toStdString(), "2 MAILS (1 NEW MAILS, 1 SPAM MAILS)");
         EXPECT_TRUE(prompt().allAnswered());
         const QStringList deletions = server.received().filter(QRegularExpression("^DELE "));
         EXPECT_EQ(deletions, QStringList{"DELE 2"}) << offersUidl;

@@ -115,11 +115,7 @@ TEST_F(Dovecot, MessagesSharingAKeyAreRowsOfTheirOwnAndOnlyTheMarkedAreDeleted)
         EXPECT_EQ(list.Items()[row]->MessageBody.toStdString(), bodies[row]);
     }
 
-    fCheckMail check(list, settings);
-    fListMail window(list, settings, check);
-    list.Items()[3]->Spam = true; // marked by the user
-    prompt().expect(QuestionKind::Modal, "POP3 Mail", mailtest::runWindow);
-    window.findChild<QPushButton*>("cmdMail_1")->click();
+    mailtest::deleteSpam(list, settings, [this] { list.Items()[3]->Spam = true; }); // marked by the user
     EXPECT_TRUE(prompt().allAnswered());
     const QList<QByteArray> left = server->messages("joe");
     ASSERT_EQ(left.size(), 2);
