@@ -120,6 +120,9 @@ void cPop3Session::onReply(const QByteArray& line)
         onListingLine(line);
         return;
     }
+    // After QUIT, the rest of an answer already on its way is no reply.
+    if (m_state == QuitSent && !line.startsWith('+') && !line.startsWith('-'))
+        return;
     if (!line.startsWith('+')) {
         const State refusedIn = m_state;
         emit closeRequested();

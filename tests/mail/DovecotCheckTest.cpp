@@ -126,6 +126,29 @@ TEST_F(Dovecot, MessagesSharingAKeyAreRowsOfTheirOwnAndOnlyTheMarkedAreDeleted)
     EXPECT_EQ(list.Items()[1]->MessageBody.toStdString(), "keep me\r\n");
 }
 
+// Two accounts on one server: the spam of the second account is deleted in its own mailbox, not
+// by its number in the first account's.
+TEST_F(Dovecot, DeletionStaysInTheAccountOfTheMarkedMessage)
+{
+    server->addMessage("ann", mailtest::mail("friend@example.org", "for ann", "a1@example.org", "ann one\r\n"));
+    server->addMessage("ann", mailtest::mail("friend@example.org", "also for ann", "a2@example.org", "ann two\r\n"));
+    server->addMessage("joe", mailtest::mail("colleague@example.com", "for joe", "j1@example.com", "joe one\r\n"));
+    server->addMessage("joe", mailtest::mail("Prize Desk <winner@junk.example>", "You won", "j2@junk.example"));
+    start();
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "ann", "annspass");
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "joe", "joespass");
+    settings.SpamSender = {"@junk.example"};
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 4);
+    mailtest::deleteSpam(list, settings);
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(server->messages("ann").size(), 2);
+    const QList<QByteArray> joes = server->messages("joe");
+    ASSERT_EQ(joes.size(), 1);
+    EXPECT_TRUE(joes[0].endsWith("joe one\r\n"));
+    EXPECT_EQ(list.Count(), 3);
+}
+
 // A message of header lines alone, and one whose header is far longer than what a message may
 // keep: the list shows their fields and the spam rule finds the spam.
 TEST_F(Dovecot, HeaderOnlyAndOverlongHeadersShowTheirFields)

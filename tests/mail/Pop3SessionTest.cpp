@@ -32,7 +32,7 @@ struct Dialogue {
     QStringList errors;
     bool closed = false;
     QByteArray pending;
-    std::function<void()> beforeEachReply = [] {};
+    std::function<void()> beforeEachChunk = [] {};
 
     Dialogue()
     {
@@ -50,10 +50,11 @@ struct Dialogue {
         session.Begin("pop.example.com", "joe", password, 20, deletions);
         pending = "+OK POP3 ready\r\n";
         while (!pending.isEmpty() && !closed) {
-            beforeEachReply();
             const QByteArray reply = std::exchange(pending, {});
-            for (qsizetype at = 0; at < reply.size(); at += chunkSize)
+            for (qsizetype at = 0; at < reply.size(); at += chunkSize) {
+                beforeEachChunk();
                 session.OnData(reply.mid(at, chunkSize));
+            }
         }
     }
 };
@@ -288,24 +289,27 @@ TEST(Pop3Session, TopCommandsGoAheadOnlyWhereTheServerAllows)
     }
 }
 
-// "&Next Account" while answers to TOP commands sent ahead are still coming: they are passed
-// over, and the answer to QUIT ends the dialogue without an error.
+// "&Next Account" in the middle of an answer, with answers to TOP commands sent ahead still
+// coming: the rest is passed over, and the answer to QUIT ends the dialogue without an error.
 TEST(Pop3Session, QuitPassesOverTheAnswersStillComing)
 {
     QMap<int, Stored> box;
     for (int n = 1; n <= 20; ++n)
         box.insert(n, {"u" + QByteArray::number(n), message(n)});
-    Dialogue d;
-    d.answer = server(box);
-    d.beforeEachReply = [&d] {
-        if (d.sent.contains("TOP 1 20") && !d.sent.contains("QUIT"))
-            d.session.Quit();
-    };
-    d.run(7);
-    EXPECT_EQ(d.sent.mid(d.sent.indexOf("TOP 1 20")).size(), cPop3Session::TopsAhead + 1);
-    EXPECT_TRUE(d.closed);
-    EXPECT_TRUE(d.errors.isEmpty());
-    EXPECT_EQ(d.session.state(), cPop3Session::QuitSent);
+    for (const cPop3Session::State pressedIn : {cPop3Session::CapaSent, cPop3Session::UidlSent, cPop3Session::TopSent}) {
+        Dialogue d;
+        d.answer = server(box);
+        int chunksIn = 0;
+        d.beforeEachChunk = [&] {
+            if (d.session.state() == pressedIn && ++chunksIn == 3)
+                d.session.Quit();
+        };
+        d.run(7);
+        EXPECT_EQ(d.sent.last(), "QUIT") << pressedIn;
+        EXPECT_TRUE(d.closed) << pressedIn;
+        EXPECT_TRUE(d.errors.isEmpty()) << pressedIn << d.errors.join('|').toStdString();
+        EXPECT_EQ(d.session.state(), cPop3Session::QuitSent) << pressedIn;
+    }
 }
 
 TEST(Pop3Session, AHeaderOnlyMessageFillsItsFields)
