@@ -251,10 +251,14 @@ void cPop3Session::afterUidl()
     sendTops();
 }
 
-// One TOP at a time, or up to TopsAhead answers outstanding where the server allows it.
+// One TOP at a time, or up to TopsAhead answers outstanding where the server allows it. Those go
+// in batches, once half of them have come: a server woken for every single command spends its
+// time waking up.
 void cPop3Session::sendTops()
 {
     const int ahead = m_pipelining ? TopsAhead : 1;
+    if (m_topsSent - m_current + 1 > ahead / 2)
+        return;
     while (m_topsSent < m_count && m_topsSent - m_current + 1 < ahead) {
         ++m_topsSent;
         send(QStringLiteral("TOP %1 %2").arg(m_topsSent).arg(m_lines));

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QMap>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -258,12 +259,14 @@ TEST(Pop3Session, DeletionFindsTheMarkedMessagesByUniqueId)
     EXPECT_EQ(d.sent.mid(d.sent.lastIndexOf("STAT")), (QStringList{"STAT", "UIDL", "DELE 2", "QUIT"}));
 }
 
-// A server that offers PIPELINING gets TopsAhead commands ahead of their answers; one that does
-// not gets the next TOP only after the answer to the last. Either way every message is read.
+// A server that offers PIPELINING gets up to TopsAhead commands ahead of their answers, sent in
+// batches once half of them have come; one that does not gets the next TOP only after the answer
+// to the last. Either way every message is read once, in order.
 TEST(Pop3Session, TopCommandsGoAheadOnlyWhereTheServerAllows)
 {
+    const int total = 3 * cPop3Session::TopsAhead + 5;
     QMap<int, Stored> box;
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= total; ++n)
         box.insert(n, {"u" + QByteArray::number(n), message(n)});
     for (const bool offersPipelining : {true, false}) {
         for (int chunk : {3, 100, 1 << 20}) {
@@ -276,14 +279,18 @@ TEST(Pop3Session, TopCommandsGoAheadOnlyWhereTheServerAllows)
                 return serve(c);
             };
             d.run(chunk);
-            ASSERT_EQ(d.list.Count(), 40) << offersPipelining << chunk;
-            ASSERT_EQ(rowsWhenSent.size(), 40);
-            for (int n = 1; n <= 40; ++n) {
-                const int ahead = offersPipelining ? cPop3Session::TopsAhead : 1;
-                EXPECT_EQ(rowsWhenSent[n - 1], qMax(0, n - ahead)) << offersPipelining << chunk << n;
+            ASSERT_EQ(d.list.Count(), total) << offersPipelining << chunk;
+            ASSERT_EQ(rowsWhenSent.size(), total);
+            const int ahead = offersPipelining ? cPop3Session::TopsAhead : 1;
+            for (int n = 1; n <= total; ++n) {
+                EXPECT_LE(n - rowsWhenSent[n - 1], ahead) << offersPipelining << chunk << n;
                 EXPECT_EQ(d.list.Items()[n - 1]->Index, n);
                 EXPECT_EQ(d.list.Items()[n - 1]->Subject, QString("note %1 ").arg(n));
             }
+            // The first batch fills the window, each later one refills the half that came.
+            const QSet<int> batches(rowsWhenSent.cbegin(), rowsWhenSent.cend());
+            const int half = ahead / 2;
+            EXPECT_EQ(batches.size(), offersPipelining ? 1 + (total - ahead + half - 1) / half : total) << chunk;
             EXPECT_EQ(d.sent.last(), "QUIT");
         }
     }
