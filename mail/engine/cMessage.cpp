@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QList>
 
+#include <utility>
+
 namespace {
 
 enum class Take { Replace, Append, Trimmed, Date };
@@ -103,8 +105,9 @@ void cMessage::takeHeaders(QByteArrayView headers)
 {
     const HeaderField* field = nullptr;
     QByteArray value;
+    bool first = true;
     forEachLine(headers, [&](QByteArrayView line) {
-        if (line.startsWith(' ') || line.startsWith('\t')) {
+        if (!std::exchange(first, false) && (line.startsWith(' ') || line.startsWith('\t'))) {
             if (field)
                 value += withBlanksForTabs(line);
             return;
