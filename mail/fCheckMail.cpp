@@ -39,10 +39,7 @@ fCheckMail::fCheckMail(cMailList& mailList, cMailSettings& settings, QWidget* pa
     connect(&m_session, &cPop3Session::sendLine, this, [this](const QByteArray& line) { Winsock1.SendData(line); });
     connect(&m_session, &cPop3Session::commandSent, this, &fCheckMail::onCommandSent);
     connect(&m_session, &cPop3Session::closeRequested, this, [this] { Winsock1.Close(); });
-    connect(&m_session, &cPop3Session::progress, this, [this](int value, int maximum) {
-        ui->prgBar1->setMaximum(qMax(maximum, 1));
-        ui->prgBar1->setValue(value);
-    });
+    connect(&m_session, &cPop3Session::progress, this, &fCheckMail::showProgress);
     connect(&m_session, &cPop3Session::pop3Error, this, [this](const QString& reply) {
         platform::SystemMessageBox(QStringLiteral("POP3 Error: ") + reply, m_server, platform::MB_ICONWARNING);
     });
@@ -61,11 +58,24 @@ void fCheckMail::showText(QLabel* label, const QString& text)
         m_textTimer.start();
 }
 
+// The progress bar paints itself on every new value; it follows the texts' pace.
+void fCheckMail::showProgress(int value, int maximum)
+{
+    m_pendingProgress = {value, qMax(maximum, 1)};
+    if (!m_textTimer.isActive())
+        m_textTimer.start();
+}
+
 void fCheckMail::flushTexts()
 {
     for (auto it = m_pendingTexts.cbegin(); it != m_pendingTexts.cend(); ++it)
         it.key()->setText(it.value());
     m_pendingTexts.clear();
+    if (m_pendingProgress) {
+        ui->prgBar1->setMaximum(m_pendingProgress->second);
+        ui->prgBar1->setValue(m_pendingProgress->first);
+        m_pendingProgress.reset();
+    }
 }
 
 void fCheckMail::showEvent(QShowEvent* event)
@@ -77,6 +87,7 @@ void fCheckMail::showEvent(QShowEvent* event)
     m_started = true;
     m_cancelled = false;
     m_pendingTexts.clear();
+    m_pendingProgress.reset();
     for (QLabel* label : {ui->lblCmd, ui->lblProgress, ui->lblTime})
         label->clear();
     QTimer::singleShot(0, this, &fCheckMail::run);
@@ -120,17 +131,24 @@ void fCheckMail::checkAccount(int account)
     }
 }
 
-bool fCheckMail::hasMarkedMessages(const QString& server) const
+// The messages of this account: two accounts may live on one server.
+bool fCheckMail::isOfAccount(const cMessage& message, const QString& server, const QString& user)
+{
+    return message.Server == server && message.User == user;
+}
+
+bool fCheckMail::hasMarkedMessages(const MailAccount& account) const
 {
     const auto& items = m_mailList.Items();
-    return std::any_of(items.cbegin(), items.cend(),
-                       [&server](const cMailList::Message& m) { return m->Delete && m->Server == server; });
+    return std::any_of(items.cbegin(), items.cend(), [&account](const cMailList::Message& m) {
+        return m->Delete && isOfAccount(*m, account.Server, account.User);
+    });
 }
 
 void fCheckMail::deleteMarkedMessages(int account)
 {
     // An account with nothing to delete is not asked for a login, nor contacted.
-    if (!hasMarkedMessages(m_settings.Account(account).Server))
+    if (!hasMarkedMessages(m_settings.Account(account)))
         return;
     for (bool retry = false; !m_cancelled; retry = true) {
         if (Winsock1.State() != WinsockControl::sckClosed)
@@ -138,7 +156,7 @@ void fCheckMail::deleteMarkedMessages(int account)
         if (!prepareAccount(account, retry))
             return;
         for (const cMailList::Message& m : m_mailList.Items()) {
-            if (m->Server == m_server && m->Delete && !m_deletions.contains(m))
+            if (m->Delete && isOfAccount(*m, m_server, m_user) && !m_deletions.contains(m))
                 m_deletions.append(m);
         }
         if (m_deletions.isEmpty())
@@ -149,8 +167,7 @@ void fCheckMail::deleteMarkedMessages(int account)
         if (m_session.state() == cPop3Session::QuitSent)
             break;
     }
-    for (const cMailList::Message& m : std::as_const(m_deletions))
-        m_mailList.Remove(m->Key());
+    m_mailList.Remove(m_deletions);
     m_deletions.clear();
 }
 

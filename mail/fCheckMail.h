@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class cMailSettings;
@@ -45,11 +46,13 @@ private:
     void deleteMarkedMessages(int account);
     bool prepareAccount(int account, bool retry);
     bool askLogin(MailAccount& record);
-    bool hasMarkedMessages(const QString& server) const;
+    static bool isOfAccount(const cMessage& message, const QString& server, const QString& user);
+    bool hasMarkedMessages(const MailAccount& account) const;
     void connectAndWait(const QString& caption, const QString& progress);
     void waitLoop();
     void refreshStatus();
     void showText(QLabel* label, const QString& text);
+    void showProgress(int value, int maximum);
     void flushTexts();
     void enableNext(int account);
 
@@ -73,5 +76,6 @@ private:
     bool m_cancelled = false;
     qint64 m_shownSeconds = -1;
     QHash<QLabel*, QString> m_pendingTexts;
+    std::optional<std::pair<int, int>> m_pendingProgress; // value, maximum
     QTimer m_textTimer;
 };

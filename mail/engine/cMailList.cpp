@@ -4,37 +4,33 @@
 
 cMailList::Message cMailList::Find(const QString& key) const
 {
-    const auto it = m_positions.constFind(key);
-    return it == m_positions.cend() ? nullptr : m_items[*it];
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(), [&key](const Message& m) { return m->Key() == key; });
+    return it == m_items.cend() ? nullptr : *it;
 }
 
 void cMailList::Add(const Message& message)
 {
-    const QString key = message->Key();
-    if (m_positions.contains(key))
+    if (m_members.contains(message.get()))
         return;
-    m_positions.insert(key, m_items.size());
+    m_members.insert(message.get());
     m_items.append(message);
 }
 
-void cMailList::Remove(const QString& key)
+void cMailList::Remove(const QList<Message>& messages)
 {
-    const auto it = m_positions.constFind(key);
-    if (it == m_positions.cend())
-        return;
-    const qsizetype at = *it;
-    m_items.removeAt(at);
-    m_positions.erase(it);
-    for (auto p = m_positions.begin(); p != m_positions.end(); ++p) {
-        if (*p > at)
-            --*p;
+    QSet<const cMessage*> gone;
+    for (const Message& m : messages) {
+        if (m_members.remove(m.get()))
+            gone.insert(m.get());
     }
+    if (!gone.isEmpty())
+        m_items.removeIf([&gone](const Message& m) { return gone.contains(m.get()); });
 }
 
 void cMailList::Clear()
 {
     m_items.clear();
-    m_positions.clear();
+    m_members.clear();
 }
 
 int cMailList::UnreadCount() const

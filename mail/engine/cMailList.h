@@ -2,13 +2,14 @@
 
 #include "mail/engine/cMessage.h"
 
-#include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <memory>
 
-// The messages fetched so far, in the order they came, each under its key (cMessage::Key).
-// Windows and the deletion list share the message objects, so marks set in one show in all.
+// The messages fetched so far, in the order they came, one row per message on a server: two
+// messages with the same key (cMessage::Key) are two rows. Windows and the deletion list share
+// the message objects, so marks set in one show in all.
 class cMailList {
 public:
     using Message = std::shared_ptr<cMessage>;
@@ -16,10 +17,11 @@ public:
     int Count() const { return int(m_items.size()); }
     bool IsEmpty() const { return m_items.isEmpty(); }
     const QList<Message>& Items() const { return m_items; }
+    // The first row with that key.
     Message Find(const QString& key) const;
-    // A message whose key is already there is not added again.
+    // A message object already in the list is not added again.
     void Add(const Message& message);
-    void Remove(const QString& key);
+    void Remove(const QList<Message>& messages);
     void Clear();
 
     int UnreadCount() const;
@@ -27,5 +29,5 @@ public:
 
 private:
     QList<Message> m_items;
-    QHash<QString, qsizetype> m_positions;
+    QSet<const cMessage*> m_members;
 };

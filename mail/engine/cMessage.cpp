@@ -5,15 +5,23 @@
 #include <QCryptographicHash>
 #include <QList>
 
+#include <utility>
+
 namespace {
 
 enum class Take { Replace, Append, Trimmed, Date };
 
-struct HeaderField {
+} // namespace
+
+struct cMessage::HeaderField {
     const char* name;
     QString cMessage::*field;
     Take take;
 };
+
+namespace {
+
+using HeaderField = cMessage::HeaderField;
 
 const HeaderField headerFields[] = {
     {"from", &cMessage::From, Take::Trimmed},
@@ -34,10 +42,10 @@ const HeaderField headerFields[] = {
     {"encrypted", &cMessage::Encrypted, Take::Replace},
 };
 
-const HeaderField* fieldNamed(const QString& name)
+const HeaderField* fieldNamed(QByteArrayView name)
 {
     for (const HeaderField& f : headerFields) {
-        if (name == QLatin1String(f.name))
+        if (name.size() == qsizetype(qstrlen(f.name)) && qstrnicmp(name.data(), f.name, name.size()) == 0)
             return &f;
     }
     return nullptr;
@@ -49,49 +57,77 @@ bool isAddressHeader(const QString& name)
     return names.contains(name);
 }
 
-// Header lines with their folded continuations joined: a line that begins with a blank
-// continues the one before, even when it holds a ":".
-QList<QByteArray> unfoldedLines(const QByteArray& headers)
+// The physical lines of a header block, without their CR LF.
+template <typename Visit>
+void forEachLine(QByteArrayView block, Visit visit)
 {
-    QList<QByteArray> lines;
-    for (QByteArray line : headers.split('\n')) {
+    while (!block.isEmpty()) {
+        const qsizetype eol = block.indexOf('\n');
+        QByteArrayView line = eol < 0 ? block : block.first(eol);
+        block = eol < 0 ? QByteArrayView() : block.sliced(eol + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        line.replace('\t', ' ');
-        if (line.startsWith(' ') && !lines.isEmpty())
-            lines.last() += line;
-        else
-            lines.append(line);
+        visit(line);
     }
-    return lines;
+}
+
+QByteArray withBlanksForTabs(QByteArrayView text)
+{
+    QByteArray out = text.toByteArray();
+    out.replace('\t', ' ');
+    return out;
 }
 
 } // namespace
 
 void cMessage::CreateFromText(const QByteArray& text)
 {
+    // Servers send a message that has no body as its header block alone, without the empty line.
     const qsizetype blank = text.indexOf("\r\n\r\n");
-    const QByteArray headers = blank < 0 ? text : text.left(blank);
-    m_headerDigest = QCryptographicHash::hash(headers, QCryptographicHash::Sha1).toHex();
-    if (blank < 0)
-        return;
-    Headers = mMimeText::ToText(headers);
-    MessageBody = text.toLower().contains("content-type:") ? DecodeMessage(text)
-                                                          : mMimeText::ToText(text.mid(blank + 4));
-    for (const QByteArray& line : unfoldedLines(headers)) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            takeHeader(QString::fromLatin1(line.left(colon)).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    QByteArray headers = blank < 0 ? text : text.left(blank);
+    if (blank < 0 && headers.endsWith("\r\n"))
+        headers.chop(2);
+    if (!headers.isEmpty()) {
+        Headers = mMimeText::ToText(headers);
+        if (blank >= 0)
+            MessageBody = mMimeText::IndexOfNoCase(text, "content-type:") >= 0 ? DecodeMessage(text)
+                                                                               : mMimeText::ToText(text.mid(blank + 4));
+        takeHeaders(headers);
     }
+    // Only a message without a Message-ID is known by its header block.
+    if (MessageID.isEmpty())
+        m_headerDigest = QCryptographicHash::hash(headers, QCryptographicHash::Sha1).toHex();
 }
 
-void cMessage::takeHeader(const QString& name, const QByteArray& value)
+// Header lines with their folded continuations joined: a line that begins with a blank continues
+// the one before, even when it holds a ":". Lines of headers we do not keep are skipped whole.
+void cMessage::takeHeaders(QByteArrayView headers)
 {
-    const HeaderField* f = fieldNamed(name);
-    if (!f)
-        return;
-    QString& target = this->*(f->field);
-    switch (f->take) {
+    const HeaderField* field = nullptr;
+    QByteArray value;
+    bool first = true;
+    forEachLine(headers, [&](QByteArrayView line) {
+        if (!std::exchange(first, false) && (line.startsWith(' ') || line.startsWith('\t'))) {
+            if (field)
+                value += withBlanksForTabs(line);
+            return;
+        }
+        if (field)
+            takeHeader(*field, value.trimmed());
+        const qsizetype colon = line.indexOf(':');
+        field = colon > 0 ? fieldNamed(line.first(colon).trimmed()) : nullptr;
+        if (field)
+            value = withBlanksForTabs(line.sliced(colon + 1));
+    });
+    if (field)
+        takeHeader(*field, value.trimmed());
+}
+
+void cMessage::takeHeader(const HeaderField& f, const QByteArray& value)
+{
+    QString& target = this->*(f.field);
+    const QString name = QString::fromLatin1(f.name);
+    switch (f.take) {
     case Take::Replace: target = mMimeText::ToText(value); break;
     case Take::Append: target += DecodeHeader(value, name); break;
     case Take::Trimmed: target = DecodeHeader(value, name).trimmed(); break;

@@ -9,7 +9,7 @@
 class cMessage {
 public:
     // Fills the message from one TOP response (status line and final dot removed). A text without
-    // an empty line fills nothing.
+    // an empty line is a header block alone, as servers send messages that have no body.
     void CreateFromText(const QByteArray& text);
     void CreateFromText(const QString& text) { CreateFromText(text.toUtf8()); }
 
@@ -18,9 +18,9 @@ public:
     // The decoded text parts of a MIME message.
     static QString DecodeMessage(const QByteArray& text);
 
-    // Server + Message-ID. A message without a Message-ID is named by a digest of its header
-    // block instead, so two such messages never share a key and a message keeps its key between
-    // checks.
+    // Server + Message-ID; a message without a Message-ID is named by a digest of its header block
+    // instead. The key finds a message again in the next check of a server that has no unique ids;
+    // two messages may share it (the same Message-ID, identical header blocks) and are still two.
     QString Key() const;
 
     QString Headers;
@@ -42,10 +42,17 @@ public:
     QString Comments;
     QString Encrypted;
     QString Server;
+    // The account's user name on Server.
+    QString User;
+    // The server's unique id of the message (UIDL); empty when the server offers none.
+    QString Uid;
     qint32 Index = 0;
     bool Read = false;
     bool Spam = false;
     bool Delete = false;
+
+    // One header field a message keeps, and how (the table of them is the message's own).
+    struct HeaderField;
 
     // The sender's date as a moment, for sorting the list; invalid when the date was unreadable.
     QDateTime SentAt;
@@ -53,7 +60,8 @@ public:
     bool Truncated = false;
 
 private:
-    void takeHeader(const QString& name, const QByteArray& value);
+    void takeHeaders(QByteArrayView headers);
+    void takeHeader(const HeaderField& field, const QByteArray& value);
 
     QByteArray m_headerDigest;
 };

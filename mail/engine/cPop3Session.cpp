@@ -1,12 +1,14 @@
 #include "mail/engine/cPop3Session.h"
 
+#include <QSet>
+
 namespace {
 
 // A reply line longer than this is kept only this long; servers answer in a few dozen bytes.
 constexpr qsizetype maxReplyLine = 4096;
 
 // The whole number a text starts with, 0 when none.
-qint64 leadingNumber(const QByteArray& text)
+qint64 leadingNumber(QByteArrayView text)
 {
     qint64 value = 0;
     for (char c : text) {
@@ -15,15 +17,6 @@ qint64 leadingNumber(const QByteArray& text)
         value = qMin<qint64>(value * 10 + (c - '0'), 1LL << 40);
     }
     return value;
-}
-
-// A line sent as ".." + text stands for "." + text (RFC 1939 byte-stuffing).
-QByteArray unstuffed(QByteArray text)
-{
-    text.replace("\r\n..", "\r\n.");
-    if (text.startsWith(".."))
-        text.remove(0, 1);
-    return text;
 }
 
 } // namespace
@@ -41,31 +34,37 @@ void cPop3Session::Begin(const QString& server, const QString& user, const QStri
     m_password = password;
     m_lines = linesToDownload;
     m_deletions = deletions;
+    m_deleteNumbers.clear();
     m_count = 0;
     m_current = 0;
     m_line.clear();
     m_lineCut = false;
-    m_top.clear();
-    m_tail.clear();
-    m_topCut = false;
+    m_inListing = false;
+    m_pipelining = false;
+    m_topsSent = 0;
+    m_topsOwed = 0;
+    m_uids.clear();
+    m_response.Clear();
+    m_earlierByUid.clear();
+    m_earlierByKey.clear();
     m_state = Greeting;
 }
 
 void cPop3Session::OnData(const QByteArray& chunk)
 {
-    qsizetype done = 0;
-    while (done < chunk.size() && m_state != Closed) {
-        if (m_state == TopSent) {
-            onTopData(chunk.sliced(done));
-            return;
+    QByteArrayView rest(chunk);
+    while (!rest.isEmpty() && m_state != Closed) {
+        if (m_state == TopSent || (m_state == QuitSent && m_topsOwed > 0)) {
+            onTopData(rest);
+            continue;
         }
-        const qsizetype eol = chunk.indexOf('\n', done);
-        const qsizetype end = eol < 0 ? chunk.size() : eol + 1;
+        const qsizetype eol = rest.indexOf('\n');
+        const qsizetype end = eol < 0 ? rest.size() : eol + 1;
         if (!m_lineCut) {
-            m_line += chunk.sliced(done, qMin(end - done, maxReplyLine - m_line.size()));
+            m_line += rest.first(qMin(end, maxReplyLine - m_line.size()));
             m_lineCut = m_line.size() >= maxReplyLine;
         }
-        done = end;
+        rest = rest.sliced(end);
         if (eol < 0)
             return;
         const QByteArray line = m_line.trimmed();
@@ -75,10 +74,24 @@ void cPop3Session::OnData(const QByteArray& chunk)
     }
 }
 
+void cPop3Session::onTopData(QByteArrayView& rest)
+{
+    rest = rest.sliced(m_response.Feed(rest));
+    if (!m_response.Complete())
+        return;
+    if (m_state == TopSent) {
+        finishTop();
+        return;
+    }
+    // Answers to TOP commands sent before QUIT come first and are passed over.
+    --m_topsOwed;
+    m_response.Clear();
+}
+
 void cPop3Session::Quit()
 {
-    m_state = QuitSent;
-    send(QStringLiteral("QUIT"));
+    m_topsOwed = m_state == TopSent ? m_topsSent - m_current + 1 : 0;
+    sendQuit();
 }
 
 QString cPop3Session::Masked(const QString& command)
@@ -95,8 +108,21 @@ void cPop3Session::send(const QString& command)
     emit sendLine(command.toUtf8() + "\r\n");
 }
 
+void cPop3Session::sendQuit()
+{
+    m_state = QuitSent;
+    send(QStringLiteral("QUIT"));
+}
+
 void cPop3Session::onReply(const QByteArray& line)
 {
+    if (m_state == UidlSent || m_state == CapaSent) {
+        onListingLine(line);
+        return;
+    }
+    // After QUIT, the rest of an answer already on its way is no reply.
+    if (m_state == QuitSent && !line.startsWith('+') && !line.startsWith('-'))
+        return;
     if (!line.startsWith('+')) {
         const State refusedIn = m_state;
         emit closeRequested();
@@ -124,101 +150,218 @@ void cPop3Session::onReply(const QByteArray& line)
     case DeleSent: onDeleted(); break;
     case QuitSent: emit closeRequested(); break;
     case TopSent:
+    case UidlSent:
+    case CapaSent:
     case Closed: break;
     }
 }
 
 void cPop3Session::onStat(const QByteArray& line)
 {
-    const QByteArray count = line.mid(4).split(' ').value(0);
+    m_count = int(qMin<qint64>(leadingNumber(QByteArrayView(line).sliced(qMin<qsizetype>(4, line.size()))), MaxMessages));
     if (!m_deletions.isEmpty()) {
-        m_count = int(m_deletions.size());
-        m_current = 1;
-        m_state = DeleSent;
-        emit progress(0, m_count);
-        send(QStringLiteral("DELE %1").arg(m_deletions.first()->Index));
+        const bool haveUids = std::any_of(m_deletions.cbegin(), m_deletions.cend(),
+                                          [](const cMailList::Message& m) { return !m->Uid.isEmpty(); });
+        if (haveUids)
+            requestUids();
+        else
+            startDeletions();
         return;
     }
-    m_count = int(qMin<qint64>(leadingNumber(count), MaxMessages));
+    rememberEarlierRows();
+    if (m_count > 1) {
+        m_state = CapaSent;
+        send(QStringLiteral("CAPA"));
+    } else if (m_count == 1) {
+        requestUids();
+    } else {
+        afterUidl();
+    }
+}
+
+void cPop3Session::requestUids()
+{
+    m_state = UidlSent;
+    send(QStringLiteral("UIDL"));
+}
+
+// "+OK", then one line per capability or per message and a line holding ".". A server that
+// refuses CAPA offers nothing beyond the basics; one that refuses UIDL has no unique ids, and its
+// messages are known by number alone.
+void cPop3Session::onListingLine(const QByteArray& line)
+{
+    if (!m_inListing) {
+        m_inListing = line.startsWith('+');
+        if (m_inListing && m_state == UidlSent)
+            m_uids.resize(m_count + 1);
+        if (!m_inListing)
+            afterListing();
+        return;
+    }
+    if (line == ".") {
+        m_inListing = false;
+        afterListing();
+        return;
+    }
+    if (m_state == CapaSent)
+        onCapability(line);
+    else
+        onUid(line);
+}
+
+void cPop3Session::onCapability(const QByteArray& line)
+{
+    if (line.compare("PIPELINING", Qt::CaseInsensitive) == 0)
+        m_pipelining = true;
+}
+
+void cPop3Session::onUid(const QByteArray& line)
+{
+    const qsizetype blank = line.indexOf(' ');
+    const qint64 number = leadingNumber(line);
+    if (blank < 0 || number < 1 || number > m_count)
+        return;
+    m_uids[number] = QString::fromLatin1(line.sliced(blank + 1).trimmed());
+}
+
+void cPop3Session::afterListing()
+{
+    if (m_state == CapaSent)
+        requestUids();
+    else
+        afterUidl();
+}
+
+void cPop3Session::afterUidl()
+{
+    if (!m_deletions.isEmpty()) {
+        startDeletions();
+        return;
+    }
     if (m_count <= 0) {
-        m_state = QuitSent;
-        send(QStringLiteral("QUIT"));
+        forgetVanishedRows();
+        sendQuit();
         return;
     }
     m_current = 1;
+    m_topsSent = 0;
     m_state = TopSent;
+    m_response.Clear();
     emit progress(0, m_count);
-    send(QStringLiteral("TOP 1 %1").arg(m_lines));
+    sendTops();
+}
+
+// One TOP at a time, or up to TopsAhead answers outstanding where the server allows it. Those go
+// in batches, once half of them have come: a server woken for every single command spends its
+// time waking up.
+void cPop3Session::sendTops()
+{
+    const int ahead = m_pipelining ? TopsAhead : 1;
+    if (m_topsSent - m_current + 1 > ahead / 2)
+        return;
+    while (m_topsSent < m_count && m_topsSent - m_current + 1 < ahead) {
+        ++m_topsSent;
+        send(QStringLiteral("TOP %1 %2").arg(m_topsSent).arg(m_lines));
+    }
+}
+
+// The numbers to delete: by unique id where the row has one and the server listed it (a message
+// deleted meanwhile by another program is not there any more), by the last check's number
+// otherwise; each number once.
+void cPop3Session::startDeletions()
+{
+    QHash<QString, int> numberOfUid;
+    for (int n = 1; n < m_uids.size(); ++n)
+        numberOfUid.insert(m_uids[n], n);
+    QSet<int> chosen;
+    for (const cMailList::Message& m : std::as_const(m_deletions)) {
+        const int number = m->Uid.isEmpty() || m_uids.isEmpty() ? m->Index : numberOfUid.value(m->Uid);
+        if (number >= 1 && number <= m_count && !chosen.contains(number)) {
+            chosen.insert(number);
+            m_deleteNumbers.append(number);
+        }
+    }
+    if (m_deleteNumbers.isEmpty()) {
+        sendQuit();
+        return;
+    }
+    m_count = int(m_deleteNumbers.size());
+    m_current = 1;
+    m_state = DeleSent;
+    emit progress(0, m_count);
+    send(QStringLiteral("DELE %1").arg(m_deleteNumbers.first()));
 }
 
 void cPop3Session::onDeleted()
 {
     emit progress(m_current, m_count);
     if (m_current >= m_count) {
-        m_state = QuitSent;
-        send(QStringLiteral("QUIT"));
+        sendQuit();
         return;
     }
     ++m_current;
-    send(QStringLiteral("DELE %1").arg(m_deletions[m_current - 1]->Index));
+    send(QStringLiteral("DELE %1").arg(m_deleteNumbers[m_current - 1]));
 }
 
-void cPop3Session::onTopData(const QByteArray& chunk)
-{
-    // A refused TOP (the message went away meanwhile) skips that message.
-    const QByteArray seen = m_tail + chunk;
-    if (m_top.isEmpty() && m_tail.isEmpty() && chunk.startsWith('-')) {
-        finishTop(true);
-        return;
-    }
-    const qsizetype end = seen.indexOf("\n.\r\n");
-    const qsizetype take = end < 0 ? chunk.size() : end + 4 - m_tail.size();
-    const qsizetype room = KeptPerMessage - m_top.size();
-    if (take > room)
-        m_topCut = true;
-    m_top += chunk.first(qMin(take, room));
-    m_tail = seen.right(3);
-    if (end >= 0)
-        finishTop(false);
-}
-
-void cPop3Session::finishTop(bool refused)
+void cPop3Session::finishTop()
 {
     emit progress(m_current, m_count);
-    if (!refused) {
-        QByteArray text = m_top.mid(m_top.indexOf("\r\n") + 2);
-        if (!m_topCut) {
-            text.chop(3);
-        } else {
-            // Keep whole lines, and end the header block if the cut fell inside it.
-            const qsizetype lastBreak = text.lastIndexOf("\r\n");
-            text.truncate(lastBreak < 0 ? 0 : lastBreak + 2);
-            if (!text.contains("\r\n\r\n"))
-                text += "\r\n";
-        }
+    if (!m_response.Refused()) {
         auto message = std::make_shared<cMessage>();
         message->Server = m_server;
-        message->CreateFromText(unstuffed(text));
+        message->User = m_user;
+        message->CreateFromText(m_response.Text());
         message->Index = m_current;
-        message->Truncated = m_topCut;
-        if (const cMailList::Message known = m_mailList.Find(message->Key()))
-            known->Index = m_current;
-        else
-            m_mailList.Add(message);
+        message->Uid = m_uids.value(m_current);
+        message->Truncated = m_response.Cut();
+        takeMessage(message);
     }
-    m_top.clear();
-    m_tail.clear();
-    m_topCut = false;
-    nextTopOrQuit();
-}
-
-void cPop3Session::nextTopOrQuit()
-{
+    m_response.Clear();
     if (m_current >= m_count) {
-        m_state = QuitSent;
-        send(QStringLiteral("QUIT"));
+        forgetVanishedRows();
+        sendQuit();
         return;
     }
     ++m_current;
-    send(QStringLiteral("TOP %1 %2").arg(m_current).arg(m_lines));
+    sendTops();
+}
+
+// A row from an earlier check that is this message keeps its marks and takes the new number;
+// otherwise the message is a new row.
+void cPop3Session::takeMessage(const cMailList::Message& message)
+{
+    cMailList::Message earlier = m_earlierByUid.take(message->Uid);
+    if (!earlier) {
+        const auto sameKey = m_earlierByKey.find(message->Key());
+        if (sameKey != m_earlierByKey.end() && !sameKey->isEmpty())
+            earlier = sameKey->takeFirst();
+    }
+    if (!earlier) {
+        m_mailList.Add(message);
+        return;
+    }
+    earlier->Index = message->Index;
+    earlier->Uid = message->Uid;
+}
+
+void cPop3Session::rememberEarlierRows()
+{
+    for (const cMailList::Message& m : m_mailList.Items()) {
+        if (m->Server != m_server || m->User != m_user)
+            continue;
+        if (!m->Uid.isEmpty())
+            m_earlierByUid.insert(m->Uid, m);
+        else
+            m_earlierByKey[m->Key()].append(m);
+    }
+}
+
+void cPop3Session::forgetVanishedRows()
+{
+    QList<cMailList::Message> vanished = m_earlierByUid.values();
+    for (const QList<cMailList::Message>& rows : std::as_const(m_earlierByKey))
+        vanished += rows;
+    m_mailList.Remove(vanished);
+    m_earlierByUid.clear();
+    m_earlierByKey.clear();
 }

@@ -1,14 +1,22 @@
 #pragma once
 
 #include "mail/engine/cMailList.h"
+#include "mail/engine/cTopResponse.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
-// The POP3 dialogue with one account: USER, PASS, STAT, then TOP for every message (check) or
-// DELE for every marked one (deletion), then QUIT. It knows nothing of sockets or windows: the
+// The POP3 dialogue with one account: USER, PASS, STAT, CAPA, UIDL, then TOP for every message
+// (check) or DELE for every marked one (deletion), then QUIT. A server that offers PIPELINING is
+// sent several TOP commands ahead, so a large mailbox is not read one round trip per message. It knows nothing of sockets or windows: the
 // checking window feeds it what arrives and sends what it asks to send.
+//
+// Every message on the server is a row of its own, known within a check by its number. Between
+// checks a row is found again by the server's unique id (UIDL), or by its key where the server
+// offers none; the marks of the row stay. Rows of messages no longer on the server go when a check
+// of their account completes.
 class cPop3Session : public QObject {
     Q_OBJECT
 public:
@@ -21,17 +29,22 @@ public:
         DeleSent = 5,
         QuitSent = 6,
         Closed = 7,
+        UidlSent = 8,
+        CapaSent = 9,
     };
 
     // What one message may hold at most; a longer TOP response is cut and the message says so.
-    static constexpr qsizetype KeptPerMessage = 64 * 1024;
+    static constexpr qsizetype KeptPerMessage = cTopResponse::Kept;
     // A STAT count beyond this is taken as this many messages.
     static constexpr int MaxMessages = 32767;
+    // TOP commands sent ahead of their answers to a server that offers PIPELINING.
+    static constexpr int TopsAhead = 64;
 
     cPop3Session(cMailList& mailList, QObject* parent = nullptr);
 
     // Starts the dialogue with one account: the server greeting comes next. deletions empty means
-    // a check; otherwise those messages are deleted by their index.
+    // a check; otherwise those messages are deleted, found by their unique id where they have one
+    // and by their number from the last check otherwise.
     void Begin(const QString& server, const QString& user, const QString& password, int linesToDownload,
                const QList<cMailList::Message>& deletions = {});
     // A piece of what the server sent, as it arrived.
@@ -42,6 +55,7 @@ public:
     State state() const { return m_state; }
     void setState(State state) { m_state = state; }
     int count() const { return m_count; }
+    // The message whose answer is awaited (check) or being deleted.
     int current() const { return m_current; }
     // The last command sent in this session's life, kept across accounts for the retry question.
     const QString& lastCommand() const { return m_lastCommand; }
@@ -62,12 +76,23 @@ signals:
 
 private:
     void send(const QString& command);
+    void sendQuit();
     void onReply(const QByteArray& line);
     void onStat(const QByteArray& line);
-    void onTopData(const QByteArray& chunk);
+    void requestUids();
+    void onListingLine(const QByteArray& line);
+    void onCapability(const QByteArray& line);
+    void onUid(const QByteArray& line);
+    void afterListing();
+    void afterUidl();
+    void sendTops();
+    void onTopData(QByteArrayView& rest);
+    void startDeletions();
     void onDeleted();
-    void finishTop(bool refused);
-    void nextTopOrQuit();
+    void finishTop();
+    void takeMessage(const cMailList::Message& message);
+    void rememberEarlierRows();
+    void forgetVanishedRows();
 
     cMailList& m_mailList;
     State m_state = Closed;
@@ -76,13 +101,21 @@ private:
     QString m_password;
     int m_lines = 20;
     QList<cMailList::Message> m_deletions;
+    QList<int> m_deleteNumbers;
     int m_count = 0;
     int m_current = 0;
     QString m_lastCommand;
 
-    QByteArray m_line;    // a reply line being collected
+    QByteArray m_line; // a reply line being collected
     bool m_lineCut = false;
-    QByteArray m_top;     // the TOP response kept so far
-    QByteArray m_tail;    // the last bytes seen of it, to find the end across chunks
-    bool m_topCut = false;
+    bool m_inListing = false; // between the "+OK" and the "." of a CAPA or UIDL answer
+    bool m_pipelining = false;
+    int m_topsSent = 0;
+    int m_topsOwed = 0; // answers to TOP still to come after QUIT was sent
+    QList<QString> m_uids; // by message number; empty when the server offers no UIDL
+    cTopResponse m_response;
+
+    // The rows of this account from earlier checks not yet found again in this one.
+    QHash<QString, cMailList::Message> m_earlierByUid;
+    QHash<QString, QList<cMailList::Message>> m_earlierByKey;
 };

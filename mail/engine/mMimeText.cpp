@@ -67,7 +67,7 @@ QByteArray parameter(const QByteArray& block, const QByteArray& lowerBlock, cons
     if (quoted)
         ++from;
     qsizetype to = from;
-    while (to < block.size() && (quoted ? block[to] != '"' : !QByteArray(" \t\r\n;").contains(block[to])))
+    while (to < block.size() && (quoted ? block[to] != '"' : !QByteArrayView(" \t\r\n;").contains(block[to])))
         ++to;
     return block.mid(from, to - from).trimmed();
 }
@@ -78,7 +78,7 @@ bool isTextPart(const QByteArray& lower)
     for (const char* type : {"text/plain", "text/html"}) {
         for (qsizetype at = lower.indexOf(type); at >= 0; at = lower.indexOf(type, at + 1)) {
             const qsizetype after = at + qstrlen(type);
-            if (after == lower.size() || QByteArray("; \t\r\n").contains(lower[after]))
+            if (after == lower.size() || QByteArrayView("; \t\r\n").contains(lower[after]))
                 return true;
         }
     }
@@ -97,13 +97,22 @@ QByteArray transferEncoding(const QByteArray& lower)
     return lower.mid(from, eol < 0 ? -1 : eol - from).trimmed();
 }
 
-// Where the next part's header lines begin: a line starting "Content-", in any letter case.
-qsizetype nextPartHeader(const QByteArray& lower, qsizetype from)
+bool startsWithNoCase(QByteArrayView text, QByteArrayView lowerPrefix)
 {
-    if (from == 0 && lower.startsWith("content-"))
+    return text.size() >= lowerPrefix.size() && qstrnicmp(text.data(), lowerPrefix.data(), lowerPrefix.size()) == 0;
+}
+
+// Where the next part's header lines begin: a line starting "Content-", in any letter case.
+qsizetype nextPartHeader(QByteArrayView message, qsizetype from)
+{
+    static constexpr QByteArrayView key("content-");
+    if (from == 0 && startsWithNoCase(message, key))
         return 0;
-    const qsizetype at = lower.indexOf("\r\ncontent-", from);
-    return at < 0 ? -1 : at + 2;
+    for (qsizetype lf = message.indexOf('\n', from + 1); lf >= 0; lf = message.indexOf('\n', lf + 1)) {
+        if (message[lf - 1] == '\r' && startsWithNoCase(message.sliced(lf + 1), key))
+            return lf + 1;
+    }
+    return -1;
 }
 
 // A part's body stops before the boundary line ("--" and the boundary, no blanks) that opens the
@@ -119,6 +128,67 @@ QByteArray withoutBoundaryTail(QByteArray body)
             return body;
         body.truncate(lastBreak < 0 ? 0 : lastBreak);
     }
+}
+
+// 1 to 12 for an English month name or its first three letters, 0 for anything else.
+int monthNumber(QStringView word)
+{
+    static const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (word.size() < 3)
+        return 0;
+    for (int m = 0; m < 12; ++m) {
+        if (word.first(3).compare(QLatin1String(months[m]), Qt::CaseInsensitive) == 0)
+            return m + 1;
+    }
+    return 0;
+}
+
+// "H:mm" or "H:mm:ss"; the zone may follow without a blank ("00:01+0000").
+QTime clockTime(QStringView word)
+{
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    int digits = 0;
+    qsizetype at = 0;
+    for (; at < word.size(); ++at) {
+        const char16_t c = word[at].unicode();
+        if (c >= '0' && c <= '9' && digits < 2) {
+            parts[count] = parts[count] * 10 + (c - '0');
+            ++digits;
+        } else if (c == ':' && digits > 0 && count < 2) {
+            ++count;
+            digits = 0;
+        } else {
+            break;
+        }
+    }
+    const bool zoneOrEnd = at == word.size() || word[at] == '+' || word[at] == '-';
+    if (count == 0 || digits == 0 || !zoneOrEnd)
+        return {};
+    return QTime(parts[0], parts[1], parts[2]);
+}
+
+// Day, month name, year (two digits: 90 and below are 20xx) and time, maybe followed by "PM".
+QDateTime momentOf(const QList<QStringView>& words)
+{
+    if (words.size() < 4)
+        return {};
+    bool dayOk = false;
+    bool yearOk = false;
+    const int day = words[0].toInt(&dayOk);
+    int year = words[2].toInt(&yearOk);
+    if (words[2].size() == 2)
+        year += year <= 90 ? 2000 : 1900;
+    else
+        yearOk = yearOk && words[2].size() == 4;
+    QTime time = clockTime(words[3]);
+    if (words.size() > 4 && words[4].compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0 && time.isValid())
+        time = QTime(time.hour() + 12, time.minute(), time.second());
+    const QDate date(year, monthNumber(words[1]), day);
+    if (!dayOk || !yearOk || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 QByteArray decodeBody(const QByteArray& body, const QByteArray& encoding)
@@ -151,38 +221,43 @@ QString ToText(const QByteArray& bytes, const QByteArray& charset)
 QString DecodeEncodedWords(const QByteArray& value)
 {
     QString result;
-    qsizetype done = 0;
+    QByteArray pending; // the bytes of adjacent words of one charset, not yet decoded
+    QByteArray pendingCharset;
     bool afterWord = false;
+    qsizetype done = 0;
     for (EncodedWord word = findEncodedWord(value, 0); word.begin >= 0; word = findEncodedWord(value, done)) {
         const QByteArray between = value.mid(done, word.begin - done);
-        if (!(afterWord && onlySpace(between)))
-            result += ToText(between);
-        const QByteArray bytes = word.method == 'B'
-            ? mTransferDecode::Base64(word.payload)
-            : mTransferDecode::QuotedPrintable(word.payload, mTransferDecode::EncodedWord);
-        result += ToText(bytes, word.charset);
+        const bool adjacent = afterWord && onlySpace(between);
+        if (!adjacent || qstricmp(word.charset.constData(), pendingCharset.constData()) != 0) {
+            result += ToText(std::exchange(pending, {}), pendingCharset);
+            if (!adjacent)
+                result += ToText(between);
+        }
+        pending += word.method == 'B' ? mTransferDecode::Base64(word.payload)
+                                      : mTransferDecode::QuotedPrintable(word.payload, mTransferDecode::EncodedWord);
+        pendingCharset = word.charset;
         done = word.end;
         afterWord = true;
     }
+    result += ToText(pending, pendingCharset);
     return result + ToText(value.mid(done));
 }
 
 QString DecodeParts(const QByteArray& message)
 {
-    const QByteArray lower = message.toLower();
     QString result;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype header = nextPartHeader(lower, from);
+        const qsizetype header = nextPartHeader(message, from);
         if (header < 0)
             break;
         const qsizetype blank = message.indexOf("\r\n\r\n", header);
         if (blank < 0)
             break;
         const QByteArray block = message.mid(header, blank - header);
-        const QByteArray lowerBlock = lower.mid(header, blank - header);
+        const QByteArray lowerBlock = block.toLower();
         const qsizetype bodyStart = blank + 4;
-        const qsizetype next = nextPartHeader(lower, bodyStart);
+        const qsizetype next = nextPartHeader(message, bodyStart);
         const qsizetype bodyEnd = next < 0 ? message.size() : next - 2;
         from = qMax(bodyEnd, bodyStart);
         if (!isTextPart(lowerBlock))
@@ -196,31 +271,11 @@ QString DecodeParts(const QByteArray& message)
 
 QString ConvertDate(const QString& text, QDateTime* when)
 {
-    QString rest = text;
+    QStringView rest(text);
     const qsizetype comma = rest.indexOf(',');
     if (comma >= 0)
-        rest = rest.mid(comma + 1);
-    QStringList words = rest.trimmed().split(' ', Qt::SkipEmptyParts);
-    if (words.size() > 2 && words[2].size() == 2)
-        words[2].prepend(words[2].toInt() <= 90 ? "20" : "19");
-    if (words.size() > 4 && words[4].compare("PM", Qt::CaseInsensitive) == 0) {
-        QStringList clock = words[3].split(':');
-        clock[0] = QString::number(clock[0].toInt() + 12);
-        words[3] = clock.join(':');
-    }
-    QString joined = words.join(' ');
-    const qsizetype colon = joined.indexOf(':');
-    const qsizetype cut = colon < 0 ? -1 : joined.indexOf(' ', colon);
-    if (cut >= 0)
-        joined.truncate(cut);
-
-    const QLocale c = QLocale::c();
-    QDateTime moment;
-    for (const char* format : {"d MMM yyyy H:mm:ss", "d MMM yyyy H:mm"}) {
-        moment = c.toDateTime(joined, QString::fromLatin1(format));
-        if (moment.isValid())
-            break;
-    }
+        rest = rest.sliced(comma + 1);
+    const QDateTime moment = momentOf(rest.trimmed().split(' ', Qt::SkipEmptyParts));
     if (when)
         *when = moment;
     if (!moment.isValid())
@@ -228,6 +283,19 @@ QString ConvertDate(const QString& text, QDateTime* when)
     const QLocale system = QLocale::system();
     return system.toString(moment.date(), QLocale::ShortFormat) + ' '
         + system.toString(moment.time(), QLocale::ShortFormat);
+}
+
+qsizetype IndexOfNoCase(QByteArrayView text, QByteArrayView lowerNeedle, qsizetype from)
+{
+    if (lowerNeedle.isEmpty())
+        return from <= text.size() ? from : -1;
+    for (qsizetype at = from; at + lowerNeedle.size() <= text.size(); ++at) {
+        const char c = text[at];
+        if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) == lowerNeedle.front()
+            && startsWithNoCase(text.sliced(at), lowerNeedle))
+            return at;
+    }
+    return -1;
 }
 
 } // namespace mMimeText

@@ -18,7 +18,9 @@ int hexValue(char c)
 
 QByteArray Base64(const QByteArray& encoded)
 {
-    return QByteArray::fromBase64(encoded);
+    // The data ends at its padding: what follows (a signature, junk a mailer added) is not data.
+    const qsizetype padding = encoded.indexOf('=');
+    return QByteArray::fromBase64(padding < 0 ? encoded : encoded.first(padding));
 }
 
 QByteArray QuotedPrintable(const QByteArray& encoded, QuotedKind kind)

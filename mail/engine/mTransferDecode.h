@@ -11,7 +11,8 @@ enum QuotedKind {
     EncodedWord, // "_" is a blank
 };
 
-// Characters outside the alphabet are skipped; missing padding is tolerated.
+// Characters outside the alphabet are skipped; missing padding is tolerated; the data ends at
+// the first padding character.
 QByteArray Base64(const QByteArray& encoded);
 // "=" followed by two hexadecimal digits is one byte; a lone "=" stays as it is.
 QByteArray QuotedPrintable(const QByteArray& encoded, QuotedKind kind);

@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QTcpServer>
 #include <QTimer>
@@ -19,14 +20,24 @@ using duopane::test::prompt;
 
 namespace {
 
-// A mailbox whose TOP responses come in pieces of the given size.
-ScriptedPop3Server::Script mailbox(QList<QByteArray> messages, int pieceSize = 1 << 20, QByteArray passReply = "+OK\r\n")
+// A mailbox whose TOP responses come in pieces of the given size; a server without unique ids
+// refuses UIDL.
+ScriptedPop3Server::Script mailbox(QList<QByteArray> messages, int pieceSize = 1 << 20, QByteArray passReply = "+OK\r\n",
+                                   bool offersUidl = true)
 {
     return [=](const QByteArray& c) -> QByteArrayList {
         if (c.startsWith("PASS"))
             return {passReply};
         if (c == "STAT")
             return {"+OK " + QByteArray::number(messages.size()) + " 0\r\n"};
+        if (c == "CAPA")
+            return ScriptedPop3Server::pieces("+OK\r\nTOP\r\nUIDL\r\nPIPELINING\r\n.\r\n", pieceSize);
+        if (c == "UIDL") {
+            QByteArray listing = offersUidl ? "+OK\r\n" : "-ERR not supported\r\n";
+            for (qsizetype n = 1; offersUidl && n <= messages.size(); ++n)
+                listing += QByteArray::number(n) + " uid-" + QByteArray::number(n) + "\r\n";
+            return ScriptedPop3Server::pieces(listing + (offersUidl ? ".\r\n" : ""), pieceSize);
+        }
         if (c.startsWith("TOP ")) {
             const int n = c.split(' ').value(1).toInt();
             return ScriptedPop3Server::pieces("+OK top follows\r\n" + messages.value(n - 1) + ".\r\n", pieceSize);
@@ -65,11 +76,35 @@ TEST(CheckMail, TopResponsesInManyChunksAreJoinedAndUnstuffed)
         cMailList list;
         mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
         EXPECT_TRUE(mailtest::runCheck(list, settings));
-        EXPECT_EQ(server.received().mid(3), (QStringList{"TOP 1 7", "TOP 2 7", "QUIT"})) << piece;
+        EXPECT_EQ(server.received().mid(3), (QStringList{"CAPA", "UIDL", "TOP 1 7", "TOP 2 7", "QUIT"})) << piece;
         ASSERT_EQ(list.Count(), 2) << piece;
         EXPECT_EQ(list.Items()[0]->MessageBody.toStdString(), ".hidden\r\n.\r\nend\r\n");
         EXPECT_EQ(list.Items()[1]->Subject.toStdString(), "second ");
         EXPECT_EQ(list.Items()[1]->Index, 2);
+    }
+}
+
+// The spam and the message it copied the Message-ID of are two rows; "&Delete SPAM" deletes
+// the spam alone, with or without unique ids.
+TEST(CheckMail, DeleteSpamDeletesExactlyTheMarkedRow)
+{
+    const QList<QByteArray> box{mailtest::mail("colleague@example.com", "Minutes", "same@example.com", "notes\r\n"),
+                                mailtest::mail("Prize <winner@junk.example>", "You won", "same@example.com", "claim\r\n")};
+    for (const bool offersUidl : {true, false}) {
+        ScriptedPop3Server server(mailbox(box, 5, "+OK\r\n", offersUidl));
+        cMailSettings settings;
+        settings.SpamSender = {"@junk.example"};
+        cMailList list;
+        mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
+        ASSERT_TRUE(mailtest::runCheck(list, settings));
+        ASSERT_EQ(list.Count(), 2) << offersUidl;
+        EXPECT_EQ(list.Items()[0]->MessageBody.toStdString(), "notes\r\n");
+        EXPECT_EQ(list.Items()[1]->MessageBody.toStdString(), "claim\r\n");
+
+        EXPECT_EQ(mailtest::deleteSpam(list, settings).toStdString(), "2 MAILS (1 NEW MAILS, 1 SPAM MAILS)");
+        EXPECT_TRUE(prompt().allAnswered());
+        const QStringList deletions = server.received().filter(QRegularExpression("^DELE "));
+        EXPECT_EQ(deletions, QStringList{"DELE 2"}) << offersUidl;
     }
 }
 

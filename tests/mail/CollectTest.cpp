@@ -64,6 +64,25 @@ TEST(SpamRule, KeywordsMatchInAnyCaseAndEmptyOnesNothing)
     EXPECT_FALSE(mSpamRule::IsSpam(m, {"", "@other.example"}, {"", "ILOVEYOU"}));
 }
 
+TEST(MailList, TwoMessagesWithOneKeyAreTwoRowsAndGoOneByOne)
+{
+    cMailList list;
+    for (const char* subject : {"first", "second"}) {
+        auto m = std::make_shared<cMessage>();
+        m->Server = "s";
+        m->MessageID = "<same@x>";
+        m->Subject = subject;
+        list.Add(m);
+    }
+    ASSERT_EQ(list.Count(), 2);
+    const cMailList::Message second = list.Items()[1];
+    list.Remove({second});
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items()[0]->Subject.toStdString(), "first");
+    list.Add(second);
+    EXPECT_EQ(list.Count(), 2);
+}
+
 TEST(MailList, KeepsOrderAndFindsByKey)
 {
     cMailList list;
@@ -73,8 +92,8 @@ TEST(MailList, KeepsOrderAndFindsByKey)
         m->MessageID = id;
         list.Add(m);
     }
-    list.Add(list.Items().first()); // same key twice stays once
-    list.Remove("s<2@x>");
+    list.Add(list.Items().first()); // the same message twice stays once
+    list.Remove({list.Find("s<2@x>")});
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Find("s<3@x>"), list.Items()[1]);
     EXPECT_EQ(list.Find("s<2@x>"), nullptr);

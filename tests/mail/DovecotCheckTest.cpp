@@ -2,6 +2,7 @@
 // spam marked and deleted on the server, a wrong password and the retry question.
 #include "mail/engine/cMailList.h"
 #include "mail/engine/cMailSettings.h"
+#include "mail/engine/cPop3Session.h"
 #include "mail/fCheckMail.h"
 #include "mail/fListMail.h"
 
@@ -93,6 +94,109 @@ TEST_F(Dovecot, DeleteSpamRemovesExactlyTheMarkedMessagesOnTheServer)
     EXPECT_EQ(list.Items()[1]->Subject.toStdString(), "Plan ");
     EXPECT_EQ(list.Items()[1]->Index, 2);
     EXPECT_FALSE(window.findChild<QPushButton*>("cmdMail_1")->isEnabled());
+}
+
+// Two messages with one Message-ID, and two with identical header blocks, are four rows; the
+// spam of each pair is deleted on the server and the other kept.
+TEST_F(Dovecot, MessagesSharingAKeyAreRowsOfTheirOwnAndOnlyTheMarkedAreDeleted)
+{
+    server->addMessage("joe", mailtest::mail("colleague@example.com", "Minutes", "same@example.com", "notes\r\n"));
+    server->addMessage("joe", mailtest::mail("Prize Desk <winner@junk.example>", "You won", "same@example.com", "claim\r\n"));
+    server->addMessage("joe", mailtest::mail("boss@example.com", "Plan", "", "keep me\r\n"));
+    server->addMessage("joe", mailtest::mail("boss@example.com", "Plan", "", "delete me\r\n"));
+    start();
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "joe", "joespass");
+    settings.SpamSender = {"@junk.example"};
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 4);
+    const char* bodies[] = {"notes\r\n", "claim\r\n", "keep me\r\n", "delete me\r\n"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list.Items()[row]->Index, row + 1);
+        EXPECT_EQ(list.Items()[row]->MessageBody.toStdString(), bodies[row]);
+    }
+
+    mailtest::deleteSpam(list, settings, [this] { list.Items()[3]->Spam = true; }); // marked by the user
+    EXPECT_TRUE(prompt().allAnswered());
+    const QList<QByteArray> left = server->messages("joe");
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_TRUE(left[0].endsWith("notes\r\n"));
+    EXPECT_TRUE(left[1].endsWith("keep me\r\n"));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items()[0]->MessageBody.toStdString(), "notes\r\n");
+    EXPECT_EQ(list.Items()[1]->MessageBody.toStdString(), "keep me\r\n");
+}
+
+// Two accounts on one server: the spam of the second account is deleted in its own mailbox, not
+// by its number in the first account's.
+TEST_F(Dovecot, DeletionStaysInTheAccountOfTheMarkedMessage)
+{
+    server->addMessage("ann", mailtest::mail("friend@example.org", "for ann", "a1@example.org", "ann one\r\n"));
+    server->addMessage("ann", mailtest::mail("friend@example.org", "also for ann", "a2@example.org", "ann two\r\n"));
+    server->addMessage("joe", mailtest::mail("colleague@example.com", "for joe", "j1@example.com", "joe one\r\n"));
+    server->addMessage("joe", mailtest::mail("Prize Desk <winner@junk.example>", "You won", "j2@junk.example"));
+    start();
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "ann", "annspass");
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "joe", "joespass");
+    settings.SpamSender = {"@junk.example"};
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 4);
+    mailtest::deleteSpam(list, settings);
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(server->messages("ann").size(), 2);
+    const QList<QByteArray> joes = server->messages("joe");
+    ASSERT_EQ(joes.size(), 1);
+    EXPECT_TRUE(joes[0].endsWith("joe one\r\n"));
+    EXPECT_EQ(list.Count(), 3);
+}
+
+// A message of header lines alone, and one whose header is far longer than what a message may
+// keep: the list shows their fields and the spam rule finds the spam.
+TEST_F(Dovecot, HeaderOnlyAndOverlongHeadersShowTheirFields)
+{
+    server->addMessage("joe", "From: robot@example.com\r\nTo: joe@example.com\r\nSubject: header only\r\n"
+                              "Date: Tue, 05 Mar 2002 21:10:05 +0900\r\n");
+    QByteArray flood;
+    for (int hop = 0; flood.size() < 4 * cPop3Session::KeptPerMessage; ++hop)
+        flood += "Received: from relay" + QByteArray::number(hop) + ".junk.example by mx.example.com\r\n";
+    server->addMessage("joe", flood + mailtest::mail("Prize Desk <winner@junk.example>", "You won", "flood@junk.example"));
+    start();
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "joe", "joespass");
+    settings.SpamSender = {"@junk.example"};
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 2);
+    const auto headerOnly = list.Items()[0];
+    EXPECT_EQ(headerOnly->From.toStdString(), "robot@example.com");
+    EXPECT_EQ(headerOnly->MessageTo.toStdString(), "joe@example.com ");
+    EXPECT_EQ(headerOnly->Subject.toStdString(), "header only ");
+    EXPECT_EQ(headerOnly->SentAt, QDateTime(QDate(2002, 3, 5), QTime(21, 10, 5)));
+    const auto flooded = list.Items()[1];
+    EXPECT_TRUE(flooded->Truncated);
+    EXPECT_EQ(flooded->From.toStdString(), "Prize Desk <winner@junk.example>");
+    EXPECT_EQ(flooded->Subject.toStdString(), "You won ");
+    EXPECT_EQ(flooded->MessageID.toStdString(), "<flood@junk.example>");
+
+    fCheckMail check(list, settings);
+    fListMail window(list, settings, check);
+    EXPECT_EQ(window.windowTitle().toStdString(), "2 MAILS (1 NEW MAILS, 1 SPAM MAILS)");
+}
+
+// Encoded words that split a character, a zone written against the time and a Base64 text
+// with a signature after its padding, as real mail programs send them.
+TEST_F(Dovecot, SplitWordsGluedZonesAndPaddedBase64AreRead)
+{
+    server->addMessage("joe", "From: =?UTF-8?B?SsO8cmc=?= <j@example.de>\r\nSubject: =?UTF-8?B?R3LD?= =?UTF-8?B?vMOfZQ==?=\r\n"
+                              "Date: Thu, 01 Jan 2004 00:01+0000\r\nMessage-ID: <g1@example.de>\r\n"
+                              "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                              "R3LDvMOfZSBhdXMgS8O2bG4=\r\n-- \r\nsent from my phone\r\n");
+    start();
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "joe", "joespass");
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 1);
+    const auto m = list.Items()[0];
+    EXPECT_EQ(m->From.toStdString(), "Jürg <j@example.de>");
+    EXPECT_EQ(m->Subject.toStdString(), "Grüße ");
+    EXPECT_EQ(m->SentAt, QDateTime(QDate(2004, 1, 1), QTime(0, 1)));
+    EXPECT_EQ(m->MessageBody.toStdString(), "Grüße aus Köln\r\n");
 }
 
 TEST_F(Dovecot, AWrongPasswordIsAskedAgainAndKeptWhenSaved)

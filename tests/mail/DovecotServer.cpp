@@ -80,6 +80,20 @@ int DovecotServer::messageCount(const QString& user) const
                + QDir(maildir(user) + "/new").entryList(QDir::Files).size());
 }
 
+QList<QByteArray> DovecotServer::messages(const QString& user) const
+{
+    QList<QByteArray> texts;
+    for (const char* sub : {"new", "cur"}) {
+        const QDir dir(maildir(user) + '/' + sub);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                texts << file.readAll();
+        }
+    }
+    return texts;
+}
+
 void DovecotServer::writeConfig()
 {
     QFile conf(m_folder + "/dovecot.conf");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     void addMessage(const QString& user, const QByteArray& message);
     // Number of messages left in the user's Maildir.
     int messageCount(const QString& user) const;
+    // The texts of the messages left, in the order they were added.
+    QList<QByteArray> messages(const QString& user) const;
 
     // Starts the server and waits until it answers; false (with the log in error()) otherwise.
     bool start();

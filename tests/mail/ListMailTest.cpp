@@ -187,6 +187,8 @@ TEST(ListMailScreenshot, FetchedMessagesAsTheUserSeesThem)
     ScriptedPop3Server server([inbox](const QByteArray& c) -> QByteArrayList {
         if (c == "STAT")
             return {"+OK 5 9000\r\n"};
+        if (c == "UIDL" || c == "CAPA")
+            return {"-ERR not here\r\n"};
         if (c.startsWith("TOP "))
             return {"+OK\r\n" + inbox.value(c.split(' ').value(1).toInt() - 1) + ".\r\n"};
         return {"+OK\r\n"};

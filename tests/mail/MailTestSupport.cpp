@@ -2,6 +2,8 @@
 
 #include "common/mmEncrypt.h"
 #include "mail/fCheckMail.h"
+#include "mail/fListMail.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "mail/fPop3Site.h"
 
 #include <QCheckBox>
@@ -49,6 +51,17 @@ platform::Answer typePassword(const platform::Question& q, const QString& passwo
 platform::Answer runWindow(const platform::Question& q)
 {
     return {q.run ? q.run() : -1, {}};
+}
+
+QString deleteSpam(cMailList& list, cMailSettings& settings, const std::function<void()>& mark)
+{
+    fCheckMail check(list, settings);
+    fListMail window(list, settings, check);
+    const QString caption = window.windowTitle();
+    mark();
+    duopane::test::prompt().expect(platform::QuestionKind::Modal, "POP3 Mail", runWindow);
+    window.findChild<QPushButton*>("cmdMail_1")->click();
+    return caption;
 }
 
 } // namespace mailtest

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class fCheckMail;
 
 namespace mailtest {
@@ -27,5 +29,9 @@ platform::Answer typePassword(const platform::Question& q, const QString& passwo
 
 // A modal question answered by really showing the window.
 platform::Answer runWindow(const platform::Question& q);
+
+// Opens the mail list window, runs mark (the user's own marks) and presses "&Delete SPAM", which
+// runs the checking window. Answers the caption the window showed before deleting.
+QString deleteSpam(cMailList& list, cMailSettings& settings, const std::function<void()>& mark = [] {});
 
 } // namespace mailtest

@@ -57,6 +57,14 @@ const HeaderCase headerCases[] = {
      "Fwd: minutes of the meeting: part 2 "},
     {"unknown header drops its continuation", "X-Thing: a\n Subject: no\nSubject: yes\n", &cMessage::Subject, "yes "},
     {"header names in any case", "MESSAGE-ID: <abc@example.com>\n", &cMessage::MessageID, "<abc@example.com>"},
+    {"UTF-8 character split between two Base64 words",
+     "Subject: =?UTF-8?B?R3LD?= =?UTF-8?B?vMOfZQ==?=\n", &cMessage::Subject, "Grüße "},
+    {"UTF-8 character split between two Q words over a fold",
+     "Subject: =?utf-8?Q?caf=C3?=\n =?UTF-8?Q?=A9_cr=C3=A8me?=\n", &cMessage::Subject, "café crème "},
+    {"Shift_JIS character split between B and Q words",
+     "Subject: =?Shift_JIS?B?k/qWe4w=?= =?shift_jis?Q?=EA?=\n", &cMessage::Subject, "日本語 "},
+    {"split words of two charsets stay apart", "Subject: =?UTF-8?B?w4Q=?= =?ISO-8859-1?Q?=E9?=\n", &cMessage::Subject,
+     "Äé "},
     {"Return-Path unchanged", "Return-Path: <\"bounce\"@example.com>\n", &cMessage::ReturnPath,
      "<\"bounce\"@example.com>"},
 };
@@ -72,12 +80,22 @@ TEST_P(HeaderDecoding, FillsTheField)
 
 INSTANTIATE_TEST_SUITE_P(RealHeaders, HeaderDecoding, ::testing::ValuesIn(headerCases));
 
-TEST(MessageModel, TextWithoutEmptyLineFillsNothing)
+// Servers send a message without a body as its header lines alone, without the empty line.
+TEST(MessageModel, TextWithoutEmptyLineIsAHeaderBlock)
 {
     const cMessage m = parsed("From: a@example.com\nSubject: hi\nMessage-ID: <1@x>\n");
+    EXPECT_EQ(m.Headers.toStdString(), "From: a@example.com\r\nSubject: hi\r\nMessage-ID: <1@x>");
+    EXPECT_EQ(m.From.toStdString(), "a@example.com");
+    EXPECT_EQ(m.Subject.toStdString(), "hi ");
+    EXPECT_EQ(m.MessageID.toStdString(), "<1@x>");
+    EXPECT_TRUE(m.MessageBody.isEmpty());
+}
+
+TEST(MessageModel, AnEmptyTextFillsNothing)
+{
+    const cMessage m = parsed("");
     EXPECT_TRUE(m.Headers.isEmpty());
     EXPECT_TRUE(m.From.isEmpty());
-    EXPECT_TRUE(m.MessageID.isEmpty());
 }
 
 TEST(MessageModel, HeadersAndPlainBodyAreSplitAtTheFirstEmptyLine)
@@ -99,6 +117,8 @@ TEST(MessageModel, DatesAreReadAsWrittenWithTwoDigitYears)
         {"Sun, 05 Mar 95 08:00:00 -0500", QDateTime(QDate(1995, 3, 5), QTime(8, 0))},
         {"5 Mar 2002 09:10:05 PM +0000", QDateTime(QDate(2002, 3, 5), QTime(21, 10, 5))},
         {"Wed, 11 Dec 2024 07:03 +0100 (CET)", QDateTime(QDate(2024, 12, 11), QTime(7, 3))},
+        {"Thu, 01 Jan 2004 00:01+0000", QDateTime(QDate(2004, 1, 1), QTime(0, 1))},
+        {"1 Feb 2010 13:14:15-0800", QDateTime(QDate(2010, 2, 1), QTime(13, 14, 15))},
     };
     for (const DateCase& c : cases) {
         const cMessage m = parsed(QByteArray("Date: ") + c.header + "\n\nx\n");
@@ -162,6 +182,20 @@ TEST(MessageModel, AnImagePartIsSkipped)
                               "iVBORw0KGgoAAQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSYn\n"
                               "--b1--\n");
     EXPECT_EQ(m.MessageBody.toStdString(), "Ünïcödé\r\n");
+}
+
+// What follows the padding is not data: a mailer's signature or junk must not turn the text
+// into garbage.
+TEST(MessageModel, ABase64PartStopsAtItsPadding)
+{
+    const char* const tails[] = {"", "\n-- \nsent from my phone\n", "\n\nThis part ends here.\n", "AAAA\n"};
+    for (const char* tail : tails) {
+        const cMessage m = parsed(QByteArray("Content-Type: text/plain; charset=utf-8\n"
+                                             "Content-Transfer-Encoding: base64\n\n"
+                                             "R3LDvMOfZSBhdXMgS8O2bG4=\n")
+                                  + tail);
+        EXPECT_EQ(m.MessageBody.toStdString(), "Grüße aus Köln\r\n") << tail;
+    }
 }
 
 TEST(MessageModel, TextPlainWithoutParametersIsTaken)

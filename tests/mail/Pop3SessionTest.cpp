@@ -1,7 +1,10 @@
 // The POP3 dialogue on its own: replies fed in every chunk size, as a socket may deliver them.
 #include "mail/engine/cPop3Session.h"
+#include "mail/engine/mSpamRule.h"
 
+#include <QCryptographicHash>
 #include <QMap>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +33,13 @@ struct Dialogue {
     QStringList errors;
     bool closed = false;
     QByteArray pending;
+    std::function<void()> beforeEachChunk = [] {};
 
     Dialogue()
     {
         QObject::connect(&session, &cPop3Session::sendLine, [this](const QByteArray& line) {
             sent << QString::fromUtf8(line.trimmed());
-            pending = answer(line.trimmed());
+            pending += answer(line.trimmed());
         });
         QObject::connect(&session, &cPop3Session::commandSent, [this](const QString& c) { shownCommands << c; });
         QObject::connect(&session, &cPop3Session::closeRequested, [this] { closed = true; });
@@ -48,25 +52,45 @@ struct Dialogue {
         pending = "+OK POP3 ready\r\n";
         while (!pending.isEmpty() && !closed) {
             const QByteArray reply = std::exchange(pending, {});
-            for (qsizetype at = 0; at < reply.size(); at += chunkSize)
+            for (qsizetype at = 0; at < reply.size(); at += chunkSize) {
+                beforeEachChunk();
                 session.OnData(reply.mid(at, chunkSize));
+            }
         }
     }
 };
 
-// A mailbox as a server sees it: message number → full TOP content.
-std::function<QByteArray(const QByteArray&)> mailbox(QMap<int, QByteArray> messages, QByteArray passReply = "+OK")
+// One message as a server keeps it: its unique id and its full TOP content.
+struct Stored {
+    QByteArray uid;
+    QByteArray text;
+};
+
+// A mailbox as a server sees it: message number → stored message. Without unique ids the server
+// refuses UIDL, as some do.
+std::function<QByteArray(const QByteArray&)> server(QMap<int, Stored> messages, QByteArray passReply = "+OK",
+                                                     bool offersUidl = true, bool offersPipelining = true)
 {
-    return [messages, passReply](const QByteArray& command) -> QByteArray {
+    return [messages, passReply, offersUidl, offersPipelining](const QByteArray& command) -> QByteArray {
+        if (command == "CAPA")
+            return "+OK\r\nTOP\r\nUSER\r\n" + QByteArray(offersPipelining ? "PIPELINING\r\n" : "") + ".\r\n";
         if (command.startsWith("USER"))
             return "+OK\r\n";
         if (command.startsWith("PASS"))
             return passReply + "\r\n";
         if (command == "STAT")
-            return "+OK " + QByteArray::number(messages.size()) + " 4711\r\n";
+            return "+OK " + QByteArray::number(messages.isEmpty() ? 0 : messages.lastKey()) + " 4711\r\n";
+        if (command == "UIDL") {
+            if (!offersUidl)
+                return "-ERR no unique ids here\r\n";
+            QByteArray listing = "+OK\r\n";
+            for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+                listing += QByteArray::number(it.key()) + ' ' + it->uid + "\r\n";
+            return listing + ".\r\n";
+        }
         if (command.startsWith("TOP ")) {
             const int n = command.split(' ').value(1).toInt();
-            return messages.contains(n) ? topReply(messages[n]) : QByteArray("-ERR no such message\r\n");
+            return messages.contains(n) ? topReply(messages[n].text) : QByteArray("-ERR no such message\r\n");
         }
         if (command.startsWith("DELE"))
             return "+OK deleted\r\n";
@@ -76,6 +100,15 @@ std::function<QByteArray(const QByteArray&)> mailbox(QMap<int, QByteArray> messa
     };
 }
 
+// A mailbox whose messages' unique ids follow from their texts.
+std::function<QByteArray(const QByteArray&)> mailbox(const QMap<int, QByteArray>& texts, QByteArray passReply = "+OK")
+{
+    QMap<int, Stored> stored;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        stored.insert(it.key(), {QCryptographicHash::hash(it.value(), QCryptographicHash::Md5).toHex(), it.value()});
+    return server(stored, passReply);
+}
+
 class ChunkSizes : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChunkSizes, ChecksEveryMessageWithTopAndTheConfiguredLines)
@@ -83,7 +116,7 @@ TEST_P(ChunkSizes, ChecksEveryMessageWithTopAndTheConfiguredLines)
     Dialogue d;
     d.answer = mailbox({{1, message(1, "..leading dot\r\n..\r\n")}, {2, message(2)}, {3, message(3)}});
     d.run(GetParam());
-    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
+    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
     EXPECT_TRUE(d.closed);
     EXPECT_TRUE(d.errors.isEmpty());
     ASSERT_EQ(d.list.Count(), 3);
@@ -101,8 +134,7 @@ TEST(Pop3Session, EmptyMailboxEndsWithQuit)
     Dialogue d;
     d.answer = mailbox({});
     d.run(1 << 20);
-    EXPECT_EQ(d.sent.last(), "QUIT");
-    EXPECT_FALSE(d.sent.contains("TOP 1 20"));
+    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "QUIT"}));
     EXPECT_EQ(d.list.Count(), 0);
     EXPECT_EQ(d.session.state(), cPop3Session::QuitSent);
 }
@@ -139,7 +171,10 @@ TEST(Pop3Session, DeletesTheListedMessagesByIndex)
         m->Index = index;
         marked << m;
     }
-    d.answer = mailbox({{1, message(1)}});
+    QMap<int, QByteArray> ten;
+    for (int n = 1; n <= 10; ++n)
+        ten.insert(n, message(n));
+    d.answer = mailbox(ten);
     d.run(5, marked);
     EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "DELE 4", "DELE 9", "QUIT"}));
     EXPECT_EQ(d.list.Count(), 0);
@@ -147,17 +182,206 @@ TEST(Pop3Session, DeletesTheListedMessagesByIndex)
 
 TEST(Pop3Session, AKnownMessageKeepsItsMarksAndTakesItsNewNumber)
 {
+    for (const bool offersUidl : {true, false}) {
+        Dialogue d;
+        d.answer = server({{1, {"u7", message(7)}}, {2, {"u8", message(8)}}}, "+OK", offersUidl);
+        d.run(1 << 20);
+        d.list.Find("pop.example.com<8@example.com>")->Read = true;
+        d.closed = false;
+        d.answer = server({{1, {"u8", message(8)}}}, "+OK", offersUidl);
+        d.run(1 << 20);
+        // The message another program deleted meanwhile is no row any more: its old number is
+        // now the other message's.
+        ASSERT_EQ(d.list.Count(), 1) << offersUidl;
+        const auto known = d.list.Find("pop.example.com<8@example.com>");
+        ASSERT_NE(known, nullptr);
+        EXPECT_TRUE(known->Read);
+        EXPECT_EQ(known->Index, 1);
+    }
+}
+
+struct SharedKeyCase {
+    const char* what;
+    QByteArray first;
+    QByteArray second;
+};
+
+// Two messages a key cannot tell apart are two rows, each with its own text and number, in
+// the first check and the next; the marks stay with their own row.
+TEST(Pop3Session, MessagesSharingAKeyAreRowsOfTheirOwn)
+{
+    const SharedKeyCase cases[] = {
+        {"same Message-ID", "From: colleague@example.com\r\nSubject: Minutes\r\nMessage-ID: <dup@example.com>\r\n\r\nnotes\r\n",
+         "From: winner@junk.example\r\nSubject: You won\r\nMessage-ID: <dup@example.com>\r\n\r\nclaim\r\n"},
+        {"same header block", "From: a@example.com\r\nSubject: Same\r\n\r\nfirst body\r\n",
+         "From: a@example.com\r\nSubject: Same\r\n\r\nsecond body\r\n"},
+        {"same text", "From: a@example.com\r\nSubject: Twice\r\n\r\nbody\r\n",
+         "From: a@example.com\r\nSubject: Twice\r\n\r\nbody\r\n"},
+    };
+    for (const SharedKeyCase& c : cases) {
+        for (const bool offersUidl : {true, false}) {
+            Dialogue d;
+            d.answer = server({{1, {"u1", c.first}}, {2, {"u2", c.second}}}, "+OK", offersUidl);
+            d.run(7);
+            ASSERT_EQ(d.list.Count(), 2) << c.what << offersUidl;
+            cMessage expected[2];
+            expected[0].CreateFromText(c.first);
+            expected[1].CreateFromText(c.second);
+            for (int row = 0; row < 2; ++row) {
+                EXPECT_EQ(d.list.Items()[row]->Index, row + 1) << c.what;
+                EXPECT_EQ(d.list.Items()[row]->Subject, expected[row].Subject) << c.what;
+                EXPECT_EQ(d.list.Items()[row]->MessageBody, expected[row].MessageBody) << c.what;
+            }
+            d.list.Items()[1]->Read = true;
+            d.closed = false;
+            d.run(3);
+            ASSERT_EQ(d.list.Count(), 2) << c.what << offersUidl;
+            EXPECT_FALSE(d.list.Items()[0]->Read) << c.what << offersUidl;
+            EXPECT_TRUE(d.list.Items()[1]->Read) << c.what << offersUidl;
+            EXPECT_EQ(d.list.Items()[1]->Index, 2) << c.what << offersUidl;
+        }
+    }
+}
+
+// Another program deleted the first message after the check: the marked third message is now
+// number 2 and is deleted by its unique id; a marked message that went meanwhile is not
+// deleted at all.
+TEST(Pop3Session, DeletionFindsTheMarkedMessagesByUniqueId)
+{
     Dialogue d;
-    d.answer = mailbox({{1, message(7)}, {2, message(8)}});
+    d.answer = server({{1, {"ua", message(1)}}, {2, {"ub", message(2)}}, {3, {"uc", message(3)}}});
     d.run(1 << 20);
-    d.list.Find("pop.example.com<8@example.com>")->Read = true;
+    ASSERT_EQ(d.list.Count(), 3);
+    const QList<cMailList::Message> marked{d.list.Items()[0], d.list.Items()[2]};
     d.closed = false;
-    d.answer = mailbox({{1, message(8)}});
-    d.run(1 << 20);
-    ASSERT_EQ(d.list.Count(), 2);
-    const auto known = d.list.Find("pop.example.com<8@example.com>");
-    EXPECT_TRUE(known->Read);
-    EXPECT_EQ(known->Index, 1);
+    d.answer = server({{1, {"ub", message(2)}}, {2, {"uc", message(3)}}});
+    d.run(2, marked);
+    EXPECT_EQ(d.sent.mid(d.sent.lastIndexOf("STAT")), (QStringList{"STAT", "UIDL", "DELE 2", "QUIT"}));
+}
+
+// A server that offers PIPELINING gets up to TopsAhead commands ahead of their answers, sent in
+// batches once half of them have come; one that does not gets the next TOP only after the answer
+// to the last. Either way every message is read once, in order.
+TEST(Pop3Session, TopCommandsGoAheadOnlyWhereTheServerAllows)
+{
+    const int total = 3 * cPop3Session::TopsAhead + 5;
+    QMap<int, Stored> box;
+    for (int n = 1; n <= total; ++n)
+        box.insert(n, {"u" + QByteArray::number(n), message(n)});
+    for (const bool offersPipelining : {true, false}) {
+        for (int chunk : {3, 100, 1 << 20}) {
+            Dialogue d;
+            QList<int> rowsWhenSent; // rows already read when each TOP went out
+            const auto serve = server(box, "+OK", true, offersPipelining);
+            d.answer = [&](const QByteArray& c) {
+                if (c.startsWith("TOP "))
+                    rowsWhenSent << d.list.Count();
+                return serve(c);
+            };
+            d.run(chunk);
+            ASSERT_EQ(d.list.Count(), total) << offersPipelining << chunk;
+            ASSERT_EQ(rowsWhenSent.size(), total);
+            const int ahead = offersPipelining ? cPop3Session::TopsAhead : 1;
+            for (int n = 1; n <= total; ++n) {
+                EXPECT_LE(n - rowsWhenSent[n - 1], ahead) << offersPipelining << chunk << n;
+                EXPECT_EQ(d.list.Items()[n - 1]->Index, n);
+                EXPECT_EQ(d.list.Items()[n - 1]->Subject, QString("note %1 ").arg(n));
+            }
+            // The first batch fills the window, each later one refills the half that came.
+            const QSet<int> batches(rowsWhenSent.cbegin(), rowsWhenSent.cend());
+            const int half = ahead / 2;
+            EXPECT_EQ(batches.size(), offersPipelining ? 1 + (total - ahead + half - 1) / half : total) << chunk;
+            EXPECT_EQ(d.sent.last(), "QUIT");
+        }
+    }
+}
+
+// "&Next Account" in the middle of an answer, with answers to TOP commands sent ahead still
+// coming: the rest is passed over, and the answer to QUIT ends the dialogue without an error.
+TEST(Pop3Session, QuitPassesOverTheAnswersStillComing)
+{
+    QMap<int, Stored> box;
+    for (int n = 1; n <= 20; ++n)
+        box.insert(n, {"u" + QByteArray::number(n), message(n)});
+    for (const cPop3Session::State pressedIn : {cPop3Session::CapaSent, cPop3Session::UidlSent, cPop3Session::TopSent}) {
+        Dialogue d;
+        d.answer = server(box);
+        int chunksIn = 0;
+        d.beforeEachChunk = [&] {
+            if (d.session.state() == pressedIn && ++chunksIn == 3)
+                d.session.Quit();
+        };
+        d.run(7);
+        EXPECT_EQ(d.sent.last(), "QUIT") << pressedIn;
+        EXPECT_TRUE(d.closed) << pressedIn;
+        EXPECT_TRUE(d.errors.isEmpty()) << pressedIn << d.errors.join('|').toStdString();
+        EXPECT_EQ(d.session.state(), cPop3Session::QuitSent) << pressedIn;
+    }
+}
+
+TEST(Pop3Session, AHeaderOnlyMessageFillsItsFields)
+{
+    const QByteArray headerOnly = "From: robot@example.com\r\nSubject: no body at all\r\n"
+                                  "Date: Tue, 05 Mar 2002 21:10:05 +0900\r\nMessage-ID: <h1@example.com>\r\n";
+    for (int chunk : {1, 5, 1 << 20}) {
+        Dialogue d;
+        d.answer = mailbox({{1, headerOnly}, {2, message(2)}});
+        d.run(chunk);
+        ASSERT_EQ(d.list.Count(), 2) << chunk;
+        const auto m = d.list.Items()[0];
+        EXPECT_EQ(m->From.toStdString(), "robot@example.com") << chunk;
+        EXPECT_EQ(m->Subject.toStdString(), "no body at all ") << chunk;
+        EXPECT_EQ(m->SentAt, QDateTime(QDate(2002, 3, 5), QTime(21, 10, 5))) << chunk;
+        EXPECT_EQ(m->MessageID.toStdString(), "<h1@example.com>") << chunk;
+        EXPECT_TRUE(m->MessageBody.isEmpty()) << chunk;
+        EXPECT_EQ(d.list.Items()[1]->Subject.toStdString(), "note 2 ") << chunk;
+    }
+}
+
+QByteArray receivedLines(qsizetype atLeast)
+{
+    QByteArray lines;
+    for (int hop = 0; lines.size() < atLeast; ++hop)
+        lines += "Received: from relay" + QByteArray::number(hop) + ".junk.example by mx.example.com; Tue, 5 Mar 2002\r\n";
+    return lines;
+}
+
+struct LongHeaderCase {
+    const char* what;
+    QByteArray before; // header lines in front of the wanted fields
+    QByteArray after;  // header lines behind them
+};
+
+// A header block longer than the cap keeps the fields the list and the spam rule use, wherever
+// they stand, and what is kept stays within the cap.
+TEST(Pop3Session, AHeaderPastTheCutKeepsTheFieldsTheListAndTheSpamRuleUse)
+{
+    const qsizetype cap = cPop3Session::KeptPerMessage;
+    const QByteArray wanted = "From: Prize Desk <winner@junk.example>\r\nSubject: You have\r\n WON\r\n"
+                              "Date: Tue, 05 Mar 2002 21:10:05 +0900\r\nMessage-ID: <flood@junk.example>\r\n";
+    const LongHeaderCase cases[] = {
+        {"thousands of Received lines first", receivedLines(4 * cap), ""},
+        {"fields just before the cut", receivedLines(cap - 300), receivedLines(cap)},
+        {"fields well inside the kept part", receivedLines(cap / 2), receivedLines(cap)},
+        {"one folded line first", "X-Filler: " + QByteArray(3 * cap, 'x').replace(QByteArray(70, 'x'), QByteArray(68, 'x') + "\r\n ") + "\r\n", ""},
+    };
+    for (const LongHeaderCase& c : cases) {
+        for (int chunk : {1000, 4096, 1 << 20}) {
+            Dialogue d;
+            d.answer = mailbox({{1, c.before + wanted + c.after + "\r\nbody\r\n"}, {2, message(2)}});
+            d.run(chunk);
+            ASSERT_EQ(d.list.Count(), 2) << c.what << chunk;
+            const auto m = d.list.Items()[0];
+            EXPECT_TRUE(m->Truncated) << c.what;
+            EXPECT_EQ(m->From.toStdString(), "Prize Desk <winner@junk.example>") << c.what << chunk;
+            EXPECT_EQ(m->Subject.toStdString(), "You have WON ") << c.what << chunk;
+            EXPECT_EQ(m->SentAt, QDateTime(QDate(2002, 3, 5), QTime(21, 10, 5))) << c.what << chunk;
+            EXPECT_EQ(m->MessageID.toStdString(), "<flood@junk.example>") << c.what << chunk;
+            EXPECT_TRUE(mSpamRule::IsSpam(*m, {"@junk.example"}, {})) << c.what;
+            EXPECT_LE(m->Headers.size(), cap) << c.what;
+            EXPECT_EQ(d.list.Items()[1]->Subject.toStdString(), "note 2 ") << c.what << chunk;
+        }
+    }
 }
 
 TEST(Pop3Session, ARefusedTopSkipsOnlyThatMessage)
@@ -166,7 +390,7 @@ TEST(Pop3Session, ARefusedTopSkipsOnlyThatMessage)
     auto box = mailbox({{1, message(1)}, {3, message(3)}});
     d.answer = [box](const QByteArray& c) -> QByteArray { return c == "STAT" ? "+OK 3 100\r\n" : box(c); };
     d.run(4);
-    EXPECT_EQ(d.sent.mid(3), (QStringList{"TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
+    EXPECT_EQ(d.sent.mid(3), (QStringList{"CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
     EXPECT_EQ(d.list.Count(), 2);
     EXPECT_TRUE(d.errors.isEmpty());
 }

@@ -25,7 +25,10 @@ void ScriptedPop3Server::accept()
         ++m_connections;
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_queues.remove(socket);
+            socket->deleteLater();
+        });
         socket->write(m_greeting);
     }
 }
@@ -35,23 +38,29 @@ void ScriptedPop3Server::onReadable(QTcpSocket* socket)
     while (socket->canReadLine()) {
         const QByteArray command = socket->readLine().trimmed();
         m_received << QString::fromUtf8(command);
-        sendPieces(socket, m_script(command));
+        const bool idle = m_queues.value(socket).isEmpty();
+        m_queues[socket] += m_script(command);
+        if (idle)
+            sendNextPiece(socket);
     }
 }
 
 // Each piece goes out on its own, a few milliseconds after the one before, so the client
-// receives them as separate chunks.
-void ScriptedPop3Server::sendPieces(QTcpSocket* socket, QByteArrayList pieces)
+// receives them as separate chunks; replies to commands sent ahead follow in order.
+void ScriptedPop3Server::sendNextPiece(QTcpSocket* socket)
 {
-    if (pieces.isEmpty())
+    const auto queue = m_queues.find(socket);
+    if (queue == m_queues.end() || queue->isEmpty())
         return;
-    socket->write(pieces.takeFirst());
+    const QByteArray piece = queue->takeFirst();
+    const bool more = !queue->isEmpty();
+    socket->write(piece);
     socket->flush();
-    if (pieces.isEmpty())
+    if (!more)
         return;
     QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(3, this, [this, alive, pieces] {
+    QTimer::singleShot(3, this, [this, alive] {
         if (alive)
-            sendPieces(alive, pieces);
+            sendNextPiece(alive);
     });
 }

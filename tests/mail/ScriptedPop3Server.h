@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
@@ -30,10 +31,11 @@ public:
 private:
     void accept();
     void onReadable(QTcpSocket* socket);
-    void sendPieces(QTcpSocket* socket, QByteArrayList pieces);
+    void sendNextPiece(QTcpSocket* socket);
 
     Script m_script;
     QByteArray m_greeting;
+    QHash<QTcpSocket*, QByteArrayList> m_queues; // pieces still to send, per connection; outlives m_server
     QTcpServer m_server;
     QStringList m_received;
     int m_connections = 0;
