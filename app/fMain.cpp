@@ -55,7 +55,12 @@ fMain::fMain(QWidget* parent)
     connect(ui->InVisLine, &QSplitter::splitterMoved, this, &fMain::onSplitterMoved);
 }
 
-fMain::~fMain() = default;
+fMain::~fMain()
+{
+    // The panels go after the window's own members: nothing of theirs may call back into it.
+    for (int i = 0; i < 2; ++i)
+        disconnect(GetBrivoBR(i), nullptr, this, nullptr);
+}
 
 BrivoFolderBrowser* fMain::GetBrivoBR(int index) const
 {
@@ -184,9 +189,14 @@ void fMain::applySplit()
 
 void fMain::showEvent(QShowEvent* event)
 {
-    if (!m_loaded) {
+    if (!m_loaded && !m_loading) {
+        m_loading = true;
         Form_Load();
+        m_loading = false;
         m_loaded = true;
+        // A close asked for while the window loaded (events run meanwhile) is carried out now.
+        if (m_closeAsked)
+            QTimer::singleShot(0, this, &QWidget::close);
     }
     QMainWindow::showEvent(event);
     applySplit();
@@ -246,6 +256,11 @@ void fMain::applyFontAndColours()
 
 void fMain::closeEvent(QCloseEvent* event)
 {
+    if (m_loading) {
+        m_closeAsked = true;
+        event->ignore();
+        return;
+    }
     if (!m_shutDown) {
         m_shutDown = true;
         shutdown();

@@ -93,5 +93,7 @@ private:
     int m_mailMinutes = 0;
     QStringList m_userMenuKeys;
     bool m_loaded = false;
+    bool m_loading = false;
+    bool m_closeAsked = false;
     bool m_shutDown = false;
 };

@@ -112,7 +112,8 @@ void Start()
     mSettings::ReadFolderOptions();
     mSettings::ApplyFolderOptions(s.OpenOneClick, s.Underline, s.DisableWebView);
 
-    auto* splash = new fAboutDuopn;
+    // Events run while the program starts: a quit request may close every window meanwhile.
+    QPointer<fAboutDuopn> splash = new fAboutDuopn;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->ShowAsSplash();
 
@@ -123,16 +124,18 @@ void Start()
         ShortcutImport();
 
     splash->setWindowTitle(QStringLiteral("Loading Duopane... Wait a second..."));
-    auto* window = new fMain;
+    QPointer<fMain> window = new fMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     platform::DoEvents();
+    if (!splash || !window)
+        return;
 
     splash->setWindowTitle(QStringLiteral("Checking network status..."));
     splash->setWindowTitle(QStringLiteral("Enumerating registry file extension details..."));
     splash->close();
     platform::DoEvents();
-    if (!firstRun)
+    if (!firstRun || !window)
         return;
     ShortcutImport();
     askForLatestVersion();

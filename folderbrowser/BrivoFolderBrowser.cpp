@@ -77,7 +77,8 @@ BrivoFolderBrowser::BrivoFolderBrowser(QWidget* parent)
 
 BrivoFolderBrowser::~BrivoFolderBrowser()
 {
-    Terminate(false);
+    // No events may run while the panel is destroyed: they could reach half-destroyed hosts.
+    stopEverything(false);
 }
 
 platform::BrowserControl* BrivoFolderBrowser::browser() const
@@ -675,14 +676,19 @@ void BrivoFolderBrowser::Terminate(bool bClearAll)
     if (m_unloading)
         return;
     m_unloading = true;
+    stopEverything(bClearAll);
+    platform::DoEvents();
+    m_unloading = false;
+}
+
+void BrivoFolderBrowser::stopEverything(bool clearAll)
+{
     browser()->Stop();
-    if (bClearAll)
+    if (clearAll)
         clearSharedTables();
     tmrStatus.stop();
     tree()->Terminate();
     m_embedded = false;
-    platform::DoEvents();
-    m_unloading = false;
 }
 
 void BrivoFolderBrowser::SetTempDir(QString& sTempDir)

@@ -162,6 +162,7 @@ private:
     void onUpdatePopmenu();
     void firstFocusLoading();
     static void clearSharedTables();
+    void stopEverything(bool clearAll);
     void applyLook();
     void openFolderMenu();
     void onSplitterMoved();

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
@@ -73,13 +74,17 @@ bool openInTextEditor(const QString& path)
 
 QString BrivoFolderBrowser::itemName(int row) const
 {
-    // Names are completed with their extension when the view shows them without one.
+    // A name shown without its extension is completed through the file-type table. Our view shows
+    // every name whole, so the table (a walk of the whole MIME database) is loaded only the first
+    // time a name is not found as it stands, never at start-up.
     QString name = folderView()->model().name(row);
-    if (!cFileTypeTable::IsLoaded() || m_url.isEmpty() || !mmFile::IsFolder(m_url))
+    const QString folder = mmFile::AddTrailingSeparator(m_url);
+    if (name.isEmpty() || !mmFile::IsFolder(m_url) || QFileInfo::exists(folder + name))
         return name;
+    cFileTypeTable::Load();
     const platform::ShellFolderModel& model = folderView()->model();
     const QString type = model.data(model.index(row, platform::ShellFolderModel::TypeColumn), Qt::DisplayRole).toString();
-    return cFileTypeTable::CompleteName(mmFile::AddTrailingSeparator(m_url), name, type);
+    return cFileTypeTable::CompleteName(folder, name, type);
 }
 
 QList<int> BrivoFolderBrowser::selectedRows() const

@@ -34,7 +34,6 @@ void BrivoFolderBrowser::firstFocusLoading()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     onUpdatePopmenu();
-    cFileTypeTable::Load();
     QApplication::restoreOverrideCursor();
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -142,4 +143,24 @@ TEST(Startup, FirstRunImportsDesktopAndMenuLaunchers)
     EXPECT_TRUE(QFile::exists(mStartup::LinkFolder() + "editor.desktop"));
     EXPECT_TRUE(QFile::exists(mStartup::LinkFolder() + "menu entry.desktop"));
     EXPECT_FALSE(QFile::exists(mStartup::LinkFolder() + "notes.txt"));
+}
+
+TEST(Startup, AQuitWhileStartingClosesEverythingWithoutACrash)
+{
+    AppSettings() = {};
+    prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
+    // As a SIGTERM does: every window closes once the main window shows, while the start-up still
+    // lets events run.
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, [&quit] {
+        if (mainWindow()) {
+            QApplication::closeAllWindows();
+            quit.stop();
+        }
+    });
+    quit.start(0);
+    mStartup::Start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mainWindow(), nullptr);
+    prompt().clear();
 }
