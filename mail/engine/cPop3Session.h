@@ -38,7 +38,7 @@ public:
     // A STAT count beyond this is taken as this many messages.
     static constexpr int MaxMessages = 32767;
     // TOP commands sent ahead of their answers to a server that offers PIPELINING.
-    static constexpr int TopsAhead = 64;
+    static constexpr int TopsAhead = 16;
 
     cPop3Session(cMailList& mailList, QObject* parent = nullptr);
 
