@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/compare/CompareRecord.h"
+#include "app/compare/cFolderWalk.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+// The comparison of two folder trees: both are walked, each side is sorted by its comparison key
+// and the two are merged into six lists. It does no waiting: the window calls Step from its event
+// loop, and each call does a slice of work and reports what it listed, so Stop (Esc, "&Stop")
+// is served between slices and whatever was listed stays.
+//
+// Files pair by folder and name without regard to case. Where one side holds names that differ
+// only in case (a case-sensitive file system), exact names pair first and the rest pair only one
+// to one, so two such files are never taken for one.
+class cDirCompare : public QObject {
+    Q_OBJECT
+public:
+    // The six lists: list 2t is the left and 2t+1 the right list of tab t.
+    enum List {
+        MissingOnRight = 0,   // left files the right side lacks
+        MissingOnLeft = 1,
+        NewerOnLeft = 2,      // the left copy is the later one (the right copy is not listed)
+        NewerOnRight = 3,
+        IdenticalLeft = 4,    // the same time on both sides (sizes are not compared)
+        IdenticalRight = 5,
+        ListCount = 6,
+    };
+    enum Side { Left = 0, Right = 1 };
+    enum class Refusal { None, NoFolder, EmptyPattern, SameFolder, Nested };
+
+    struct Request {
+        QString LeftRoot;             // each with its trailing "/"
+        QString RightRoot;
+        QString Pattern = QStringLiteral("*.*");
+        bool Recurse = false;
+        int ToleranceSeconds = 0;     // times this close count as the same (2 for FAT copies)
+    };
+
+    explicit cDirCompare(QObject* parent = nullptr);
+
+    // Starts a comparison; nothing starts (and nothing is reported) when it is refused.
+    Refusal Start(const Request& request);
+    // Ends the comparison at the next slice; what was listed stays.
+    void Stop() { m_stopRequested = true; }
+    bool Running() const { return m_phase != Phase::Idle; }
+    // Does the next slice of work; false once the comparison has ended (Finished was sent).
+    bool Step();
+
+    // The text a refusal shows on the status line.
+    static QString RefusalText(Refusal refusal);
+
+signals:
+    // "Searching …", "Loading … files", "k/total files loaded." as the work goes on.
+    void Progress(const QString& text);
+    // Rows for one of the six lists, in the order of the merge.
+    void Listed(int list, const CompareRecords& rows);
+    // A folder of one side that could not be read (errno); the rest is compared.
+    void FolderFailed(int side, const QString& folder, int error);
+    void Finished(bool stopped);
+
+private:
+    enum class Phase { Idle, WalkLeft, WalkRight, Sort, Merge };
+    using Item = cFolderWalk::Item;
+
+    void walk(cFolderWalk& walk, int side, Phase next);
+    void sortBoth();
+    void merge();
+    void mergeGroup(qsizetype leftEnd, qsizetype rightEnd);
+    void pair(const Item& left, const Item& right);
+    void list(int list, const Item& item) { m_batches[list].append(item.record); }
+    void flush();
+    void end(bool stopped);
+
+    Request m_request;
+    Phase m_phase = Phase::Idle;
+    bool m_stopRequested = false;
+    cFolderWalk m_walks[2];
+    QList<Item> m_left;
+    QList<Item> m_right;
+    qsizetype m_j = 0;                // next left item of the merge
+    qsizetype m_i = 0;                // next right item
+    qsizetype m_total = 0;
+    qsizetype m_reported = 0;         // progress last shown, in thousands
+    std::array<CompareRecords, ListCount> m_batches;
+};
