@@ -33,6 +33,8 @@ constexpr TabActions tabActions[3] = {
 };
 
 constexpr int ErrorsTab = 3;
+// While the trees are read the window only shows where they are, this often.
+constexpr int tmrDoEventsMs = 50;
 // The picker's flags: file system folders only, computers allowed.
 constexpr quint32 PickFolderFlags = 0x1001;
 constexpr int ColumnWidths[cCompareListModel::ColumnCount] = {170, 110, 90, 120};
@@ -80,10 +82,15 @@ fCompDirs::fCompDirs(QWidget* parent)
     connect(&m_compare, &cDirCompare::Listed, this, [this](int n, const CompareRecords& rows) { Items(n).Append(rows); });
     connect(&m_compare, &cDirCompare::FolderFailed, this, &fCompDirs::OnFolderFailed);
     connect(&m_compare, &cDirCompare::Finished, this, &fCompDirs::OnFinished);
-    m_slices.setInterval(0);
+    connect(&m_compare, &cDirCompare::Ready, this, [this] {
+        if (m_slices.isActive())
+            m_slices.start(0);
+    });
     connect(&m_slices, &QTimer::timeout, this, [this] {
         if (!m_compare.Step())
             m_slices.stop();
+        else
+            m_slices.setInterval(m_compare.Walking() ? tmrDoEventsMs : 0);
     });
 
     // The window sees Esc before any of its controls.
@@ -196,10 +203,7 @@ void fCompDirs::done(int result)
 {
     SetStatus(QStringLiteral("Unloading files... Wait a second !"));
     m_slices.stop();
-    if (m_compare.Running()) {
-        m_compare.Stop();
-        m_compare.Step();
-    }
+    m_compare.StopNow();
     ClearLists();
     QDialog::done(result);
 }
@@ -238,7 +242,7 @@ void fCompDirs::Compare()
     }
     ui->cmdCompare->setText(QStringLiteral("&Stop"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_slices.start();
+    m_slices.start(0);
 }
 
 void fCompDirs::OnFolderFailed(int side, const QString& folder, int error)

@@ -76,7 +76,8 @@ private:
     std::array<cCompareListModel*, cDirCompare::ListCount> m_items{};
     std::array<int, cDirCompare::ListCount> m_sortColumn{};
     std::array<Qt::SortOrder, cDirCompare::ListCount> m_sortOrder{};
-    // Calls the comparison's next slice from the event loop while it runs.
+    // Calls the comparison's next slice from the event loop while it runs: at once while it
+    // merges, every 50 ms while it only waits for the trees to be read.
     QTimer m_slices;
     bool m_shown = false;
 };

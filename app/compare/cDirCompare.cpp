@@ -2,15 +2,12 @@
 
 #include "common/mmFile.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
 
-// A slice of walking ends after this long; the window serves its events in between.
-constexpr int SliceMs = 40;
 // Files one slice of the merge takes in: few in the first, so rows show at once, then many, since
 // every slice costs the lists a new layout and the window a repaint.
 constexpr qsizetype FirstMergeSteps = 4096;
@@ -40,6 +37,12 @@ bool inside(const QString& inner, const QString& outer)
 cDirCompare::cDirCompare(QObject* parent)
     : QObject(parent)
 {
+    for (cTreeWalker& walker : m_walkers) {
+        connect(&walker, &cTreeWalker::Finished, this, [this] {
+            if (Walking() && !m_walkers[Left].Running() && !m_walkers[Right].Running())
+                emit Ready();
+        });
+    }
 }
 
 cDirCompare::Refusal cDirCompare::Start(const Request& request)
@@ -59,14 +62,14 @@ cDirCompare::Refusal cDirCompare::Start(const Request& request)
 
     m_request = request;
     m_stopRequested = false;
-    m_walks[Left].Begin(request.LeftRoot, request.Pattern, request.Recurse);
-    m_walks[Right].Begin(request.RightRoot, request.Pattern, request.Recurse);
+    m_walkers[Left].Begin(request.LeftRoot, request.Pattern, request.Recurse);
+    m_walkers[Right].Begin(request.RightRoot, request.Pattern, request.Recurse);
     m_left.clear();
     m_right.clear();
     m_j = m_i = m_total = m_reported = 0;
     for (CompareRecords& batch : m_batches)
         batch.clear();
-    m_phase = Phase::WalkLeft;
+    m_phase = Phase::Walk;
     return Refusal::None;
 }
 
@@ -82,30 +85,31 @@ QString cDirCompare::RefusalText(Refusal refusal)
     }
 }
 
+void cDirCompare::StopNow()
+{
+    if (!Running())
+        return;
+    for (cTreeWalker& walker : m_walkers) {
+        walker.Stop();
+        walker.Wait();
+    }
+    end(true);
+}
+
 bool cDirCompare::Step()
 {
     if (m_phase == Phase::Idle)
         return false;
+    if (m_phase == Phase::Walk && walking())
+        return true;
     if (m_stopRequested) {
         end(true);
         return false;
     }
-    switch (m_phase) {
-    case Phase::WalkLeft:
-        walk(m_walks[Left], Left, Phase::WalkRight);
-        break;
-    case Phase::WalkRight:
-        walk(m_walks[Right], Right, Phase::Sort);
-        break;
-    case Phase::Sort:
-        sortBoth();
-        break;
-    case Phase::Merge:
+    if (m_phase == Phase::Walk)
+        takeWalks();
+    else
         merge();
-        break;
-    case Phase::Idle:
-        break;
-    }
     flush();
     if (m_phase == Phase::Merge && m_j == m_left.size() && m_i == m_right.size()) {
         end(false);
@@ -114,22 +118,30 @@ bool cDirCompare::Step()
     return true;
 }
 
-void cDirCompare::walk(cFolderWalk& walk, int side, Phase next)
+// True while a walk still runs; a stop request is passed on to them.
+bool cDirCompare::walking()
 {
-    const bool more = walk.Step(QDeadlineTimer(SliceMs));
-    for (const cFolderWalk::Failure& failure : walk.TakeFailures())
-        emit FolderFailed(side, failure.folder, failure.error);
-    emit Progress(QStringLiteral("Searching ") + mmFile::QuoteIfSpaced(walk.CurrentFolder()));
-    if (!more)
-        m_phase = next;
+    const cTreeWalker* running = nullptr;
+    for (cTreeWalker& walker : m_walkers) {
+        if (m_stopRequested)
+            walker.Stop();
+        if (!running && walker.Running())
+            running = &walker;
+    }
+    if (running && !m_stopRequested)
+        emit Progress(QStringLiteral("Searching ") + mmFile::QuoteIfSpaced(running->CurrentFolder()));
+    return running != nullptr;
 }
 
-void cDirCompare::sortBoth()
+void cDirCompare::takeWalks()
 {
-    m_walks[Left].SortItems();
-    m_walks[Right].SortItems();
-    m_left = std::exchange(m_walks[Left].Items(), {});
-    m_right = std::exchange(m_walks[Right].Items(), {});
+    for (int side : {Left, Right}) {
+        cFolderWalk& walk = m_walkers[side].Result();
+        for (const cFolderWalk::Failure& failure : walk.TakeFailures())
+            emit FolderFailed(side, failure.folder, failure.error);
+    }
+    m_left = std::exchange(m_walkers[Left].Result().Items(), {});
+    m_right = std::exchange(m_walkers[Right].Result().Items(), {});
     m_total = m_left.size() + m_right.size();
     emit Progress(QStringLiteral("Loading %1 files... Wait a second !").arg(m_total));
     m_phase = Phase::Merge;
@@ -230,8 +242,8 @@ void cDirCompare::flush()
 void cDirCompare::end(bool stopped)
 {
     m_phase = Phase::Idle;
-    for (cFolderWalk& walk : m_walks)
-        walk.Clear();
+    for (cTreeWalker& walker : m_walkers)
+        walker.Result().Clear();
     // The sorted sides are let go once the window has heard the comparison is over.
     const QList<Item> left = std::exchange(m_left, {});
     const QList<Item> right = std::exchange(m_right, {});

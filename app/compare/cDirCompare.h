@@ -1,17 +1,18 @@
 #pragma once
 
 #include "app/compare/CompareRecord.h"
-#include "app/compare/cFolderWalk.h"
+#include "app/compare/cTreeWalker.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
 
-// The comparison of two folder trees: both are walked, each side is sorted by its comparison key
-// and the two are merged into six lists. It does no waiting: the window calls Step from its event
-// loop, and each call does a slice of work and reports what it listed, so Stop (Esc, "&Stop")
-// is served between slices and whatever was listed stays.
+// The comparison of two folder trees: both are walked (each on a thread of its own), each side is
+// sorted by its comparison key and the two are merged into six lists. It does no waiting: the
+// window calls Step from its event loop, and each call looks how the walks are doing or does a
+// slice of the merge and reports what it listed, so Stop (Esc, "&Stop") is served between slices
+// and whatever was listed stays.
 //
 // Files pair by folder and name without regard to case. Where one side holds names that differ
 // only in case (a case-sensitive file system), exact names pair first and the rest pair only one
@@ -46,7 +47,12 @@ public:
     Refusal Start(const Request& request);
     // Ends the comparison at the next slice; what was listed stays.
     void Stop() { m_stopRequested = true; }
+    // Ends it now, waiting the few milliseconds the walks take to stop (closing the window).
+    void StopNow();
     bool Running() const { return m_phase != Phase::Idle; }
+    // While the trees are read there is nothing for Step to do but report where they are; Ready
+    // says when there is again.
+    bool Walking() const { return m_phase == Phase::Walk; }
     // Does the next slice of work; false once the comparison has ended (Finished was sent).
     bool Step();
 
@@ -61,13 +67,15 @@ signals:
     // A folder of one side that could not be read (errno); the rest is compared.
     void FolderFailed(int side, const QString& folder, int error);
     void Finished(bool stopped);
+    // Both trees are read (or their walks stopped): the next Step moves on.
+    void Ready();
 
 private:
-    enum class Phase { Idle, WalkLeft, WalkRight, Sort, Merge };
+    enum class Phase { Idle, Walk, Merge };
     using Item = cFolderWalk::Item;
 
-    void walk(cFolderWalk& walk, int side, Phase next);
-    void sortBoth();
+    bool walking();
+    void takeWalks();
     void merge();
     void mergeGroup(qsizetype leftEnd, qsizetype rightEnd);
     void pair(const Item& left, const Item& right);
@@ -78,7 +86,7 @@ private:
     Request m_request;
     Phase m_phase = Phase::Idle;
     bool m_stopRequested = false;
-    cFolderWalk m_walks[2];
+    cTreeWalker m_walkers[2];
     QList<Item> m_left;
     QList<Item> m_right;
     qsizetype m_j = 0;                // next left item of the merge

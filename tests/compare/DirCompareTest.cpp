@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 #include <array>
 
@@ -21,6 +22,17 @@ struct Outcome {
     bool stopped = false;
 };
 
+// Steps as the window does: at once while there is work, and after Ready while the trees are read.
+void stepToEnd(cDirCompare& compare)
+{
+    while (compare.Running()) {
+        QSignalSpy ready(&compare, &cDirCompare::Ready);
+        if (compare.Step() && compare.Walking()) {
+            ASSERT_TRUE(ready.count() > 0 || ready.wait(60000));
+        }
+    }
+}
+
 Outcome runToEnd(const cDirCompare::Request& request)
 {
     cDirCompare compare;
@@ -34,8 +46,7 @@ Outcome runToEnd(const cDirCompare::Request& request)
     });
     QObject::connect(&compare, &cDirCompare::Finished, [&](bool stopped) { outcome.stopped = stopped; });
     EXPECT_EQ(compare.Start(request), cDirCompare::Refusal::None);
-    while (compare.Step()) {
-    }
+    stepToEnd(compare);
     EXPECT_FALSE(compare.Running());
     for (QStringList& list : outcome.lists)
         list.sort();
@@ -188,8 +199,7 @@ TEST(DirCompare, StopEndsAtTheNextSliceAndKeepsWhatWasListed)
         stopped = s;
     });
     ASSERT_EQ(compare.Start({left, right, "*.*", false, 0}), cDirCompare::Refusal::None);
-    while (compare.Step()) {
-    }
+    stepToEnd(compare);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(stopped);
     EXPECT_GT(listed, 0);
