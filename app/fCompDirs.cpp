@@ -37,7 +37,7 @@ constexpr int ErrorsTab = 3;
 constexpr int tmrDoEventsMs = 50;
 // The picker's flags: file system folders only, computers allowed.
 constexpr quint32 PickFolderFlags = 0x1001;
-constexpr int ColumnWidths[cCompareListModel::ColumnCount] = {170, 110, 90, 120};
+constexpr int ColumnWidths[cCompareListModel::ColumnCount] = {150, 100, 90, 150};
 
 // The hourglass while a handler works, whichever way it leaves.
 class WaitCursor {

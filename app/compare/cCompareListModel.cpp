@@ -40,7 +40,7 @@ int compareColumn(const CompareRecord& a, const CompareRecord& b, int column)
 } // namespace
 
 cCompareListModel::cCompareListModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : ReorderableTableModel(parent)
 {
 }
 
@@ -70,20 +70,7 @@ void cCompareListModel::Sort(int column, Qt::SortOrder order)
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<int> placeOf(Count());
-    CompareRecords sorted;
-    sorted.reserve(Count());
-    for (int place = 0; place < rows.size(); ++place) {
-        placeOf[rows[place]] = place;
-        sorted.append(std::move(m_rows[rows[place]]));
-    }
-    m_rows = std::move(sorted);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before)
-        after.append(this->index(placeOf[index.row()], index.column()));
-    changePersistentIndexList(before, after);
+    moveRows(m_rows, rows);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/compare/CompareRecord.h"
+#include "common/ui/ReorderableTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QLocale>
 
 // The rows of one comparator list: rows arrive in batches as the merge produces them, texts and
 // pictures are made only for the rows a view asks about, and a column sort reorders the records
 // themselves (by value, not by the shown text) while selections follow their rows.
-class cCompareListModel : public QAbstractTableModel {
+class cCompareListModel : public ReorderableTableModel {
     Q_OBJECT
 public:
     enum Column { colName = 0, colPath = 1, colSize = 2, colModified = 3, ColumnCount = 4 };

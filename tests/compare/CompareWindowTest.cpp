@@ -47,18 +47,27 @@ protected:
         EXPECT_TRUE(prompt().allAnswered());
     }
 
-    // Opens the window on the two folders; its first showing compares them.
-    void open(const QString& leftFolder, const QString& rightFolder)
+    // The window on the two folders, not shown yet.
+    void create(const QString& leftFolder, const QString& rightFolder, bool recurse = false)
     {
         window = std::make_unique<fCompDirs>();
         window->resize(1000, 560);
         window->FirstDir(leftFolder);
         window->SecondDir(rightFolder);
+        control<QCheckBox>("chkSubDir")->setChecked(recurse);
+    }
+    // Its first showing compares the folders.
+    void showAndWait()
+    {
         QSignalSpy ended(window.get(), &fCompDirs::ComparisonEnded);
         window->show();
         ASSERT_TRUE(ended.wait(Waiting));
     }
-    void open() { open(left, right); }
+    void open(bool recurse = false)
+    {
+        create(left, right, recurse);
+        showAndWait();
+    }
 
     // Does what the user does and waits for the comparison it leads to.
     void andCompare(const std::function<void()>& act)
@@ -155,6 +164,37 @@ TEST_F(CompareWindow, ControlsCarryTheirNamesAndCaptions)
         EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), "Modified");
         EXPECT_EQ(list(n)->selectionMode(), QAbstractItemView::ExtendedSelection);
     }
+}
+
+TEST_F(CompareWindow, EachTabGivesTheActionButtonsItsCaptions)
+{
+    makeTree(left, {{"a.txt", T}});
+    makeTree(right, {{"a.txt", T}});
+    open();
+    const struct {
+        const char* captions[2];
+        const char* toolTips[2];
+    } tabActions[] = {
+        {{"Copy >>", "<< Copy"}, {"Copy missing files to right", "Copy missing files to left"}},
+        {{"Update >>", "<< Update"}, {"Copy newer files to right", "Copy newer files to left"}},
+        {{"Delete Left", "Delete Right"}, {"Delete files in left", "Delete files in right"}},
+    };
+    for (int tab : {1, 0, 2}) {
+        showTab(tab);
+        for (int k = 0; k < 2; ++k) {
+            const char* name = k == 0 ? "cmdAction_0" : "cmdAction_1";
+            EXPECT_EQ(button(name)->text(), tabActions[tab].captions[k]) << tab;
+            EXPECT_EQ(button(name)->toolTip(), tabActions[tab].toolTips[k]) << tab;
+        }
+    }
+    // Only the identical tab has rows here; its left list's selection enables its left button.
+    EXPECT_FALSE(button("cmdAction_0")->isEnabled());
+    clickRow(4, 0);
+    EXPECT_TRUE(button("cmdAction_0")->isEnabled());
+    EXPECT_FALSE(button("cmdAction_1")->isEnabled());
+    showTab(0);
+    EXPECT_FALSE(button("cmdAction_0")->isEnabled());
+    EXPECT_EQ(status(), "0 FILES SELECTED.");
 }
 
 TEST_F(CompareWindow, TwoEmptyFoldersShowSixZeros)
@@ -254,9 +294,6 @@ TEST_F(CompareWindow, UpdateReplacesTheOlderCopyAfterTheShellAsks)
     makeTree(right, {{"report.txt", T, "old"}, {"keep.txt", T, "right keep"}});
     open();
     EXPECT_EQ(tabs()->currentIndex(), 1);
-    EXPECT_EQ(button("cmdAction_0")->text(), "Update >>");
-    EXPECT_EQ(button("cmdAction_0")->toolTip(), "Copy newer files to right");
-    EXPECT_EQ(button("cmdAction_1")->text(), "<< Update");
     clickRow(2, int(rows(2).indexOf("report.txt")));
     prompt().expect(QuestionKind::FileConflict, "report.txt", platform::FileOpQuestions::Yes);
     andCompare([&] { click("cmdAction_0"); });
@@ -280,9 +317,6 @@ TEST_F(CompareWindow, DeleteSendsIdenticalFilesToTheTrashAfterAsking)
     makeTree(right, {{"one.txt", T}, {"two.txt", T}, {"other.txt", T}});
     open();
     ASSERT_EQ(tabs()->currentIndex(), 2);
-    EXPECT_EQ(button("cmdAction_0")->text(), "Delete Left");
-    EXPECT_EQ(button("cmdAction_1")->text(), "Delete Right");
-    EXPECT_EQ(button("cmdAction_1")->toolTip(), "Delete files in right");
     clickRow(4, int(rows(4).indexOf("one.txt")));
     clickRow(4, int(rows(4).indexOf("two.txt")), Qt::ControlModifier);
     EXPECT_EQ(status(), "2 FILES SELECTED.");
@@ -400,9 +434,7 @@ TEST_P(StopComparison, KeepsTheListsSoFar)
         files.append({QStringLiteral("file%1.dat").arg(n, 5, 10, QLatin1Char('0')), T, {}});
     makeTree(left, files);
     makeTree(right, files);
-    window = std::make_unique<fCompDirs>();
-    window->FirstDir(left);
-    window->SecondDir(right);
+    create(left, right);
     // The user stops as soon as the first rows show.
     bool pressed = false;
     QObject::connect(list(4)->model(), &QAbstractItemModel::rowsInserted, [&] {
@@ -414,9 +446,7 @@ TEST_P(StopComparison, KeepsTheListsSoFar)
         else
             click("cmdCompare");
     });
-    QSignalSpy ended(window.get(), &fCompDirs::ComparisonEnded);
-    window->show();
-    ASSERT_TRUE(ended.wait(Waiting));
+    showAndWait();
     ASSERT_TRUE(pressed);
     EXPECT_EQ(status(), "USER STOPPED COMPARISON.");
     EXPECT_EQ(button("cmdCompare")->text(), "&Compare");
@@ -457,7 +487,7 @@ TEST_F(CompareWindow, AFolderComparedWithItselfOrItsSubfolderGetsAClearAnswer)
     makeTree(left, {{"a.txt", T}, {"inner/b.txt", T}});
     const QString alias = testRoot() + "/alias/";
     ASSERT_TRUE(QFile::link(left.chopped(1), testRoot() + "/alias"));
-    open(left, right);
+    open();
 
     // The very same text: nothing to compare.
     control<QLineEdit>("txtPath_1")->setText(left);
@@ -492,13 +522,7 @@ TEST_F(CompareWindow, UnreadableSubfolderIsListedAndTheRestCompared)
     makeTree(left, {{"ok.txt", T}, {"locked/secret.txt", T}, {"open/a.txt", T}});
     makeTree(right, {{"ok.txt", T}, {"open/a.txt", T}});
     denyReading(left + "locked");
-    window = std::make_unique<fCompDirs>();
-    window->FirstDir(left);
-    window->SecondDir(right);
-    control<QCheckBox>("chkSubDir")->setChecked(true);
-    QSignalSpy ended(window.get(), &fCompDirs::ComparisonEnded);
-    window->show();
-    ASSERT_TRUE(ended.wait(Waiting));
+    open(true);
     allowReading(left + "locked");
     EXPECT_EQ(status(), "MISSING FILES (0/0), NEWER FILES (0/0), IDENTICAL FILES (2/2), UNREADABLE FOLDERS (1)");
     EXPECT_EQ(sortedRows(4), (QStringList{"ok.txt", "open/a.txt"}));
@@ -545,14 +569,9 @@ TEST_F(CompareWindow, Screenshot)
                                {"docs/manual.html", T, QByteArray(44120, 'h')}, {"report.pdf", T + 60, QByteArray(311442, 'r')}};
     makeTree(left, leftFiles);
     makeTree(right, rightFiles);
-    window = std::make_unique<fCompDirs>();
+    create(left, right, true);
     window->resize(1000, 420);
-    window->FirstDir(left);
-    window->SecondDir(right);
-    control<QCheckBox>("chkSubDir")->setChecked(true);
-    QSignalSpy ended(window.get(), &fCompDirs::ComparisonEnded);
-    window->show();
-    ASSERT_TRUE(ended.wait(Waiting));
+    showAndWait();
     ASSERT_EQ(rows(0).size(), 3);
     QDir().mkpath(buildDir() + "/screenshots");
     EXPECT_TRUE(window->grab().save(buildDir() + "/screenshots/compare.png"));
