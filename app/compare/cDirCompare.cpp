@@ -13,20 +13,6 @@ namespace {
 constexpr qsizetype FirstMergeSteps = 4096;
 constexpr qsizetype MergeSteps = 65536;
 
-using Item = cFolderWalk::Item;
-
-int foldedCompare(const Item& a, const Item& b)
-{
-    const int folder = a.foldedFolder.compare(b.foldedFolder);
-    return folder ? folder : a.foldedName.compare(b.foldedName);
-}
-
-int exactCompare(const Item& a, const Item& b)
-{
-    const int folder = a.record.RelFolder.compare(b.record.RelFolder);
-    return folder ? folder : a.record.Name.compare(b.record.Name);
-}
-
 bool inside(const QString& inner, const QString& outer)
 {
     return inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/');
@@ -64,9 +50,7 @@ cDirCompare::Refusal cDirCompare::Start(const Request& request)
     m_stopRequested = false;
     m_walkers[Left].Begin(request.LeftRoot, request.Pattern, request.Recurse);
     m_walkers[Right].Begin(request.RightRoot, request.Pattern, request.Recurse);
-    m_left.clear();
-    m_right.clear();
-    m_j = m_i = m_total = m_reported = 0;
+    m_done = m_total = m_reported = 0;
     for (CompareRecords& batch : m_batches)
         batch.clear();
     m_phase = Phase::Walk;
@@ -111,7 +95,7 @@ bool cDirCompare::Step()
     else
         merge();
     flush();
-    if (m_phase == Phase::Merge && m_j == m_left.size() && m_i == m_right.size()) {
+    if (m_phase == Phase::Merge && m_cursors[Left].done() && m_cursors[Right].done()) {
         end(false);
         return false;
     }
@@ -139,94 +123,143 @@ void cDirCompare::takeWalks()
         cFolderWalk& walk = m_walkers[side].Result();
         for (const cFolderWalk::Failure& failure : walk.TakeFailures())
             emit FolderFailed(side, failure.folder, failure.error);
+        m_cursors[side] = {&walk, 0, walk.Runs().isEmpty() ? 0 : walk.Runs().first().begin};
+        m_total += walk.Count();
     }
-    m_left = std::exchange(m_walkers[Left].Result().Items(), {});
-    m_right = std::exchange(m_walkers[Right].Result().Items(), {});
-    m_total = m_left.size() + m_right.size();
+    m_runOrderKnown = false;
     emit Progress(QStringLiteral("Loading %1 files... Wait a second !").arg(m_total));
     m_phase = Phase::Merge;
 }
 
+// Both sides are in key order, folder by folder: the merge walks them side by side.
 void cDirCompare::merge()
 {
-    const qsizetype leftCount = m_left.size();
-    const qsizetype rightCount = m_right.size();
-    const qsizetype stop = m_j + m_i + (m_j + m_i == 0 ? FirstMergeSteps : MergeSteps);
-    while (m_j < leftCount && m_i < rightCount && m_j + m_i < stop) {
-        const int order = foldedCompare(m_left[m_j], m_right[m_i]);
-        if (order < 0) {
-            list(MissingOnRight, m_left[m_j++]);
-        } else if (order > 0) {
-            list(MissingOnLeft, m_right[m_i++]);
+    Cursor& left = m_cursors[Left];
+    Cursor& right = m_cursors[Right];
+    const qsizetype stop = m_done + (m_done == 0 ? FirstMergeSteps : MergeSteps);
+    while (m_done < stop && !(left.done() && right.done())) {
+        const int keyOrder = order();
+        if (keyOrder < 0) {
+            alone(Left, MissingOnRight);
+        } else if (keyOrder > 0) {
+            alone(Right, MissingOnLeft);
         } else {
-            qsizetype leftEnd = m_j + 1;
-            while (leftEnd < leftCount && foldedCompare(m_left[leftEnd], m_left[m_j]) == 0)
-                ++leftEnd;
-            qsizetype rightEnd = m_i + 1;
-            while (rightEnd < rightCount && foldedCompare(m_right[rightEnd], m_right[m_i]) == 0)
-                ++rightEnd;
-            if (leftEnd - m_j == 1 && rightEnd - m_i == 1)
-                pair(m_left[m_j], m_right[m_i]);
+            const qsizetype leftEnd = left.sameNameEnd();
+            const qsizetype rightEnd = right.sameNameEnd();
+            if (leftEnd - left.at == 1 && rightEnd - right.at == 1)
+                pair(left.item(), right.item());
             else
                 mergeGroup(leftEnd, rightEnd);
-            m_j = leftEnd;
-            m_i = rightEnd;
+            skipTo(Left, leftEnd);
+            skipTo(Right, rightEnd);
         }
     }
-    while (m_i == rightCount && m_j < leftCount && m_j + m_i < stop)
-        list(MissingOnRight, m_left[m_j++]);
-    while (m_j == leftCount && m_i < rightCount && m_j + m_i < stop)
-        list(MissingOnLeft, m_right[m_i++]);
-
-    const qsizetype thousands = (m_j + m_i) / 1000;
+    const qsizetype thousands = m_done / 1000;
     if (thousands > m_reported) {
         m_reported = thousands;
         emit Progress(QStringLiteral("%1/%2 files loaded.").arg(thousands * 1000).arg(m_total));
     }
 }
 
+// How the next left and right files compare by key: the folders first, then the names.
+int cDirCompare::order()
+{
+    const Cursor& left = m_cursors[Left];
+    const Cursor& right = m_cursors[Right];
+    if (left.done() || right.done())
+        return left.done() ? 1 : -1;
+    if (!m_runOrderKnown) {
+        m_runOrder = left.current().foldedFolder.compare(right.current().foldedFolder);
+        m_runOrderKnown = true;
+    }
+    return m_runOrder ? m_runOrder : CompareUnits(left.item().foldedName, right.item().foldedName);
+}
+
+qsizetype cDirCompare::Cursor::sameNameEnd() const
+{
+    const QList<Item>& items = walk->Items();
+    qsizetype end = at + 1;
+    while (end < current().end && items[end].foldedName == items[at].foldedName)
+        ++end;
+    return end;
+}
+
+void cDirCompare::alone(int side, int list)
+{
+    this->list(list, side, m_cursors[side].item());
+    skipTo(side, m_cursors[side].at + 1);
+}
+
+void cDirCompare::skipTo(int side, qsizetype at)
+{
+    Cursor& cursor = m_cursors[side];
+    m_done += at - cursor.at;
+    cursor.at = at;
+    if (at < cursor.current().end)
+        return;
+    ++cursor.run;
+    if (!cursor.done())
+        cursor.at = cursor.current().begin;
+    m_runOrderKnown = false;
+}
+
 // Names equal but for case, on one side or both: exact names pair first; what is left pairs only
 // when it is one file on each side.
 void cDirCompare::mergeGroup(qsizetype leftEnd, qsizetype rightEnd)
 {
-    QList<qsizetype> leftAlone;
-    QList<qsizetype> rightAlone;
-    qsizetype a = m_j;
-    qsizetype b = m_i;
+    const Cursor& left = m_cursors[Left];
+    const Cursor& right = m_cursors[Right];
+    QList<Item*> leftAlone;
+    QList<Item*> rightAlone;
+    qsizetype a = left.at;
+    qsizetype b = right.at;
+    const auto exactOrder = [&] {
+        const Item& x = left.walk->Items()[a];
+        const Item& y = right.walk->Items()[b];
+        const int folder = left.walk->FolderName(x.folder).compare(right.walk->FolderName(y.folder));
+        return folder ? folder : x.name.compare(y.name);
+    };
     while (a < leftEnd && b < rightEnd) {
-        const int order = exactCompare(m_left[a], m_right[b]);
-        if (order < 0)
-            leftAlone.append(a++);
-        else if (order > 0)
-            rightAlone.append(b++);
+        const int exact = exactOrder();
+        if (exact < 0)
+            leftAlone.append(&left.walk->Items()[a++]);
+        else if (exact > 0)
+            rightAlone.append(&right.walk->Items()[b++]);
         else
-            pair(m_left[a++], m_right[b++]);
+            pair(left.walk->Items()[a++], right.walk->Items()[b++]);
     }
     for (; a < leftEnd; ++a)
-        leftAlone.append(a);
+        leftAlone.append(&left.walk->Items()[a]);
     for (; b < rightEnd; ++b)
-        rightAlone.append(b);
+        rightAlone.append(&right.walk->Items()[b]);
     if (leftAlone.size() == 1 && rightAlone.size() == 1) {
-        pair(m_left[leftAlone.first()], m_right[rightAlone.first()]);
+        pair(*leftAlone.first(), *rightAlone.first());
         return;
     }
-    for (const qsizetype at : leftAlone)
-        list(MissingOnRight, m_left[at]);
-    for (const qsizetype at : rightAlone)
-        list(MissingOnLeft, m_right[at]);
+    for (Item* item : leftAlone)
+        list(MissingOnRight, Left, *item);
+    for (Item* item : rightAlone)
+        list(MissingOnLeft, Right, *item);
 }
 
-void cDirCompare::pair(const Item& left, const Item& right)
+void cDirCompare::pair(Item& left, Item& right)
 {
-    const qint64 later = left.record.Modified - right.record.Modified;
+    const qint64 later = left.modified - right.modified;
     if (qAbs(later) <= m_request.ToleranceSeconds) {
-        list(IdenticalLeft, left);
-        list(IdenticalRight, right);
+        list(IdenticalLeft, Left, left);
+        list(IdenticalRight, Right, right);
     } else if (later > 0) {
-        list(NewerOnLeft, left);
+        list(NewerOnLeft, Left, left);
     } else {
-        list(NewerOnRight, right);
+        list(NewerOnRight, Right, right);
     }
+}
+
+// Each file is listed once at most, so its name moves into the row.
+void cDirCompare::list(int list, int side, Item& item)
+{
+    m_batches[list].append(
+        CompareRecord{m_cursors[side].walk->FolderName(item.folder), std::move(item.name), item.modified, item.size});
 }
 
 void cDirCompare::flush()
@@ -242,10 +275,10 @@ void cDirCompare::flush()
 void cDirCompare::end(bool stopped)
 {
     m_phase = Phase::Idle;
+    // What the walks found is let go once the window has heard the comparison is over.
+    const QList<Item> left = std::exchange(m_walkers[Left].Result().Items(), {});
+    const QList<Item> right = std::exchange(m_walkers[Right].Result().Items(), {});
     for (cTreeWalker& walker : m_walkers)
         walker.Result().Clear();
-    // The sorted sides are let go once the window has heard the comparison is over.
-    const QList<Item> left = std::exchange(m_left, {});
-    const QList<Item> right = std::exchange(m_right, {});
     emit Finished(stopped);
 }

@@ -74,12 +74,26 @@ private:
     enum class Phase { Idle, Walk, Merge };
     using Item = cFolderWalk::Item;
 
+    // Where the merge stands on one side: a run (one folder's files) and an item in it.
+    struct Cursor {
+        cFolderWalk* walk = nullptr;
+        qsizetype run = 0;
+        qsizetype at = 0;
+        bool done() const { return run == walk->Runs().size(); }
+        const cFolderWalk::Run& current() const { return walk->Runs()[run]; }
+        Item& item() const { return walk->Items()[at]; }
+        qsizetype sameNameEnd() const;
+    };
+
     bool walking();
     void takeWalks();
     void merge();
+    int order();
+    void alone(int side, int list);
     void mergeGroup(qsizetype leftEnd, qsizetype rightEnd);
-    void pair(const Item& left, const Item& right);
-    void list(int list, const Item& item) { m_batches[list].append(item.record); }
+    void pair(Item& left, Item& right);
+    void list(int list, int side, Item& item);
+    void skipTo(int side, qsizetype at);
     void flush();
     void end(bool stopped);
 
@@ -87,10 +101,10 @@ private:
     Phase m_phase = Phase::Idle;
     bool m_stopRequested = false;
     cTreeWalker m_walkers[2];
-    QList<Item> m_left;
-    QList<Item> m_right;
-    qsizetype m_j = 0;                // next left item of the merge
-    qsizetype m_i = 0;                // next right item
+    Cursor m_cursors[2];
+    int m_runOrder = 0;               // how the two current runs' folders compare
+    bool m_runOrderKnown = false;
+    qsizetype m_done = 0;             // files merged so far
     qsizetype m_total = 0;
     qsizetype m_reported = 0;         // progress last shown, in thousands
     std::array<CompareRecords, ListCount> m_batches;

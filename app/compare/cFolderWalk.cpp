@@ -12,28 +12,6 @@ constexpr int CheckEvery = 64;
 
 using Item = cFolderWalk::Item;
 
-int foldedFolderCompare(const Item& a, const Item& b)
-{
-    return a.foldedFolder.compare(b.foldedFolder);
-}
-
-bool nameBefore(const Item& a, const Item& b)
-{
-    const int folded = a.foldedName.compare(b.foldedName);
-    return folded ? folded < 0 : a.record.Name < b.record.Name;
-}
-
-bool keyBefore(const Item& a, const Item& b)
-{
-    if (const int folded = foldedFolderCompare(a, b))
-        return folded < 0;
-    if (const int folded = a.foldedName.compare(b.foldedName))
-        return folded < 0;
-    if (const int folder = a.record.RelFolder.compare(b.record.RelFolder))
-        return folder < 0;
-    return a.record.Name < b.record.Name;
-}
-
 } // namespace
 
 cFolderWalk::cFolderWalk() = default;
@@ -55,7 +33,8 @@ void cFolderWalk::Clear()
     m_folder.clear();
     m_subfolders.clear();
     m_items.clear();
-    m_folderStarts.clear();
+    m_runs.clear();
+    m_folderNames.clear();
     m_failures.clear();
 }
 
@@ -79,59 +58,29 @@ bool cFolderWalk::Step(const QDeadlineTimer& deadline)
     return !Done();
 }
 
-// Each folder's files are together in the list: sorting them folder by folder compares names
-// only, and far fewer of them, than one sort of the whole list would.
-void cFolderWalk::SortItems()
-{
-    struct Run {
-        qsizetype begin;
-        qsizetype end;
-    };
-    QList<Run> runs;
-    for (qsizetype n = 0; n < m_folderStarts.size(); ++n) {
-        const qsizetype end = n + 1 < m_folderStarts.size() ? m_folderStarts[n + 1] : m_items.size();
-        if (end > m_folderStarts[n])
-            runs.append({m_folderStarts[n], end});
-    }
-    for (const Run& run : runs)
-        std::sort(m_items.begin() + run.begin, m_items.begin() + run.end, nameBefore);
-    std::sort(runs.begin(), runs.end(), [this](const Run& a, const Run& b) {
-        const Item& x = m_items[a.begin];
-        const Item& y = m_items[b.begin];
-        const int folded = foldedFolderCompare(x, y);
-        return folded ? folded < 0 : x.record.RelFolder < y.record.RelFolder;
-    });
-    QList<Item> sorted;
-    sorted.reserve(m_items.size());
-    qsizetype groupStart = 0;
-    for (const Run& run : runs) {
-        // Folders whose names differ only in case share one key group.
-        const bool sameGroup = !sorted.isEmpty() && foldedFolderCompare(sorted.last(), m_items[run.begin]) == 0;
-        const qsizetype middle = sorted.size();
-        if (!sameGroup)
-            groupStart = middle;
-        std::move(m_items.begin() + run.begin, m_items.begin() + run.end, std::back_inserter(sorted));
-        if (sameGroup)
-            std::inplace_merge(sorted.begin() + groupStart, sorted.begin() + middle, sorted.end(), keyBefore);
-    }
-    m_items = std::move(sorted);
-    m_folderStarts.clear();
-}
-
 QList<cFolderWalk::Failure> cFolderWalk::TakeFailures()
 {
     return std::exchange(m_failures, {});
 }
 
+qsizetype cFolderWalk::Count() const
+{
+    qsizetype count = 0;
+    for (const Run& run : m_runs)
+        count += run.end - run.begin;
+    return count;
+}
+
 bool cFolderWalk::openNext()
 {
     m_folder = m_pending.takeLast();
-    m_relFolder = m_folder.mid(m_root.size());
-    m_foldedFolder = m_relFolder.toCaseFolded();
-    m_folderStarts.append(m_items.size());
     m_reader = std::make_unique<platform::FolderReader>(m_folder);
-    if (m_reader->isOpen())
+    if (m_reader->isOpen()) {
+        const QString relFolder = m_folder.mid(m_root.size());
+        m_runs.append({relFolder.toCaseFolded(), m_items.size(), m_items.size()});
+        m_folderNames.append(relFolder);
         return true;
+    }
     m_failures.append({m_folder, m_reader->error()});
     m_reader.reset();
     return false;
@@ -142,6 +91,9 @@ void cFolderWalk::closeFolder()
     if (m_reader->error())
         m_failures.append({m_folder, m_reader->error()});
     m_reader.reset();
+    m_runs.last().end = m_items.size();
+    if (m_runs.last().begin == m_runs.last().end)
+        m_runs.removeLast();
     // Depth first as the folder search goes: a folder's own files, then its subfolders in the
     // order they were found.
     std::for_each(m_subfolders.crbegin(), m_subfolders.crend(),
@@ -158,6 +110,48 @@ void cFolderWalk::take(const platform::FolderEntry& entry)
     }
     if (entry.linkedFolder || !platform::MatchesPattern(entry.name, m_pattern))
         return;
-    m_items.append(Item{CompareRecord{m_relFolder, entry.name, entry.modified, entry.size}, m_foldedFolder,
-                        entry.name.toCaseFolded()});
+    m_items.append(Item{entry.name, entry.name.toCaseFolded(), entry.modified, entry.size, int(m_folderNames.size() - 1)});
+}
+
+// Sorting folder by folder compares names only, and far fewer of them, than one sort of the whole
+// tree would.
+void cFolderWalk::SortItems()
+{
+    const auto nameBefore = [](const Item& a, const Item& b) {
+        const int folded = CompareUnits(a.foldedName, b.foldedName);
+        return folded ? folded < 0 : CompareUnits(a.name, b.name) < 0;
+    };
+    for (const Run& run : m_runs)
+        std::sort(m_items.begin() + run.begin, m_items.begin() + run.end, nameBefore);
+    std::sort(m_runs.begin(), m_runs.end(), [this](const Run& a, const Run& b) {
+        const int folded = a.foldedFolder.compare(b.foldedFolder);
+        return folded ? folded < 0 : FolderName(m_items[a.begin].folder) < FolderName(m_items[b.begin].folder);
+    });
+    for (qsizetype first = 0; first < m_runs.size(); ++first) {
+        qsizetype last = first;
+        while (last + 1 < m_runs.size() && m_runs[last + 1].foldedFolder == m_runs[first].foldedFolder)
+            ++last;
+        if (last > first)
+            joinRuns(first, last);
+    }
+}
+
+// Folders whose names differ only in case (a case-sensitive file system) share one comparison
+// key: their files go into one run, in key order, at the end of the items.
+void cFolderWalk::joinRuns(qsizetype first, qsizetype last)
+{
+    QList<Item> joined;
+    for (qsizetype n = first; n <= last; ++n)
+        std::copy(m_items.begin() + m_runs[n].begin, m_items.begin() + m_runs[n].end, std::back_inserter(joined));
+    std::stable_sort(joined.begin(), joined.end(), [this](const Item& a, const Item& b) {
+        if (const int folded = a.foldedName.compare(b.foldedName))
+            return folded < 0;
+        if (const int folder = FolderName(a.folder).compare(FolderName(b.folder)))
+            return folder < 0;
+        return a.name < b.name;
+    });
+    Run run{m_runs[first].foldedFolder, m_items.size(), m_items.size() + joined.size()};
+    m_items.append(joined);
+    m_runs.remove(first, last - first + 1);
+    m_runs.insert(first, run);
 }
