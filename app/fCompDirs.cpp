@@ -34,7 +34,7 @@ constexpr TabActions tabActions[3] = {
 
 constexpr int ErrorsTab = 3;
 // While the trees are read the window only shows where they are, this often.
-constexpr int tmrDoEventsMs = 50;
+constexpr int WalkPollMs = 50;
 // The picker's flags: file system folders only, computers allowed.
 constexpr quint32 PickFolderFlags = 0x1001;
 constexpr int ColumnWidths[cCompareListModel::ColumnCount] = {150, 100, 90, 150};
@@ -90,7 +90,7 @@ fCompDirs::fCompDirs(QWidget* parent)
         if (!m_compare.Step())
             m_slices.stop();
         else
-            m_slices.setInterval(m_compare.Walking() ? tmrDoEventsMs : 0);
+            m_slices.setInterval(m_compare.Walking() ? WalkPollMs : 0);
     });
 
     // The window sees Esc before any of its controls.

@@ -197,6 +197,28 @@ TEST_F(CompareWindow, EachTabGivesTheActionButtonsItsCaptions)
     EXPECT_EQ(status(), "0 FILES SELECTED.");
 }
 
+TEST_F(CompareWindow, MainWindowOpensItModalOverItselfWithBothFolders)
+{
+    QWidget mainWindow;
+    mainWindow.resize(1000, 800);
+    mainWindow.show();
+    bool shown = false;
+    prompt().expect(QuestionKind::Modal, "Compare", [&](const platform::Question& question) {
+        auto* compare = qobject_cast<fCompDirs*>(question.window);
+        EXPECT_NE(compare, nullptr);
+        if (!compare)
+            return platform::Answer{};
+        shown = true;
+        EXPECT_EQ(compare->parentWidget(), &mainWindow);
+        EXPECT_EQ(compare->size(), QSize(900, 480));
+        EXPECT_EQ(compare->findChild<QLineEdit*>("txtPath_0")->text(), left);
+        EXPECT_EQ(compare->findChild<QLineEdit*>("txtPath_1")->text(), right);
+        return platform::Answer{0, {}};
+    });
+    fCompDirs::Show(&mainWindow, left.chopped(1), right.chopped(1));
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(CompareWindow, TwoEmptyFoldersShowSixZeros)
 {
     makeTree(left, {});
