@@ -5,7 +5,7 @@
 #include <QBrush>
 
 KeyedListModel::KeyedListModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : ReorderableTableModel(parent)
 {
 }
 
@@ -179,20 +179,7 @@ void KeyedListModel::Reorder(const QList<int>& order)
     if (order.size() != m_rows.size())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<int> placeOf(order.size());
-    QList<Row> rows;
-    rows.reserve(order.size());
-    for (int place = 0; place < order.size(); ++place) {
-        rows.append(std::move(m_rows[order[place]]));
-        placeOf[order[place]] = place;
-    }
-    m_rows = std::move(rows);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before)
-        after.append(this->index(placeOf[index.row()], index.column()));
-    changePersistentIndexList(before, after);
+    moveRows(m_rows, order);
     m_keysStale = true;
     ++m_generation;
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/KeyedImageList.h"
+#include "common/ui/ReorderableTableModel.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -15,7 +16,7 @@
 // parameter value (a number that stays with the item for its life), the texts of its columns
 // (column 0 the item text, then the sub-items), and the keys of its large and small pictures.
 // Pictures are looked up only when a row is drawn.
-class KeyedListModel : public QAbstractTableModel {
+class KeyedListModel : public ReorderableTableModel {
     Q_OBJECT
 public:
     explicit KeyedListModel(QObject* parent = nullptr);

@@ -40,10 +40,18 @@ int validSequenceLength(const QByteArray& bytes, qsizetype i)
 
 QString DecodeFileName(const QByteArray& bytes)
 {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = validSequenceLength(bytes, i);
+        if (length == 0)
+            break;
+        i += length;
+    }
+    if (i == bytes.size())
+        return QString::fromUtf8(bytes);   // the usual case, decoded in one go
     QString name;
     name.reserve(bytes.size());
     qsizetype runStart = 0;
-    qsizetype i = 0;
     while (i < bytes.size()) {
         const int length = validSequenceLength(bytes, i);
         if (length > 0) {

@@ -2,6 +2,8 @@
 
 #include "platform/core/FileName.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +16,7 @@ namespace {
 FolderEntry entryOf(int folderFd, const char* name)
 {
     FolderEntry entry;
-    entry.name = DecodeFileName(QByteArray(name));
+    entry.name = DecodeFileName(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
     struct stat own {};
     if (::fstatat(folderFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
         return entry;
@@ -57,19 +59,46 @@ bool globMatches(QStringView name, QStringView pattern)
 
 } // namespace
 
+FolderReader::FolderReader(const QString& folder)
+{
+    m_dir = ::opendir(EncodeFileName(folder).constData());
+    if (!m_dir)
+        m_error = errno;
+}
+
+FolderReader::~FolderReader()
+{
+    if (m_dir)
+        ::closedir(m_dir);
+}
+
+bool FolderReader::next(FolderEntry& entry)
+{
+    if (!m_dir)
+        return false;
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(m_dir);
+        if (!item) {
+            m_error = errno;
+            return false;
+        }
+        const char* name = item->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        entry = entryOf(::dirfd(m_dir), name);
+        return true;
+    }
+}
+
 bool ListFolder(const QString& folder, const std::function<void(const FolderEntry&)>& visit)
 {
-    DIR* dir = ::opendir(EncodeFileName(folder).constData());
-    if (!dir)
+    FolderReader reader(folder);
+    if (!reader.isOpen())
         return false;
-    const int fd = ::dirfd(dir);
-    while (const dirent* item = ::readdir(dir)) {
-        const QByteArray name(item->d_name);
-        if (name == "." || name == "..")
-            continue;
-        visit(entryOf(fd, item->d_name));
-    }
-    ::closedir(dir);
+    FolderEntry entry;
+    while (reader.next(entry))
+        visit(entry);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <dirent.h>
 #include <functional>
 #include <optional>
 
@@ -14,6 +15,25 @@ struct FolderEntry {
     bool linkedFolder = false;  // never entered by walks, so a link cycle cannot trap them
     quint64 size = 0;           // of the file a link leads to; 0 for a dangling link
     qint64 modified = 0;        // last write, seconds since 1970 UTC
+};
+
+// Reads a folder's entries one at a time, so a long listing can be done in pieces.
+class FolderReader {
+public:
+    explicit FolderReader(const QString& folder);
+    ~FolderReader();
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    // False when the folder could not be opened; error() tells why.
+    bool isOpen() const { return m_dir != nullptr; }
+    int error() const { return m_error; }
+    // The next entry except "." and ".."; false at the end (or when a read failed: error() is set).
+    bool next(FolderEntry& entry);
+
+private:
+    DIR* m_dir = nullptr;
+    int m_error = 0;
 };
 
 // Visits every entry of a folder except "." and "..", in the order the file system gives them,
