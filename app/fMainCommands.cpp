@@ -3,6 +3,7 @@
 #include "app/fMain.h"
 
 #include "app/fAboutDuopn.h"
+#include "app/fCompDirs.h"
 #include "common/mmFile.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "ftp/cBrivoFTP.h"
@@ -94,7 +95,8 @@ const QList<fMain::CommandRow>& fMain::commandTable()
         {"mnuEditOperation(2)", 'E', "&Paste", "", "Ctrl+V", 0, "", "", "edit-paste", [](W& w) { w.sendKey(Qt::Key_V, Qt::ControlModifier); }, true},
         {"mnuEditOperation(4)", 'E', "Select &All", "", "Ctrl+A", 0, "", "", "edit-select-all", [](W& w) { w.sendKey(Qt::Key_A, Qt::ControlModifier); }},
         {"mnuEditOperation(5)", 'E', "&Invert Selection", "Ctrl+I", "", 0, "", "", "", [](W& w) { active(w).InvertSelection(); }},
-        {"mnuCmdCompDir", 'C', "Co&mpare Directory...", "Ctrl+M", "", 'C', "CompareDir", "Compare Folder Contents  (Ctrl+M)...", "view-dual", {}, true},
+        {"mnuCmdCompDir", 'C', "Co&mpare Directory...", "Ctrl+M", "", 'C', "CompareDir", "Compare Folder Contents  (Ctrl+M)...", "view-dual",
+         [](W& w) { fCompDirs::Show(&w, w.GetBrivoBR(0)->SelFolder_URL(), w.GetBrivoBR(1)->SelFolder_URL()); }, true},
         {"mnuCmdPrint", 'C', "&Print Web Page/List Directory...", "Ctrl+P", "", 'C', "Print", "Print Web Page/List Directory (Ctrl+P)...", "document-print", [](W& w) { active(w).PrintEx(); }},
         {"mnuCmdSaveAs", 'C', "&Save Web Page As...", "", "", 'C', "SaveAs", "Save Web Page As...", "document-save-as", [](W& w) { active(w).SaveAs(); }, true},
         {"mnuCmdFavorite(0)", 'C', "&Add to Favorite...", "", "", 'C', "AddFav", "Add to Favorite...", "bookmark-new", [](W& w) { active(w).AddFavoriteEx(); }},
@@ -256,6 +258,7 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     enable("mnuFileOperation(5)", fa);
     enable("mnuFileOperation(1)", file);
     enable("mnuFileOperation(2)", file);
+    enable("mnuCmdCompDir", f0 && f1);
 }
 
 // ---- Commands that start other programs ----------------------------------------------------------

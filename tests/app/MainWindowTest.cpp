@@ -204,3 +204,26 @@ TEST_F(MainWindowTest, TheUserMenuListsTheLaunchersOfTheLinkFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, CtrlMComparesTheTwoPanelsFolders)
+{
+    open();
+    QStringList folders;
+    prompt().expect(QuestionKind::Modal, "Compare Directories", [&](const platform::Question& question) {
+        auto* dialog = qobject_cast<QDialog*>(question.window);
+        QTimer::singleShot(0, dialog, [dialog, &folders] {
+            for (const char* name : {"txtPath_0", "txtPath_1"})
+                if (auto* edit = dialog->findChild<QLineEdit*>(name))
+                    folders.append(edit->text());
+            dialog->reject();
+        });
+        return platform::Answer{question.run(), {}};
+    });
+    panel(0).folderView()->itemView()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(folders, QStringList({left, right}));
+}
+
+} // namespace
