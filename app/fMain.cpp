@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -21,6 +22,11 @@ constexpr double twipsPerPixel = 15.0;
 int pixels(qint32 twips)
 {
     return int(twips / twipsPerPixel);
+}
+
+qint32 twips(int pixels)
+{
+    return qint32(std::nearbyint(pixels * twipsPerPixel)); // halves to even under the default rounding mode
 }
 
 } // namespace
@@ -38,15 +44,35 @@ fMain::fMain(QWidget* parent)
 
 fMain::~fMain() = default;
 
-qint32 fMain::PanelStyle(int index) const
-{
-    return AppSettings().Style[index];
-}
-
-QString fMain::PanelFolderToSave(int index) const
+QString fMain::panelFolderToSave(int index) const
 {
     const QString& folder = m_panelFolder[index];
     return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void fMain::recordWindow()
+{
+    AppSettingsRecord& s = AppSettings();
+    for (int i = 0; i < 2; ++i)
+        s.Folder[i] = panelFolderToSave(i); // a panel on a web page or the Desktop keeps the folder stored before
+    s.WindowState = isMinimized() ? 0 : isMaximized() ? 2 : 0;
+    if (isMinimized() || isMaximized()) {
+        showNormal();
+        platform::DoEvents();
+    }
+    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    s.Left = twips(bounds.x());
+    s.Top = twips(bounds.y());
+    s.Width = twips(bounds.width());
+    s.Height = twips(bounds.height());
+}
+
+void fMain::SaveSettings()
+{
+    for (platform::registry::HKEY hive : {platform::registry::HKEY_CURRENT_USER, platform::registry::HKEY_LOCAL_MACHINE}) {
+        recordWindow();
+        mSettings::WriteSettings(hive);
+    }
 }
 
 void fMain::showEvent(QShowEvent* event)
@@ -91,7 +117,7 @@ void fMain::shutdown()
 {
     AppSettingsRecord& s = AppSettings();
     tmrCheckMail.stop();
-    mSettings::SaveSettings(this);
+    SaveSettings();
     mSettings::RestoreFolderOptions();
     hide();
     for (quint32* font : {&s.hFontSmall, &s.hFontLarge}) {

@@ -17,10 +17,10 @@ public:
     explicit fMain(QWidget* parent = nullptr);
     ~fMain() override;
 
-    // What the settings store writes for each panel (0 left, 1 right).
-    qint32 PanelStyle(int index) const;
-    // The folder to remember for a panel, empty when the panel shows no real folder.
-    QString PanelFolderToSave(int index) const;
+    // Puts the window's panels, state and bounds into the settings record and writes it to the
+    // user's and the machine's hive. A minimized or maximized window is restored to normal after
+    // the user's hive has its state, so the machine's copy stores a normal window.
+    void SaveSettings();
 
     QTimer tmrCheckMail;
 
@@ -31,6 +31,9 @@ protected:
 private:
     void Form_Load();
     void shutdown();
+    void recordWindow();
+    // The folder to remember for a panel (0 left, 1 right), empty when it shows no real folder.
+    QString panelFolderToSave(int index) const;
 
     std::unique_ptr<Ui::fMain> ui;
     QString m_panelFolder[2];
