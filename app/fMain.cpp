@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSplitter>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -30,6 +31,11 @@ constexpr double twipsPerPixel = 15.0;
 int pixels(qint32 twips)
 {
     return int(twips / twipsPerPixel);
+}
+
+qint32 twips(int pixels)
+{
+    return qint32(std::nearbyint(pixels * twipsPerPixel)); // halves to even under the default rounding mode
 }
 
 } // namespace
@@ -67,12 +73,7 @@ BrivoFolderBrowser* fMain::GetBrivoBR(int index) const
     return index == 0 ? ui->BrivoFolderBrowser1_0 : ui->BrivoFolderBrowser1_1;
 }
 
-qint32 fMain::PanelStyle(int index) const
-{
-    return GetBrivoBR(index)->Style();
-}
-
-QString fMain::PanelFolderToSave(int index) const
+QString fMain::panelFolderToSave(int index) const
 {
     const QString folder = GetBrivoBR(index)->SelFolder_URL();
     return mmFile::IsFolder(folder) ? folder : QString();
@@ -187,6 +188,36 @@ void fMain::applySplit()
     ui->InVisLine->setSizes({left, total - left});
 }
 
+void fMain::recordWindow()
+{
+    AppSettingsRecord& s = AppSettings();
+    for (int i = 0; i < 2; ++i) {
+        const QString folder = panelFolderToSave(i);
+        if (!folder.isEmpty())   // a panel on a web page or the Desktop keeps the folder stored before
+            s.Folder[i] = folder;
+        s.Style[i] = GetBrivoBR(i)->Style();
+    }
+    s.SplitFactor = m_splitFactor;
+    s.WindowState = isMinimized() ? 0 : isMaximized() ? 2 : 0;
+    if (isMinimized() || isMaximized()) {
+        showNormal();
+        platform::DoEvents();
+    }
+    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    s.Left = twips(bounds.x());
+    s.Top = twips(bounds.y());
+    s.Width = twips(bounds.width());
+    s.Height = twips(bounds.height());
+}
+
+void fMain::SaveSettings()
+{
+    for (platform::registry::HKEY hive : {platform::registry::HKEY_CURRENT_USER, platform::registry::HKEY_LOCAL_MACHINE}) {
+        recordWindow();
+        mSettings::WriteSettings(hive);
+    }
+}
+
 void fMain::showEvent(QShowEvent* event)
 {
     if (!m_loaded && !m_loading) {
@@ -272,8 +303,7 @@ void fMain::shutdown()
 {
     AppSettingsRecord& s = AppSettings();
     tmrCheckMail.stop();
-    s.SplitFactor = m_splitFactor;
-    mSettings::SaveSettings(this);
+    SaveSettings();
     mSettings::RestoreFolderOptions();
     hide();
     for (quint32* font : {&s.hFontSmall, &s.hFontLarge}) {

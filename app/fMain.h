@@ -30,10 +30,6 @@ public:
     // The panels: 0 left, 1 right.
     BrivoFolderBrowser* GetBrivoBR(int index) const;
     int ActivePanel() const { return m_active; }
-    // What the settings store writes for each panel (0 left, 1 right).
-    qint32 PanelStyle(int index) const;
-    // The folder to remember for a panel, empty when the panel shows no real folder.
-    QString PanelFolderToSave(int index) const;
     // The split between the panels in whole percent, 5 to 95.
     int SplitFactor() const { return m_splitFactor; }
     // A command by its menu item's name ("mnuFileOperation(3)", "mnuViewGo(7)"…); nullptr when none.
@@ -50,6 +46,10 @@ public:
     void RefreshViewChecks();
     void BuildUserMenu();
     void RunConsoleLine(const QString& text);
+    // Puts the window's panels, state and bounds into the settings record and writes it to the
+    // user's and the machine's hive. A minimized or maximized window is restored to normal after
+    // the user's hive has its state, so the machine's copy stores a normal window.
+    void SaveSettings();
 
     QTimer tmrCheckMail;
 
@@ -82,6 +82,9 @@ private:
     void openFtp();
     void mailTick();
     void refreshMailTimer();
+    void recordWindow();
+    // The folder to remember for a panel (0 left, 1 right), empty when it shows no real folder.
+    QString panelFolderToSave(int index) const;
 
     std::unique_ptr<Ui::fMain> ui;
     QHash<QString, QAction*> m_actions;

@@ -1,15 +1,12 @@
 #include "app/mSettings.h"
 
 #include "app/AppSettings.h"
-#include "app/fMain.h"
 #include "common/cRegistry.h"
 #include "common/mmFile.h"
 #include "platform/core/DoEvents.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
-
-#include <cmath>
 
 using namespace platform::registry;
 
@@ -64,11 +61,6 @@ void setBit(QByteArray& bytes, int index, char bit, bool on)
     if (index >= bytes.size())
         return; // a missing or short value is left as it is
     bytes[index] = on ? char(bytes[index] | bit) : char(bytes[index] & ~bit);
-}
-
-qint32 twips(int pixels)
-{
-    return qint32(std::nearbyint(pixels * 15.0)); // halves to even under the default rounding mode
 }
 
 } // namespace
@@ -167,9 +159,9 @@ void LoadSettings()
         ReadSettings(HKEY_LOCAL_MACHINE);
 }
 
-void WriteSettings(HKEY hive, fMain* window)
+void WriteSettings(HKEY hive)
 {
-    AppSettingsRecord& s = AppSettings();
+    const AppSettingsRecord& s = AppSettings();
     cRegistry reg;
     WriteValue(reg, hive, QString::fromLatin1(RootKey), QStringLiteral("Version"), REG_SZ, s.CurrentVersion);
 
@@ -185,32 +177,18 @@ void WriteSettings(HKEY hive, fMain* window)
     const QString panels = section("Panels");
     for (int i = 0; i < 2; ++i) {
         const QString letter = QChar::fromLatin1(PanelLetter[i]);
-        WriteValue(reg, hive, panels, QStringLiteral("Style") + letter, REG_DWORD, window ? window->PanelStyle(i) : s.Style[i]);
-        // A panel on a web page or the Desktop keeps the folder stored before.
-        if (const QString folder = window ? window->PanelFolderToSave(i) : QString(); !folder.isEmpty())
-            WriteValue(reg, hive, panels, QStringLiteral("Folder") + letter, REG_SZ, folder);
+        WriteValue(reg, hive, panels, QStringLiteral("Style") + letter, REG_DWORD, s.Style[i]);
+        if (!s.Folder[i].isEmpty())
+            WriteValue(reg, hive, panels, QStringLiteral("Folder") + letter, REG_SZ, s.Folder[i]);
     }
 
     const QString windows = section("Windows");
     writeNumber(reg, hive, windows, "SplitFactor", s.SplitFactor);
-    if (!window)
-        return;
-    writeNumber(reg, hive, windows, "WindowState", window->isMinimized() ? 0 : window->isMaximized() ? 2 : 0);
-    if (window->isMinimized() || window->isMaximized()) {
-        window->showNormal();
-        platform::DoEvents();
-    }
-    const QRect bounds = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
-    writeNumber(reg, hive, windows, "Left", twips(bounds.x()));
-    writeNumber(reg, hive, windows, "Top", twips(bounds.y()));
-    writeNumber(reg, hive, windows, "Width", twips(bounds.width()));
-    writeNumber(reg, hive, windows, "Height", twips(bounds.height()));
-}
-
-void SaveSettings(fMain* window)
-{
-    WriteSettings(HKEY_CURRENT_USER, window);
-    WriteSettings(HKEY_LOCAL_MACHINE, window);
+    writeNumber(reg, hive, windows, "WindowState", s.WindowState);
+    writeNumber(reg, hive, windows, "Left", s.Left);
+    writeNumber(reg, hive, windows, "Top", s.Top);
+    writeNumber(reg, hive, windows, "Width", s.Width);
+    writeNumber(reg, hive, windows, "Height", s.Height);
 }
 
 void ReadFolderOptions()

@@ -5,7 +5,6 @@
 #include <QVariant>
 
 class cRegistry;
-class fMain;
 
 // The settings store: AppSettings from and to the registry, and the shell's folder options that
 // the program takes over while it runs.
@@ -18,8 +17,8 @@ QString DefaultFontName();
 
 void LoadSettings();
 bool ReadSettings(platform::registry::HKEY hive);
-void SaveSettings(fMain* window);
-void WriteSettings(platform::registry::HKEY hive, fMain* window);
+// Writes the settings record to one hive; an empty panel folder leaves the stored one as it is.
+void WriteSettings(platform::registry::HKEY hive);
 
 void ReadFolderOptions();
 void ApplyFolderOptions(qint32 openOneClick, qint32 underline, qint32 disableWebView);

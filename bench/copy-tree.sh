@@ -4,10 +4,11 @@ set -euo pipefail
 source "$(dirname "$0")/shell/common.sh"
 make_tree "$scratch/tree"
 cp -a "$scratch/tree" "$scratch/warm" && rm -rf "$scratch/warm"
-mkdir -p "$scratch/ours" "$scratch/peer"
-# Each copy is timed until its data is on the disk, so neither pays for the other's write-back.
-sync
-t0=$(now); "$bench_bin" copy "$scratch/tree" "$scratch/ours"; sync; t1=$(now)
-cp -a "$scratch/tree" "$scratch/peer/"; sync; t2=$(now)
-diff -r "$scratch/tree" "$scratch/ours/tree" >/dev/null || { echo "our copy differs" >&2; exit 1; }
-report copy-tree "$(elapsed "$t0" "$t1")" "$(elapsed "$t1" "$t2")" 1.25
+# Each copy starts with nothing dirty and is timed until its last write returns, as a user waits
+# for it. Its own write-back is the same 1 GiB for both sides; timing it takes a `sync`, which
+# also writes back whatever else the machine has dirty, and that made the figure wander.
+prepare() { rm -rf "$scratch/ours" "$scratch/peer"; mkdir -p "$scratch/$1"; sync; }
+run_ours() { "$bench_bin" copy "$scratch/tree" "$scratch/ours"; }
+run_peer() { cp -a "$scratch/tree" "$scratch/peer/"; }
+check_ours() { diff -r "$scratch/tree" "$scratch/ours/tree" >/dev/null; }
+bench_rounds copy-tree 1.25

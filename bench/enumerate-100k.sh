@@ -13,7 +13,7 @@ for i in range(100000):
     else:
         open(os.path.join(root, "entry%06d%s" % (i, kinds[i % len(kinds)])), "wb").close()
 PY
-ls -l "$scratch/big" >/dev/null
-t0=$(now); "$bench_bin" enumerate "$scratch/big" >/dev/null; t1=$(now)
-ls -l "$scratch/big" >/dev/null; t2=$(now)
-report enumerate-100k "$(elapsed "$t0" "$t1")" "$(elapsed "$t1" "$t2")" 3.0
+run_ours() { "$bench_bin" enumerate "$scratch/big" > "$scratch/ours.txt"; }
+run_peer() { ls -l "$scratch/big" >/dev/null; }
+check_ours() { grep -q '^100000 items' "$scratch/ours.txt"; }
+bench_rounds enumerate-100k 3.0

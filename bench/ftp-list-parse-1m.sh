@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Parses a 1,000,000-line Unix listing through cFTPList, against 20 runs of `wc -l` on the text,
-# median of three alternating rounds.
+# Parses a 1,000,000-line Unix listing through cFTPList, against 20 runs of `wc -l` on the text.
 set -euo pipefail
 source "$(dirname "$0")/ftp/common.sh"
 /usr/bin/python3 - "$scratch/listing.txt" <<'PY'
@@ -17,9 +16,7 @@ with open(sys.argv[1], "w", newline="") as out:
             0 if folder else random.randrange(10 ** 9), random.choice(months), 1 + random.randrange(28),
             when, "entry-%07d%s" % (i, "" if folder else ".dat")))
 PY
-prepare() { :; }
-run_ours() { "$bench_bin" parse "$scratch/listing.txt" >/dev/null; }
+run_ours() { "$bench_bin" parse "$scratch/listing.txt" > "$scratch/parsed.txt"; }
 run_peer() { for _ in $(seq 20); do wc -l "$scratch/listing.txt" >/dev/null; done; }
-check_ours() { "$bench_bin" parse "$scratch/listing.txt" | grep -qx "1000000 entries"; }
-median_of_rounds
-report ftp-list-parse-1m "$mid_ours" "$mid_peer" 1.0
+check_ours() { grep -qx "1000000 entries" "$scratch/parsed.txt"; }
+bench_rounds ftp-list-parse-1m 1.0

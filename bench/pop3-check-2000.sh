@@ -2,6 +2,7 @@
 # Checking a mailbox of 2,000 messages with TOP 20 through the checking window, against curl
 # fetching the same TOP responses in one POP3 session, both from Dovecot on loopback.
 set -euo pipefail
+source "$(dirname "$0")/lib/rounds.sh"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DUOPANE_BUILD:-$top/build}"
 check="$build/bin/pop3check"
@@ -92,18 +93,11 @@ for n in $(seq "$count"); do
     "$port" "$n" "$lines"
 done > "$config"
 
-best() { sort -n | head -1; }
-ours_runs=(); peer_runs=()
-for _ in 1 2 3; do
+# The checking window times its own check; curl is timed by the clock.
+run_ours() {
   result=$("$check" 127.0.0.1 "$port" joe benchpass "$lines")
-  fetched=${result#* }
-  [ "$fetched" -eq "$count" ] || { echo "checking window fetched $fetched of $count" >&2; exit 1; }
-  ours_runs+=("${result% *}")
-  start=$(date +%s.%N)
-  curl -s -K "$config"
-  peer_runs+=("$(echo "$(date +%s.%N) - $start" | bc -l)")
-done
-ours=$(printf '%s\n' "${ours_runs[@]}" | best)
-peer=$(printf '%s\n' "${peer_runs[@]}" | best)
-ratio=$(echo "scale=3; $ours / $peer" | bc -l)
-printf "BENCH pop3-check-2000 ours=%.3f peer=%.3f ratio=%.3f target=1.0\n" "$ours" "$peer" "$ratio"
+  took=${result% *}
+}
+check_ours() { [ "${result#* }" -eq "$count" ]; }
+run_peer() { curl -s -K "$config"; }
+bench_rounds pop3-check-2000 1.0

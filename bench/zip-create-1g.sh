@@ -3,7 +3,8 @@
 set -euo pipefail
 . "$(dirname "$0")/zip-lib.sh"
 make_gigabyte_tree "$scratch/tree"
-ours=$(seconds "$arcbench" create "$scratch/ours.zip" "$scratch/tree/")
-peer=$(cd "$scratch/tree" && seconds zip -r -6 -q "$scratch/peer.zip" .)
-unzip -tq "$scratch/ours.zip" > /dev/null || { echo "our archive does not test clean" >&2; exit 1; }
-report zip-create-1g "$ours" "$peer" 1.2
+prepare() { rm -f "$scratch/ours.zip" "$scratch/peer.zip"; }
+run_ours() { "$arcbench" create "$scratch/ours.zip" "$scratch/tree/" >/dev/null; }
+run_peer() { (cd "$scratch/tree" && zip -r -6 -q "$scratch/peer.zip" .); }
+check_ours() { unzip -tq "$scratch/ours.zip" >/dev/null; }
+bench_rounds zip-create-1g 1.2

@@ -4,9 +4,8 @@ set -euo pipefail
 . "$(dirname "$0")/zip-lib.sh"
 make_gigabyte_tree "$scratch/tree"
 ( cd "$scratch/tree" && zip -q -r -6 "$scratch/big.zip" . )
-rm -rf "$scratch/tree"
-mkdir -p "$scratch/ours" "$scratch/peer"
-ours=$(seconds "$arcbench" extract "$scratch/big.zip" "$scratch/ours")
-peer=$(seconds bsdtar -xf "$scratch/big.zip" -C "$scratch/peer")
-cmp -s "$scratch/ours/part1.txt" "$scratch/peer/part1.txt" || { echo "extracted files differ" >&2; exit 1; }
-report zip-extract-1g "$ours" "$peer" 1.2
+prepare() { rm -rf "$scratch/ours" "$scratch/peer"; mkdir -p "$scratch/$1"; }
+run_ours() { "$arcbench" extract "$scratch/big.zip" "$scratch/ours" >/dev/null; }
+run_peer() { bsdtar -xf "$scratch/big.zip" -C "$scratch/peer"; }
+check_ours() { diff -r "$scratch/tree" "$scratch/ours" >/dev/null; }
+bench_rounds zip-extract-1g 1.2

@@ -1,4 +1,5 @@
-# Shared by the shell benchmarks: the bench program, a scratch folder, a clock and the report line.
+# Shared by the shell benchmarks: the bench program, a scratch folder on the disk, and the rounds.
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/rounds.sh"
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${DUOPANE_BUILD:-$top/build}"
 bench_bin="$build/bin/shell-bench"
@@ -6,15 +7,6 @@ bench_bin="$build/bin/shell-bench"
 # On the disk, not in a tmpfs: the copies are what we measure.
 scratch="$(mktemp -d "${DUOPANE_BENCH_DIR:-/var/tmp}/shell-bench.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-
-now() { date +%s.%N; }
-elapsed() { echo "$2 - $1" | bc -l; }
-
-report() { # name ours peer target
-  local ratio
-  ratio="$(echo "$2 / $3" | bc -l)"
-  printf 'BENCH %s ours=%.3f peer=%.3f ratio=%.3f target=%s\n' "$1" "$2" "$3" "$ratio" "$4"
-}
 
 # A tree of 10,000 files in 100 folders, 1 GiB in all (sizes from 4 KiB to about 200 KiB).
 make_tree() {

@@ -1,7 +1,7 @@
 #include "common/ui/KeyedTreeNode.h"
 
 #include "common/ui/KeyedImageList.h"
-#include "common/ui/KeyedTreeView.h"
+#include "common/ui/KeyedPictureSource.h"
 
 KeyedTreeNode::KeyedTreeNode(const QString& key, const QString& text)
     : QTreeWidgetItem(UserType)
@@ -14,7 +14,7 @@ QVariant KeyedTreeNode::data(int column, int role) const
 {
     if (column != 0 || role != Qt::DecorationRole)
         return QTreeWidgetItem::data(column, role);
-    const auto* tree = qobject_cast<const KeyedTreeView*>(treeWidget());
+    const auto* tree = dynamic_cast<const KeyedPictureSource*>(treeWidget());
     const KeyedImageList* pictures = tree ? tree->ImageList() : nullptr;
     if (!pictures)
         return QTreeWidgetItem::data(column, role);

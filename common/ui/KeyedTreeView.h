@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/KeyedImageList.h"
+#include "common/ui/KeyedPictureSource.h"
 
 #include <QHash>
 #include <QPointer>
@@ -11,7 +12,7 @@ class KeyedTreeNode;
 // A tree view of keyed nodes: keys are unique in the tree and find their node at once; pictures
 // come from a keyed image list by key. Nodes may be removed in any of QTreeWidget's ways, the key
 // table follows.
-class KeyedTreeView : public QTreeWidget {
+class KeyedTreeView : public QTreeWidget, public KeyedPictureSource {
     Q_OBJECT
 public:
     explicit KeyedTreeView(QWidget* parent = nullptr);
@@ -27,7 +28,7 @@ public:
     // The node as a keyed node, null for other items.
     static KeyedTreeNode* AsNode(QTreeWidgetItem* item);
 
-    KeyedImageList* ImageList() const { return m_pictures; }
+    KeyedImageList* ImageList() const override { return m_pictures; }
     void SetImageList(KeyedImageList* pictures);
 
 private:

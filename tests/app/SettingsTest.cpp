@@ -101,7 +101,7 @@ TEST(Settings, MaximizedWindowIsStoredAsStateTwoThenZero)
     window.show();
     window.showMaximized();
     QCoreApplication::processEvents();
-    mSettings::SaveSettings(&window);
+    window.SaveSettings();
     EXPECT_EQ(get(HKEY_CURRENT_USER, "Windows", "WindowState"), 2);
     EXPECT_EQ(get(HKEY_LOCAL_MACHINE, "Windows", "WindowState"), 0);
     for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
@@ -110,6 +110,23 @@ TEST(Settings, MaximizedWindowIsStoredAsStateTwoThenZero)
         EXPECT_EQ(get(hive, "", "Version"), "Version 1.7.0.4");
     }
     window.hide();
+}
+
+TEST(Settings, RecordIsWrittenAsItStandsAndAnEmptyFolderKeepsTheStoredOne)
+{
+    put(HKEY_CURRENT_USER, "Panels", "FolderR", "/stored/right");
+    AppSettings() = {};
+    AppSettingsRecord& s = AppSettings();
+    s.Folder[0] = "/now/left";
+    s.Style[1] = 3;
+    s.WindowState = 2;
+    s.Width = 12345;
+    mSettings::WriteSettings(HKEY_CURRENT_USER);
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "Panels", "FolderL"), "/now/left");
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "Panels", "FolderR"), "/stored/right");
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "Panels", "StyleR"), 3);
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "Windows", "WindowState"), 2);
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "Windows", "Width"), 12345);
 }
 
 TEST(Settings, FolderOptionsAreTakenOverAndRestored)
