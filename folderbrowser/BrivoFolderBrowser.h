@@ -1,5 +1,6 @@
 #pragma once
 
+#include "folderbrowser/FolderViewHost.h"
 #include "platform/shell/ItemIdList.h"
 
 #include <QColor>
@@ -28,7 +29,7 @@ class BrivoFolderBrowser;
 // One browsing panel: an address box, the browser control that shows a folder or a page, the
 // folder tree that decides which shell folder is current, and a status line. Hosts drive it
 // through its methods and hear from it through its signals; nothing raises an error to a host.
-class BrivoFolderBrowser : public QWidget {
+class BrivoFolderBrowser : public QWidget, public FolderViewHost {
     Q_OBJECT
 public:
     explicit BrivoFolderBrowser(QWidget* parent = nullptr);
@@ -51,7 +52,7 @@ public:
     void SetStyle(int style) { m_style = style; }
     bool IsBusy() const;
     void SetURL(const QString& url);
-    int OpenOneClick() const { return m_openOneClick; }
+    int OpenOneClick() const override { return m_openOneClick; }
     void SetOpenOneClick(int value) { m_openOneClick = value; }
 
     platform::ItemIdList NavigateTV(const QString& url, bool* bSuccess = nullptr);
@@ -66,8 +67,8 @@ public:
     bool GoToParent();
     bool GoToChild(QString& sName);
     platform::ItemIdList ParentPidl() const;
-    void ShellNotify();
-    void Refresh();
+    void ShellNotify() override;
+    void Refresh() override;
     void Reload();
     void StopEx();
     void GetColWidth();
@@ -82,7 +83,7 @@ public:
     void AddFavoriteEx();
     void OrgFavoriteEx();
     void SwitchView(int nStyle);
-    void ThisGotFocus();
+    void ThisGotFocus() override;
     void ThisLostFocus();
     void PrintEx();
     void SaveAs();
@@ -90,23 +91,27 @@ public:
     void SetTempDir(QString& sTempDir);
     void Activate();
     void Terminate(bool bClearAll = false);
-    void FireStatus();
+    void FireStatus() override;
 
     // The can-go-up test of PanelProperty.
     bool CanGoUp() const;
     // The status line's text as shown (upper case).
     QString StatusText() const;
     // Opens a folder-view item by row; true when it was handled.
-    bool OpenItem(int row);
+    bool OpenItem(int row) override;
     // Goes up for the folder view (Backspace, clicks on empty space); true when it did something.
-    bool GoUpFromView();
+    bool GoUpFromView() override;
     // Asks a new name for a folder-view row through the rename dialog.
-    void RenameItem(int row);
+    void RenameItem(int row) override;
+    void NewFolderHere() override;
+    // A view chosen in the folder view's own menu, kept for the next folders too.
+    void ChooseViewStyle(int style) override;
+    QWidget* hostWidget() override { return this; }
     // The shared temporary folder (with its trailing separator).
     static QString TempDir();
 
     platform::BrowserControl* browser() const;
-    platform::ShellFolderView* folderView() const;
+    platform::ShellFolderView* folderView() const override;
     BrivoFolderTreeView* tree() const;
     QComboBox* addressBox() const;
     // The split percentage of the browser while the tree is shown.
@@ -157,7 +162,6 @@ private:
     QList<int> selectedRows() const;
     void selectName(const QString& name);
     void selectWhenListed(const QString& name);
-    void newFolder();
     void setupToolbars();
     void onUpdatePopmenu();
     void firstFocusLoading();

@@ -173,7 +173,7 @@ void BrivoFolderBrowser::FileOperation(int& index, const QString& targetDir)
         break;
     }
     case 5:
-        newFolder();
+        NewFolderHere();
         break;
     case 6: {
         ShellItemMenu properties(folderView()->model().folder(), {folderView()->model().itemIdList(rows.first()).single(-1)});
@@ -186,7 +186,7 @@ void BrivoFolderBrowser::FileOperation(int& index, const QString& targetDir)
     ShellNotify();
 }
 
-void BrivoFolderBrowser::newFolder()
+void BrivoFolderBrowser::NewFolderHere()
 {
     if (!mmFile::IsFolder(m_url))
         return;
@@ -332,6 +332,11 @@ void BrivoFolderBrowser::SetColWidth()
 {
     if (!IsWebAddress(m_url) && m_style == 1 && m_colWidth > 0)
         folderView()->setNameColumnWidth(m_colWidth);
+}
+
+void BrivoFolderBrowser::ChooseViewStyle(int style)
+{
+    SwitchView(style);   // which keeps the style for the next folders too
 }
 
 void BrivoFolderBrowser::SwitchView(int nStyle)

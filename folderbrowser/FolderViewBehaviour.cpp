@@ -1,6 +1,6 @@
 #include "folderbrowser/FolderViewBehaviour.h"
 
-#include "folderbrowser/BrivoFolderBrowser.h"
+#include "folderbrowser/FolderViewHost.h"
 
 #include "common/mmFile.h"
 #include "common/mmFileOper.h"
@@ -19,8 +19,8 @@
 
 using platform::ItemIdList;
 
-FolderViewBehaviour::FolderViewBehaviour(BrivoFolderBrowser& panel)
-    : QObject(&panel), m_panel(panel), m_view(*panel.folderView())
+FolderViewBehaviour::FolderViewBehaviour(FolderViewHost& panel)
+    : QObject(panel.hostWidget()), m_panel(panel), m_view(*panel.folderView())
 {
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_view.detailsView()),
                                     static_cast<QAbstractItemView*>(m_view.iconView())}) {
@@ -28,7 +28,7 @@ FolderViewBehaviour::FolderViewBehaviour(BrivoFolderBrowser& panel)
         view->viewport()->installEventFilter(this);
         view->setContextMenuPolicy(Qt::DefaultContextMenu);
     }
-    connect(&m_view, &platform::ShellFolderView::contentsChanged, &panel, &BrivoFolderBrowser::FireStatus);
+    connect(&m_view, &platform::ShellFolderView::contentsChanged, this, [this] { m_panel.FireStatus(); });
     connect(&m_view.model(), &platform::ShellFolderModel::filesDropped, this, &FolderViewBehaviour::onDrop);
 }
 
@@ -142,7 +142,7 @@ void FolderViewBehaviour::showItemMenu(int row, const QPoint& globalPos)
         if (other != row)
             items.append(m_view.model().itemIdList(other).single(-1));
     }
-    ShellItemMenu menu(m_view.model().folder(), items, &m_panel);
+    ShellItemMenu menu(m_view.model().folder(), items, m_panel.hostWidget());
     const QAction* chosen = menu.exec(globalPos);
     if (!chosen)
         return;
@@ -156,7 +156,7 @@ void FolderViewBehaviour::showItemMenu(int row, const QPoint& globalPos)
 
 void FolderViewBehaviour::showBackgroundMenu(const QPoint& globalPos)
 {
-    QMenu menu(&m_panel);
+    QMenu menu(m_panel.hostWidget());
     QMenu* viewMenu = menu.addMenu(QStringLiteral("&View"));
     static const char* const styles[] = {"Lar&ge Icons", "&Details", "S&mall Icons", "&List", "&Thumbnails"};
     auto* group = new QActionGroup(viewMenu);
@@ -182,12 +182,9 @@ void FolderViewBehaviour::showBackgroundMenu(const QPoint& globalPos)
     } else if (chosen == pasteAction) {
         runVerb(QStringLiteral("paste"));
     } else if (chosen == newFolder) {
-        int index = 5;
-        m_panel.FileOperation(index);
+        m_panel.NewFolderHere();
     } else {
-        // A view chosen here is remembered for the next folders too.
-        m_panel.SwitchView(chosen->data().toInt());
-        m_panel.SetStyle(chosen->data().toInt());
+        m_panel.ChooseViewStyle(chosen->data().toInt());
     }
 }
 
@@ -206,8 +203,8 @@ void FolderViewBehaviour::onDrop(const QStringList& paths, const QString& target
     if (mmFile::AddTrailingSeparator(source) == mmFile::AddTrailingSeparator(target))
         return;
     if (action == Qt::MoveAction)
-        mmFileOper::ConfirmMoveItems(&m_panel, source, target, items);
+        mmFileOper::ConfirmMoveItems(m_panel.hostWidget(), source, target, items);
     else
-        mmFileOper::ConfirmCopyItems(&m_panel, source, target, items);
+        mmFileOper::ConfirmCopyItems(m_panel.hostWidget(), source, target, items);
     m_panel.ShellNotify();
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPoint>
 
-class BrivoFolderBrowser;
+class FolderViewHost;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -17,7 +17,7 @@ class ShellFolderView;
 class FolderViewBehaviour : public QObject {
     Q_OBJECT
 public:
-    explicit FolderViewBehaviour(BrivoFolderBrowser& panel);
+    explicit FolderViewBehaviour(FolderViewHost& panel);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +32,6 @@ private:
     bool runVerb(const QString& verb);
     void onDrop(const QStringList& paths, const QString& targetFolder, Qt::DropAction action);
 
-    BrivoFolderBrowser& m_panel;
+    FolderViewHost& m_panel;
     platform::ShellFolderView& m_view;
 };

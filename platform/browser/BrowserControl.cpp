@@ -1,6 +1,6 @@
 #include "platform/browser/BrowserControl.h"
 
-#include "platform/browser/WebPage.h"
+#include "platform/browser/WebPageFactory.h"
 #include "platform/core/FileSystem.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
@@ -210,7 +210,7 @@ void BrowserControl::ensurePage()
 {
     if (m_page)
         return;
-    m_page = WebPage::create(this);
+    m_page = CreateWebPage(this);
     m_stack->addWidget(m_page);
     connect(m_page, &WebPage::loadStarted, this, [this] { emit ProgressChange(0, 100); });
     connect(m_page, &WebPage::loadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); });

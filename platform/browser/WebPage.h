@@ -13,11 +13,6 @@ class WebPage : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // Makes the page view: the web engine's when its module loads, else the plain one.
-    static WebPage* create(QWidget* parent);
-    // True once the web engine module has been loaded into the process.
-    static bool engineLoaded();
-
     virtual void load(const QUrl& url) = 0;
     virtual void stop() = 0;
     virtual void reload() = 0;

@@ -2,7 +2,7 @@
 #include "folderbrowser/BrivoFolderBrowser.h"
 
 #include "platform/browser/BrowserControl.h"
-#include "platform/browser/WebPage.h"
+#include "platform/browser/WebPageFactory.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -82,15 +82,15 @@ protected:
 TEST_F(BrivoFolderBrowserWebTest, APageOpensAndBackAndForwardCrossFoldersAndPages)
 {
     const QString folder = dir.path() + "/sub/";
-    EXPECT_FALSE(platform::WebPage::engineLoaded());   // folders alone never load the engine
+    EXPECT_FALSE(platform::WebEngineLoaded());   // folders alone never load the engine
     panel.NavigateTV(folder);
     ASSERT_TRUE(at(folder));
-    EXPECT_FALSE(platform::WebPage::engineLoaded());
+    EXPECT_FALSE(platform::WebEngineLoaded());
 
     QSignalSpy property(&panel, &BrivoFolderBrowser::PanelProperty);
     type(server.url("/first"));
     ASSERT_TRUE(at(server.url("/first")));
-    EXPECT_TRUE(platform::WebPage::engineLoaded());
+    EXPECT_TRUE(platform::WebEngineLoaded());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !property.isEmpty() && property.last().at(0).toString() == u"Page /first"; }, 30000));
     EXPECT_TRUE(property.last().at(1).toBool());    // back to the folder
 

@@ -1,4 +1,4 @@
-#include "platform/browser/WebPage.h"
+#include "platform/browser/WebPageFactory.h"
 
 #include "platform/browser/TextPage.h"
 #include "platform/core/SystemFolders.h"
@@ -27,7 +27,7 @@ bool s_loaded = false;
 
 } // namespace
 
-WebPage* WebPage::create(QWidget* parent)
+WebPage* CreateWebPage(QWidget* parent)
 {
     if (CreateFunction factory = engineFactory()) {
         s_loaded = true;
@@ -36,7 +36,7 @@ WebPage* WebPage::create(QWidget* parent)
     return new TextPage(parent);
 }
 
-bool WebPage::engineLoaded()
+bool WebEngineLoaded()
 {
     return s_loaded;
 }
