@@ -30,3 +30,18 @@ for i, size in enumerate(sizes):
             offset = 0
 PY
 }
+
+# A folder of 100,000 entries: every fiftieth a folder, the rest empty files of ten kinds.
+make_big_folder() {
+  /usr/bin/python3 - "$1" <<'PY'
+import os, sys
+root = sys.argv[1]
+os.makedirs(root)
+kinds = [".txt", ".png", ".pdf", ".c", ".html", ".zip", "", ".dat", ".mp3", ".odt"]
+for i in range(100000):
+    if i % 50 == 0:
+        os.mkdir(os.path.join(root, "folder%06d" % i))
+    else:
+        open(os.path.join(root, "entry%06d%s" % (i, kinds[i % len(kinds)])), "wb").close()
+PY
+}
