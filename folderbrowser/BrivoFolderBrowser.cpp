@@ -11,6 +11,7 @@
 #include "common/mmShellExe.h"
 #include "foldertree/BrivoFolderTreeView.h"
 #include "platform/browser/BrowserControl.h"
+#include "platform/browser/ShellFolderView.h"
 #include "platform/core/DoEvents.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
@@ -68,6 +69,7 @@ BrivoFolderBrowser::BrivoFolderBrowser(QWidget* parent)
     connect(tree(), &BrivoFolderTreeView::UpdatePopmenu, this, &BrivoFolderBrowser::onUpdatePopmenu);
     connect(m_ui->InVisLine, &QSplitter::splitterMoved, this, &BrivoFolderBrowser::onSplitterMoved);
     m_behaviour = std::make_unique<FolderViewBehaviour>(*this);
+    connect(&folderView()->model(), &platform::ShellFolderModel::folderGone, this, &BrivoFolderBrowser::onFolderGone);
 
     m_ui->cmbURL->lineEdit()->installEventFilter(this);
     m_ui->cmbURL->installEventFilter(this);
@@ -392,6 +394,18 @@ void BrivoFolderBrowser::onStatusTextChange(const QString& text)
 }
 
 // ---- Going places --------------------------------------------------------------------------------
+
+void BrivoFolderBrowser::onFolderGone()
+{
+    // The folder shown was removed or moved by someone else: show the nearest folder still there.
+    const QString gone = m_url;
+    QString parent = mmFile::ParentPart(mmFile::StripTrailingSeparator(gone));
+    while (!parent.isEmpty() && !mmFile::IsFolder(parent) && parent != mmFile::ParentPart(mmFile::StripTrailingSeparator(parent)))
+        parent = mmFile::ParentPart(mmFile::StripTrailingSeparator(parent));
+    if (parent.isEmpty() || !mmFile::IsFolder(parent))
+        parent = QDir::homePath() + u'/';
+    NavigateTV(parent);
+}
 
 void BrivoFolderBrowser::GoUp()
 {

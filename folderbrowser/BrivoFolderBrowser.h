@@ -144,6 +144,7 @@ private:
     void onProgressChange(int progress, int progressMax);
     void onStatusTextChange(const QString& text);
     void onTreeSelectionChanged();
+    void onFolderGone();
     void onStatusTick();
     void onAddressEntered();
 

@@ -179,12 +179,14 @@ void ShellFolderModel::onChange(const ShellChange& change)
     if (m_path.isEmpty())
         return;
     const QString path1 = ShellNamespace::path(change.item1);
-    if (change.event & (SHCNE_UPDATEDIR | SHCNE_RMDIR)) {
-        if (path1 + u'/' == m_path || path1 == m_path) {
-            if (change.event & SHCNE_UPDATEDIR)
-                reload();
-            return;
-        }
+    const bool self = path1 + u'/' == m_path || path1 == m_path;
+    if (self && (change.event & (SHCNE_RMDIR | SHCNE_RENAMEFOLDER))) {
+        emit folderGone();
+        return;
+    }
+    if (self && (change.event & SHCNE_UPDATEDIR)) {
+        reload();
+        return;
     }
     const QString name1 = childName(change.item1);
     if (change.event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) {

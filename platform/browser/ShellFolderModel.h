@@ -63,6 +63,8 @@ public:
 signals:
     // The whole folder is listed (or could not be read).
     void loaded();
+    // The folder itself was removed or moved away while shown.
+    void folderGone();
     // Files were dropped on the folder or on one of its subfolders; the host copies or moves them.
     void filesDropped(const QStringList& paths, const QString& targetFolder, Qt::DropAction action);
 

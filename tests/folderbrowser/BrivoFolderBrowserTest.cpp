@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace duopane::test;
 using platform::QuestionKind;
 
@@ -294,6 +296,42 @@ TEST_F(BrivoFolderBrowserTest, AFileMadeByAnotherProgramAppearsByItself)
     QFile::remove(base + "b.txt");
     EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("b.txt")) < 0; }, 10000));
     EXPECT_TRUE(statusIs(QStringLiteral("0/7 OBJECTS SELECTED (4 KB)")));
+}
+
+TEST_F(BrivoFolderBrowserTest, AFolderRemovedWhileShownGivesWayToItsParent)
+{
+    ASSERT_TRUE(open(base + "docs/deep"));
+    ASSERT_TRUE(QDir(base + "docs").removeRecursively());
+    ASSERT_TRUE(shows(base));
+    EXPECT_EQ(panel.tree()->SelFolder_Path, base);
+}
+
+TEST_F(BrivoFolderBrowserTest, NamesThatAreNotUtf8AreListedAndCopiedWithTheirBytes)
+{
+    const QByteArray name = QByteArray("caf\xe9-\xff.txt");
+    const QByteArray path = QFile::encodeName(base) + name;
+    {
+        // Written with the raw bytes: the name is Latin-1, not UTF-8.
+        FILE* raw = std::fopen(path.constData(), "wb");
+        ASSERT_TRUE(raw);
+        std::fputs("bytes", raw);
+        std::fclose(raw);
+    }
+    ASSERT_TRUE(open(base));
+    int found = -1;
+    for (int row = 0; row < view().model().rowCount(); ++row)
+        if (view().model().name(row).startsWith(u"caf"))
+            found = row;
+    ASSERT_GE(found, 0);
+    view().detailsView()->selectionModel()->clearSelection();
+    view().setSelected(found, true);
+    int index = 3;
+    prompt().expect(QuestionKind::MessageBox, "Copy following files and folders ? ", 0);
+    panel.FileOperation(index, base + "music/");
+    const QByteArray copy = QFile::encodeName(base + "music/") + name;
+    FILE* raw = std::fopen(copy.constData(), "rb");
+    ASSERT_TRUE(raw) << "the copy keeps the name's bytes";
+    std::fclose(raw);
 }
 
 TEST_F(BrivoFolderBrowserTest, F2RenamesThroughTheDialog)
