@@ -6,6 +6,7 @@
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/SystemFolders.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -24,16 +25,10 @@
 #include <gtest/gtest.h>
 
 using duopane::test::prompt;
+using duopane::test::writeFile;
 using platform::QuestionKind;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -44,8 +39,8 @@ protected:
         right = dir.path() + "/right/";
         QDir().mkpath(left + "sub");
         QDir().mkpath(right);
-        writeFile(left + "a.txt", "alpha");
-        writeFile(left + "b.txt", "beta");
+        ASSERT_TRUE(writeFile(left + "a.txt", "alpha"));
+        ASSERT_TRUE(writeFile(left + "b.txt", "beta"));
         AppSettings() = {};
         AppSettings().Folder[0] = left;
         AppSettings().Folder[1] = right;
@@ -193,8 +188,8 @@ TEST_F(MainWindowTest, TheUserMenuListsTheLaunchersOfTheLinkFolder)
 {
     const QString links = platform::PrivateLinkFolder();
     QDir().mkpath(links);
-    writeFile(links + "Text Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n");
-    writeFile(links + "Notes.txt", "n");
+    ASSERT_TRUE(writeFile(links + "Text Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n"));
+    ASSERT_TRUE(writeFile(links + "Notes.txt", "n"));
     open();
     QStringList captions;
     for (const QAction* action : window->UserMenu()->actions())

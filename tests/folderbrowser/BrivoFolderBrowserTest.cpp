@@ -7,6 +7,7 @@
 #include "platform/browser/ShellFolderView.h"
 #include "platform/shell/Trash.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -29,13 +30,6 @@ using platform::QuestionKind;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 class BrivoFolderBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,11 +39,11 @@ protected:
         base = dir.path() + u'/';
         QDir().mkpath(base + "docs/deep");
         QDir().mkpath(base + "music");
-        writeFile(base + "a.txt", QByteArray(3000, 'a'));
-        writeFile(base + "b.txt", "bee");
-        writeFile(base + "pack.zip", "PK\x05\x06" + QByteArray(18, '\0'));
-        writeFile(base + "site.url", "[InternetShortcut]\r\nURL=http://example.org/x\r\n");
-        writeFile(base + "page.htm", "<html><head><title>Local page</title></head><body>hi</body></html>");
+        ASSERT_TRUE(writeFile(base + "a.txt", QByteArray(3000, 'a')));
+        ASSERT_TRUE(writeFile(base + "b.txt", "bee"));
+        ASSERT_TRUE(writeFile(base + "pack.zip", "PK\x05\x06" + QByteArray(18, '\0')));
+        ASSERT_TRUE(writeFile(base + "site.url", "[InternetShortcut]\r\nURL=http://example.org/x\r\n"));
+        ASSERT_TRUE(writeFile(base + "page.htm", "<html><head><title>Local page</title></head><body>hi</body></html>"));
         panel.resize(640, 480);
         panel.show();
         panel.Activate();
@@ -291,7 +285,7 @@ TEST_F(BrivoFolderBrowserTest, StatusLineTellsTheSelection)
 TEST_F(BrivoFolderBrowserTest, AFileMadeByAnotherProgramAppearsByItself)
 {
     ASSERT_TRUE(open(base));
-    writeFile(base + "from-elsewhere.txt", "x");
+    ASSERT_TRUE(writeFile(base + "from-elsewhere.txt", "x"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("from-elsewhere.txt")) >= 0; }, 10000));
     QFile::remove(base + "b.txt");
     EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("b.txt")) < 0; }, 10000));

@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -46,6 +48,12 @@ QString buildDir()
 QString sourceDir()
 {
     return qEnvironmentVariable("DUOPANE_SOURCE_DIR", QStringLiteral(DUOPANE_SOURCE_DIR));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace duopane::test

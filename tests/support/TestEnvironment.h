@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace duopane::test {
@@ -11,5 +12,7 @@ void prepareTestEnvironment();
 // The build folder (bin/ and lib/duopane/ below it) and the source folder.
 QString buildDir();
 QString sourceDir();
+// Creates or replaces a file with these bytes; false when it cannot be written.
+bool writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace duopane::test
