@@ -4,6 +4,7 @@
 
 #include "platform/archivers/kit/ByteOrder.h"
 #include "platform/archivers/unlha32/LhaArchive.h"
+#include "platform/core/FileName.h"
 #include "tests/archiver/ArchiveFixture.h"
 
 #include <QFileInfo>
@@ -97,6 +98,9 @@ const LhaCase cases[] = {
             return member(2, "-lh0-", 0100644, {{0x01, "big.bin"}, {0x42, sizes}}, "hello");
         },
         "\\", "big.bin", "4,294,967,297", nullptr},
+    // "表示.txt" in Shift-JIS: its 0x5C trail byte separates nothing.
+    {"shift_jis", [] { return member(2, "-lh0-", 0100644, {{0x01, "\x95\x5C\x8E\xA6.txt"}}, "sjis"); }, "\\",
+        "\x95\x5C\x8E\xA6.txt", "4", nullptr},
 };
 
 class LhaListingTest : public ArchiveFixture, public ::testing::WithParamInterface<LhaCase> {};
@@ -108,7 +112,7 @@ TEST_P(LhaListingTest, ListsWhatExtractionMakes)
     cUnLHA driver;
     ASSERT_EQ(driver.SetArcFile(path(QStringLiteral("a.lzh"))), 1);
     EXPECT_EQ(driver.FilePath(0), QString::fromUtf8(c.folder));
-    EXPECT_EQ(driver.FileName(0), QString::fromUtf8(c.file));
+    EXPECT_EQ(driver.FileName(0), platform::DecodeFileName(c.file));
     EXPECT_EQ(driver.FileOriginal(0), QString::fromUtf8(c.original));
     if (!c.onDisk)
         return;

@@ -1,6 +1,7 @@
 #include "platform/archivers/unlha32/LhaArchive.h"
 
 #include "platform/archivers/kit/ByteOrder.h"
+#include "platform/archivers/kit/ExtractTarget.h"
 
 
 #include <array>
@@ -144,7 +145,9 @@ std::optional<QList<LhaMember>> readLhaMembers(const QByteArray& d)
         if (packed < 0 || headerEnd + packed > d.size())
             return std::nullopt;
         folder.replace('\xFF', '/');
-        name.replace('\xFF', '/').replace('\\', '/');
+        name.replace('\xFF', '/');
+        if (backslashSeparates(name))
+            name.replace('\\', '/');
         if (!folder.isEmpty() && !folder.endsWith('/'))
             folder += '/';
         // A link is stored as "name|target" with the link's mode.
