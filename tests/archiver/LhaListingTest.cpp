@@ -98,9 +98,10 @@ const LhaCase cases[] = {
             return member(2, "-lh0-", 0100644, {{0x01, "big.bin"}, {0x42, sizes}}, "hello");
         },
         "\\", "big.bin", "4,294,967,297", nullptr},
-    // "表示.txt" in Shift-JIS: its 0x5C trail byte separates nothing.
-    {"shift_jis", [] { return member(2, "-lh0-", 0100644, {{0x01, "\x95\x5C\x8E\xA6.txt"}}, "sjis"); }, "\\",
-        "\x95\x5C\x8E\xA6.txt", "4", nullptr},
+    // Names in Shift-JIS (CP932), as DOS and Windows packers write them; "表" ends in 0x5C.
+    {"shift_jis",
+        [] { return member(2, "-lh0-", 0100644, {{0x02, "\x8E\x91\x97\xBF\xFF"}, {0x01, "\x95\x5C\x8E\xA6.txt"}}, "sjis"); },
+        "資料\\", "表示.txt", "4", "資料/表示.txt"},
 };
 
 class LhaListingTest : public ArchiveFixture, public ::testing::WithParamInterface<LhaCase> {};

@@ -2,6 +2,7 @@
 
 #include "platform/archivers/kit/ByteOrder.h"
 #include "platform/archivers/kit/ExtractTarget.h"
+#include "platform/archivers/kit/LegacyText.h"
 
 
 #include <array>
@@ -146,6 +147,11 @@ std::optional<QList<LhaMember>> readLhaMembers(const QByteArray& d)
             return std::nullopt;
         folder.replace('\xFF', '/');
         name.replace('\xFF', '/');
+        bool folderChanged = false;
+        bool nameChanged = false;
+        folder = cp932AsUtf8(folder, &folderChanged);
+        name = cp932AsUtf8(name, &nameChanged);
+        m.cp932Name = folderChanged || nameChanged;
         if (backslashSeparates(name))
             name.replace('\\', '/');
         if (!folder.isEmpty() && !folder.endsWith('/'))
