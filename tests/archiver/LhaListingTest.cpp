@@ -79,6 +79,8 @@ struct LhaCase {
 const LhaCase cases[] = {
     {"link", [] { return member(2, "-lhd-", 0120777, {{0x02, "bin\xFF"}, {0x01, "sh|../busybox"}}, {}); },
         "bin\\", "sh", "", "bin/sh"},
+    {"link_split_in_its_target", [] { return member(2, "-lhd-", 0120777, {{0x02, "bin\xFFsh|..\xFF"}, {0x01, "busybox"}}, {}); },
+        "bin\\", "sh", "", "bin/sh"},
     {"utf16_names",
         [] {
             return member(2, "-lh0-", 0100644, {{0x45, utf16(QStringLiteral("フォルダ/"))}, {0x44, utf16(QStringLiteral("日本語.txt"))}},

@@ -156,11 +156,12 @@ std::optional<QList<LhaMember>> readLhaMembers(const QByteArray& d)
             name.replace('\\', '/');
         if (!folder.isEmpty() && !folder.endsWith('/'))
             folder += '/';
-        // A link is stored as "name|target" with the link's mode.
+        // A link is stored as "name|target" with the link's mode; packers split that whole text into
+        // folder and name at its last "/", which may lie in the target.
         const bool link = (e.mode & 0170000) == 0120000;
-        if (link && name.contains('|'))
-            name.truncate(name.indexOf('|'));
         m.entry.name = folder + name;
+        if (link && m.entry.name.contains('|'))
+            m.entry.name.truncate(m.entry.name.indexOf('|'));
         m.entry.folder = method == "-lhd-" && !link;
         if (m.entry.folder && !m.entry.name.endsWith('/'))
             m.entry.name += '/';
