@@ -1,6 +1,7 @@
 #include "archiver/cArchiverDriver.h"
 
 #include "platform/archive/ArchiverLibrary.h"
+#include "platform/core/FileName.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include <QHash>
@@ -176,7 +177,14 @@ void cArchiverDriver::splitName(const QString& fullName, Entry& entry)
 cArchiverDriver::Entry cArchiverDriver::entryFromRecord(const ArcEntryRecord& record, int methodChars)
 {
     Entry entry;
-    splitName(QString::fromUtf8(record.fileName, int(qstrnlen(record.fileName, sizeof record.fileName))), entry);
+    // Our libraries separate folders with "/" alone: a backslash left in a name is part of it (the
+    // trail byte of a Shift-JIS character, say), and bytes that are not UTF-8 are kept as they are.
+    const qsizetype length = qsizetype(qstrnlen(record.fileName, sizeof record.fileName));
+    const QString name = platform::DecodeFileName(QByteArray(record.fileName, length));
+    const int slash = int(name.lastIndexOf(QLatin1Char('/')));
+    entry.FileName = name.mid(slash + 1);
+    entry.FilePath = slash < 0 ? QStringLiteral("\\")
+                               : name.left(slash).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('\\');
     entry.FileOriginal = GroupedSize(record.originalSize);
     entry.FilePacked = GroupedSize(record.compressedSize);
     entry.FileRatio = QString::number(record.ratio / 10.0, 'f', 1) + QLatin1Char('%');

@@ -45,7 +45,8 @@ public:
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray data = file.readAll();
-        data[at < 0 ? data.size() + at : at] = char(data[at < 0 ? data.size() + at : at] ^ 0x5A);
+        const qsizetype index = at < 0 ? data.size() + at : at;
+        data[index] = char(data[index] ^ 0x5A);
         file.seek(0);
         file.write(data);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/archivers/kit/ByteOrder.h"
 #include "platform/archivers/unlha32/LhaArchive.h"
+#include "platform/core/FileName.h"
 #include "tests/archiver/ArchiveFixture.h"
 
 #include <QFileInfo>
@@ -78,6 +79,8 @@ struct LhaCase {
 const LhaCase cases[] = {
     {"link", [] { return member(2, "-lhd-", 0120777, {{0x02, "bin\xFF"}, {0x01, "sh|../busybox"}}, {}); },
         "bin\\", "sh", "", "bin/sh"},
+    {"link_split_in_its_target", [] { return member(2, "-lhd-", 0120777, {{0x02, "bin\xFFsh|..\xFF"}, {0x01, "busybox"}}, {}); },
+        "bin\\", "sh", "", "bin/sh"},
     {"utf16_names",
         [] {
             return member(2, "-lh0-", 0100644, {{0x45, utf16(QStringLiteral("フォルダ/"))}, {0x44, utf16(QStringLiteral("日本語.txt"))}},
@@ -97,6 +100,10 @@ const LhaCase cases[] = {
             return member(2, "-lh0-", 0100644, {{0x01, "big.bin"}, {0x42, sizes}}, "hello");
         },
         "\\", "big.bin", "4,294,967,297", nullptr},
+    // Names in Shift-JIS (CP932), as DOS and Windows packers write them; "表" ends in 0x5C.
+    {"shift_jis",
+        [] { return member(2, "-lh0-", 0100644, {{0x02, "\x8E\x91\x97\xBF\xFF"}, {0x01, "\x95\x5C\x8E\xA6.txt"}}, "sjis"); },
+        "資料\\", "表示.txt", "4", "資料/表示.txt"},
 };
 
 class LhaListingTest : public ArchiveFixture, public ::testing::WithParamInterface<LhaCase> {};
@@ -108,7 +115,7 @@ TEST_P(LhaListingTest, ListsWhatExtractionMakes)
     cUnLHA driver;
     ASSERT_EQ(driver.SetArcFile(path(QStringLiteral("a.lzh"))), 1);
     EXPECT_EQ(driver.FilePath(0), QString::fromUtf8(c.folder));
-    EXPECT_EQ(driver.FileName(0), QString::fromUtf8(c.file));
+    EXPECT_EQ(driver.FileName(0), platform::DecodeFileName(c.file));
     EXPECT_EQ(driver.FileOriginal(0), QString::fromUtf8(c.original));
     if (!c.onDisk)
         return;

@@ -2,6 +2,7 @@
 // and the extraction agree on what each member is.
 #include "archiver/cUnZip.h"
 
+#include "platform/core/FileName.h"
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 
@@ -143,6 +144,10 @@ TEST_P(ZipNamesTest, NamesAreMadeAsStored)
     for (qsizetype i = 1; i <= parts.size(); ++i)
         expected << parts.mid(0, i).join('/');
     EXPECT_EQ(pathsBelow(QFile::encodeName(path(QStringLiteral("out")))), expected);
+    // The listing splits where extraction does, and keeps the bytes of the name.
+    ASSERT_EQ(driver.SetArcFile(archive), 1);
+    EXPECT_EQ(driver.FileName(0), platform::DecodeFileName(parts.last()));
+    EXPECT_EQ(driver.FilePath(0), parts.size() > 1 ? platform::DecodeFileName(parts.first()) + QLatin1Char('\\') : QStringLiteral("\\"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ZipNamesTest, ::testing::ValuesIn(names),

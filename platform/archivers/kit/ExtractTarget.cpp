@@ -14,10 +14,7 @@
 
 namespace arckit {
 
-// In a name that is text in the system's encoding "\" is a folder separator (DOS packers write
-// it); in bytes that fit no encoding of ours it may be the second byte of a double-byte
-// character (Shift-JIS, Big5) and stays part of the name.
-static bool backslashSeparates(const QByteArray& name)
+bool backslashSeparates(const QByteArray& name)
 {
     if (!name.contains('\\'))
         return false;

@@ -74,6 +74,10 @@ private:
     int m_written = 0;
 };
 
+// In a name that is text in the system's encoding "\" is a folder separator (DOS packers write
+// it); in bytes that fit no encoding of ours it may be the second byte of a double-byte
+// character (Shift-JIS, Big5) and stays part of the name.
+bool backslashSeparates(const QByteArray& name);
 // Member names use "/" or "\" (in names that are text); unsafe when absolute, with a drive, or
 // climbing with "..".
 std::optional<QByteArray> safeRelativeName(const QByteArray& memberName);

@@ -1,6 +1,8 @@
 #include "platform/archivers/unlha32/LhaArchive.h"
 
 #include "platform/archivers/kit/ByteOrder.h"
+#include "platform/archivers/kit/ExtractTarget.h"
+#include "platform/archivers/kit/LegacyText.h"
 
 
 #include <array>
@@ -144,14 +146,22 @@ std::optional<QList<LhaMember>> readLhaMembers(const QByteArray& d)
         if (packed < 0 || headerEnd + packed > d.size())
             return std::nullopt;
         folder.replace('\xFF', '/');
-        name.replace('\xFF', '/').replace('\\', '/');
+        name.replace('\xFF', '/');
+        bool folderChanged = false;
+        bool nameChanged = false;
+        folder = cp932AsUtf8(folder, &folderChanged);
+        name = cp932AsUtf8(name, &nameChanged);
+        m.cp932Name = folderChanged || nameChanged;
+        if (backslashSeparates(name))
+            name.replace('\\', '/');
         if (!folder.isEmpty() && !folder.endsWith('/'))
             folder += '/';
-        // A link is stored as "name|target" with the link's mode.
+        // A link is stored as "name|target" with the link's mode; packers split that whole text into
+        // folder and name at its last "/", which may lie in the target.
         const bool link = (e.mode & 0170000) == 0120000;
-        if (link && name.contains('|'))
-            name.truncate(name.indexOf('|'));
         m.entry.name = folder + name;
+        if (link && m.entry.name.contains('|'))
+            m.entry.name.truncate(m.entry.name.indexOf('|'));
         m.entry.folder = method == "-lhd-" && !link;
         if (m.entry.folder && !m.entry.name.endsWith('/'))
             m.entry.name += '/';

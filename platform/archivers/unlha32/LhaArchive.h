@@ -15,6 +15,7 @@ struct LhaMember {
     qint64 start = 0;   // offset of the header
     qint64 length = 0;  // header and data together
     std::time_t mtime = 0;
+    bool cp932Name = false;  // its name was read as CP932 (a DOS or Windows packer's)
 };
 
 // Reads the member headers (levels 0 to 3); nullopt when the data is not an LHA archive.

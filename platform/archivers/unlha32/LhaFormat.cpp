@@ -8,6 +8,8 @@
 
 #include <archive.h>
 
+#include <algorithm>
+
 namespace arckit {
 
 bool isLhaSwitch(const QString& word)
@@ -20,9 +22,13 @@ bool isLhaSwitch(const QString& word)
 void LhaFormat::enableFormats(struct archive* reader) const
 {
     archive_read_support_format_lha(reader);
+    if (m_cp932Names)
+        archive_read_set_options(reader, "lha:hdrcharset=CP932");
 }
 
-std::optional<ArcListing> LhaFormat::list(const QString& archive)
+namespace {
+
+std::optional<QList<LhaMember>> membersOf(const QString& archive)
 {
     QFile file(archive);
     if (!file.open(QIODevice::ReadOnly))
@@ -31,7 +37,14 @@ std::optional<ArcListing> LhaFormat::list(const QString& archive)
     const uchar* map = size > 0 ? file.map(0, size) : nullptr;
     if (!map)
         return std::nullopt;
-    const auto members = readLhaMembers(QByteArray::fromRawData(reinterpret_cast<const char*>(map), qsizetype(size)));
+    return readLhaMembers(QByteArray::fromRawData(reinterpret_cast<const char*>(map), qsizetype(size)));
+}
+
+} // namespace
+
+std::optional<ArcListing> LhaFormat::list(const QString& archive)
+{
+    const auto members = membersOf(archive);
     if (!members || members->isEmpty())
         return std::nullopt;
     ArcListing entries;
@@ -51,6 +64,8 @@ int LhaFormat::run(const QByteArray& command, ArcOutput& output)
     const QString action = line.words().first().toLower();
     const QString archive = line.words().at(1);
     const ArcTargetAndSpecs rest = splitTargetAndSpecs(line.words().mid(2));
+    const auto members = membersOf(archive);
+    m_cp932Names = members && std::any_of(members->begin(), members->end(), [](const LhaMember& m) { return m.cp932Name; });
     if (action == QLatin1String("t"))
         return extract(archive, ArcSelection(rest.specs), nullptr, output);
     if (action == QLatin1String("x") || action == QLatin1String("e"))

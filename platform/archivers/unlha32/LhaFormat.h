@@ -16,6 +16,10 @@ public:
 
 protected:
     void enableFormats(struct archive* reader) const override;
+
+private:
+    // Names by DOS and Windows packers are CP932: libarchive is told so when any name reads as such.
+    bool m_cp932Names = false;
 };
 
 // Accepts the LHA style switches: -x1, -jp1, -a1, -+ …

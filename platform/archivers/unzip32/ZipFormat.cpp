@@ -104,6 +104,8 @@ ArcEntry ZipFormat::entryAt(zip_t* zip, zip_uint64_t index)
     if (zip_stat_index(zip, index, 0, &st) != 0)
         return entry;
     entry.name = nameAt(zip, index);
+    if (backslashSeparates(entry.name))
+        entry.name.replace('\\', '/');  // DOS packers
     quint32 dosBits = 0;
     const quint32 mode = unixMode(zip, index, &dosBits);
     // Some packers mark a folder by its attribute only, without the closing "/".
