@@ -44,7 +44,6 @@ fMain::fMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::fMain>())
     , m_ftp(std::make_unique<cBrivoFTP>())
-    , m_mail(std::make_unique<cBrivoMailEx>())
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/duopane/duopane.png")));
@@ -264,7 +263,9 @@ void fMain::Form_Load()
     applyFontAndColours();
     BuildUserMenu();
     RefreshFileCommands(0, QString());
-    refreshMailTimer();
+    // The mail object asks the desktop for its mail program, a process start: it comes right after
+    // the window shows instead of before.
+    QTimer::singleShot(0, this, &fMain::refreshMailTimer);
     panelFocused(0);
 }
 
@@ -280,7 +281,8 @@ void fMain::applyFontAndColours()
     s.hFontLarge = platform::CreateFontHandle(QFont(s.FontName, s.FontSize));
     s.hFontSmall = platform::CreateFontHandle(QFont(s.FontName, 8));
     m_ftp->SetFont(s.FontName, s.hFontSmall);
-    m_mail->SetFont(s.FontName, s.hFontSmall);
+    if (m_mail)
+        m_mail->SetFont(s.FontName, s.hFontSmall);
     for (int i = 0; i < 2; ++i)
         GetBrivoBR(i)->SetFontColor(s.FontName, s.hFontLarge, s.hFontSmall, quint32(s.PanelBackColor), quint32(s.PanelForeColor));
 }
@@ -320,9 +322,20 @@ void fMain::shutdown()
 
 // ---- Mail timer ------------------------------------------------------------------------------------
 
+cBrivoMailEx& fMain::mail()
+{
+    if (!m_mail) {
+        m_mail = std::make_unique<cBrivoMailEx>();
+        const AppSettingsRecord& s = AppSettings();
+        if (s.hFontSmall)
+            m_mail->SetFont(s.FontName, s.hFontSmall);
+    }
+    return *m_mail;
+}
+
 void fMain::refreshMailTimer()
 {
-    if (m_mail->CheckTime() > 0)
+    if (mail().CheckTime() > 0)
         tmrCheckMail.start(60000);
     else
         tmrCheckMail.stop();
@@ -330,9 +343,9 @@ void fMain::refreshMailTimer()
 
 void fMain::mailTick()
 {
-    if (++m_mailMinutes < m_mail->CheckTime())
+    if (++m_mailMinutes < mail().CheckTime())
         return;
     m_mailMinutes = 0;
-    if (!m_mail->IsBusy())
-        m_mail->CheckMail();
+    if (!mail().IsBusy())
+        mail().CheckMail();
 }

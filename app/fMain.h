@@ -82,6 +82,8 @@ private:
     void openFtp();
     void mailTick();
     void refreshMailTimer();
+    // The mail object, made the first time it is needed.
+    cBrivoMailEx& mail();
     void recordWindow();
     // The folder to remember for a panel (0 left, 1 right), empty when it shows no real folder.
     QString panelFolderToSave(int index) const;

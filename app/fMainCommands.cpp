@@ -328,12 +328,12 @@ void fMain::reportBug()
 
 void fMain::checkMail(bool view)
 {
-    if (m_mail->IsBusy())
+    if (mail().IsBusy())
         return;
     if (view)
-        m_mail->ViewMail();
+        mail().ViewMail();
     else
-        m_mail->CheckMail();
+        mail().CheckMail();
     raise();
 }
 
