@@ -70,6 +70,8 @@ void cBrivoFTP::FTPConnectEx(const QString& sURL, QWidget* fParent)
     settings.UserName = url.userName;
     settings.Password = url.password;
     settings.RemoteFolder = url.remoteFolder;
+    if (url.port > 0)
+        settings.RemotePort = url.port;
     window->FTP_Connect(true);
 }
 

@@ -22,26 +22,29 @@ FtpUrl ParseFtpUrl(const QString& url)
 {
     FtpUrl result;
     QString text = url;
-    if (text.isEmpty())
-        return result;
     if (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     const int slashes = text.indexOf(QLatin1String("//"));
     if (slashes >= 0)
         text = text.mid(slashes + 2);
-    text.replace(QLatin1Char(':'), QChar(0)).replace(QLatin1Char('@'), QChar(0));
-    const QStringList parts = text.split(QChar(0));
-    QString hostAndPath;
-    switch (parts.size()) {
-    case 1: hostAndPath = parts[0]; break;
-    case 2: result.userName = parts[0]; hostAndPath = parts[1]; break;
-    case 3: result.userName = parts[0]; result.password = parts[1]; hostAndPath = parts[2]; break;
-    default: return result;
-    }
-    const int slash = hostAndPath.indexOf(QLatin1Char('/'));
-    result.host = slash < 0 ? hostAndPath : hostAndPath.left(slash);
+    // [user[:password]@]host[:port][/folder]: the folder may hold ":" and "@" of its own.
+    const int slash = text.indexOf(QLatin1Char('/'));
+    const QString authority = slash < 0 ? text : text.left(slash);
+    const QStringList userAndHost = authority.split(QLatin1Char('@'));
+    if (text.isEmpty() || userAndHost.size() > 2)
+        return result;
+    const QStringList hostAndPort = userAndHost.last().split(QLatin1Char(':'));
+    const QStringList userAndPassword = userAndHost.size() == 2 ? userAndHost.first().split(QLatin1Char(':')) : QStringList();
+    bool numeric = true;
+    const int port = hostAndPort.size() == 2 ? hostAndPort.last().toInt(&numeric) : 0;
+    if (hostAndPort.size() > 2 || userAndPassword.size() > 2 || !numeric || port < 0 || port > 65535)
+        return result;
+    result.host = hostAndPort.first();
+    result.port = port;
+    result.userName = userAndPassword.value(0);
+    result.password = userAndPassword.value(1);
     if (slash >= 0)
-        result.remoteFolder = hostAndPath.mid(slash);
+        result.remoteFolder = text.mid(slash);
     if (result.userName.compare(kAnonymousUser, Qt::CaseInsensitive) == 0)
         result.password = kAnonymousPassword;
     return result;

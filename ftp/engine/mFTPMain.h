@@ -16,6 +16,7 @@ struct FtpUrl {
     QString userName;
     QString password;
     QString remoteFolder;
+    int port = 0;   // 0: none given
 };
 FtpUrl ParseFtpUrl(const QString& url);
 

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,30 @@ TEST_F(MainWindowTest, CtrlMComparesTheTwoPanelsFolders)
     panel(0).folderView()->itemView()->setFocus();
     QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(folders, QStringList({left, right}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ATypedFtpAddressOpensTheFtpConnection)
+{
+    open();
+    QString host, port;
+    prompt().expect(QuestionKind::Modal, "FTP Quick Connection", [&](const platform::Question& question) {
+        auto* dialog = qobject_cast<QWidget*>(question.window);
+        host = dialog->findChild<QLineEdit*>("txtFTPAccount_0")->text();
+        port = dialog->findChild<QLineEdit*>("txtFTPPort")->text();
+        return platform::Answer{0, {}};     // closed: nothing is connected
+    });
+    QLineEdit* address = panel(0).addressBox()->lineEdit();
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, "ftp://127.0.0.1:2121/");
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(host, "127.0.0.1");
+    EXPECT_EQ(port, "2121");
+    EXPECT_EQ(panel(0).SelFolder_URL(), left);   // the panel stays where it was
 }
 
 } // namespace

@@ -13,17 +13,21 @@ TEST(mFTPMain, ParseFtpUrl)
         const char* user;
         const char* password;
         const char* folder;
+        int port;
     } cases[] = {
-        {"", "", "", "", ""},
-        {"ftp://host.example.org", "host.example.org", "", "", ""},
-        {"ftp://host.example.org/pub", "host.example.org", "", "", "/pub"},
-        {"ftp://host.example.org/pub/", "host.example.org", "", "", "/pub"},
-        {"ftp://host.example.org/", "host.example.org", "", "", ""},
-        {"ftp://me:secret@host.example.org/pub/x", "host.example.org", "me", "secret", "/pub/x"},
-        {"ftp://anonymous@host.example.org", "host.example.org", "anonymous", "ezhfodq@", ""},
-        {"ftp://Anonymous:mine@host.example.org", "host.example.org", "Anonymous", "ezhfodq@", ""},
-        {"ftp://host.example.org:2121", "2121", "host.example.org", "", ""},
-        {"ftp://a:b@c:d@e", "", "", "", ""},
+        {"", "", "", "", "", 0},
+        {"ftp://host.example.org", "host.example.org", "", "", "", 0},
+        {"ftp://host.example.org/pub", "host.example.org", "", "", "/pub", 0},
+        {"ftp://host.example.org/pub/", "host.example.org", "", "", "/pub", 0},
+        {"ftp://host.example.org/", "host.example.org", "", "", "", 0},
+        {"ftp://me:secret@host.example.org/pub/x", "host.example.org", "me", "secret", "/pub/x", 0},
+        {"ftp://anonymous@host.example.org", "host.example.org", "anonymous", "ezhfodq@", "", 0},
+        {"ftp://Anonymous:mine@host.example.org", "host.example.org", "Anonymous", "ezhfodq@", "", 0},
+        // A port after the host is the port, never a user name before a host "2121".
+        {"ftp://host.example.org:2121", "host.example.org", "", "", "", 2121},
+        {"ftp://me:pw@127.0.0.1:2121/pub/a:b@c", "127.0.0.1", "me", "pw", "/pub/a:b@c", 2121},
+        {"ftp://host.example.org:ftp", "", "", "", "", 0},
+        {"ftp://a:b@c:d@e", "", "", "", "", 0},
     };
     for (const auto& c : cases) {
         const FtpUrl url = ParseFtpUrl(QString::fromLatin1(c.url));
@@ -31,6 +35,7 @@ TEST(mFTPMain, ParseFtpUrl)
         EXPECT_EQ(url.userName, c.user) << c.url;
         EXPECT_EQ(url.password, c.password) << c.url;
         EXPECT_EQ(url.remoteFolder, c.folder) << c.url;
+        EXPECT_EQ(url.port, c.port) << c.url;
     }
 }
 
