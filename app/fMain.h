@@ -34,7 +34,6 @@ public:
     int SplitFactor() const { return m_splitFactor; }
     // A command by its menu item's name ("mnuFileOperation(3)", "mnuViewGo(7)"…); nullptr when none.
     QAction* Command(const QString& name) const { return m_actions.value(name); }
-    QComboBox* ConsoleLine() const { return m_console; }
     QMenu* UserMenu() const;
 
     // Commands of the active panel.
@@ -96,7 +95,6 @@ private:
     int m_active = 0;
     int m_splitFactor = 50;
     int m_mailMinutes = 0;
-    QStringList m_userMenuKeys;
     bool m_loaded = false;
     bool m_loading = false;
     bool m_closeAsked = false;

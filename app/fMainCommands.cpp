@@ -351,7 +351,6 @@ void fMain::BuildUserMenu()
 {
     QMenu* menu = ui->mnuUserMenu;
     menu->clear();
-    m_userMenuKeys.clear();
     const QString folder = platform::PrivateLinkFolder();
     QStringList files;
     platform::ListFolder(folder, [&](const platform::FolderEntry& entry) {
@@ -369,7 +368,6 @@ void fMain::BuildUserMenu()
                     platform::OpenWithDesktop(path);
             }
         });
-        m_userMenuKeys.append(path);
     }
     if (files.isEmpty())
         menu->addAction(QStringLiteral("(no launchers in %1)").arg(folder))->setEnabled(false);
