@@ -5,6 +5,7 @@
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/SystemFolders.h"
+#include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -236,11 +237,7 @@ TEST_F(MainWindowTest, ATypedFtpAddressOpensTheFtpConnection)
         port = dialog->findChild<QLineEdit*>("txtFTPPort")->text();
         return platform::Answer{0, {}};     // closed: nothing is connected
     });
-    QLineEdit* address = panel(0).addressBox()->lineEdit();
-    address->setFocus();
-    address->selectAll();
-    QTest::keyClicks(address, "ftp://127.0.0.1:2121/");
-    QTest::keyClick(address, Qt::Key_Return);
+    duopane::test::typeAddress(panel(0), "ftp://127.0.0.1:2121/");
     EXPECT_EQ(host, "127.0.0.1");
     EXPECT_EQ(port, "2121");
     EXPECT_EQ(panel(0).SelFolder_URL(), left);   // the panel stays where it was

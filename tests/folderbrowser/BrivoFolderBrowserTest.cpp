@@ -6,6 +6,7 @@
 #include "platform/browser/BrowserControl.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/shell/Trash.h"
+#include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -70,14 +71,7 @@ protected:
                           << panel.tree()->SelFolder_Path.toStdString() << ", status " << panel.StatusText().toStdString();
         return ok;
     }
-    void type(const QString& text)
-    {
-        QLineEdit* edit = panel.addressBox()->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
+    void type(const QString& text) { typeAddress(panel, text); }
     platform::ShellFolderView& view() { return *panel.folderView(); }
     QAbstractItemView* items() { return view().itemView(); }
     int row(const QString& name) { return view().model().rowOfName(name); }

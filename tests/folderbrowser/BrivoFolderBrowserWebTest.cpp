@@ -3,6 +3,7 @@
 
 #include "platform/browser/BrowserControl.h"
 #include "platform/browser/WebPageFactory.h"
+#include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -65,14 +66,7 @@ protected:
                           << ", status " << panel.StatusText().toStdString();
         return ok;
     }
-    void type(const QString& text)
-    {
-        QLineEdit* edit = panel.addressBox()->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
+    void type(const QString& text) { typeAddress(panel, text); }
 
     QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-web-XXXXXX")};
     PageServer server;
