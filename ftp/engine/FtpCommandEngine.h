@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpReply.h"
 #include "ftp/engine/FtpReplyReader.h"
+#include "ftp/engine/FtpTransferOperation.h"
 #include "platform/net/WinsockControl.h"
 
 #include <QElapsedTimer>
@@ -26,12 +28,20 @@ public:
     TransferKind Kind() const { return m_kind; }
     const QString& LastCommand() const { return m_lastCommand; }
     const QString& LastReply() const { return m_lastReply; }
+    int LastReplyCode() const { return m_lastReplyCode; }
     void ClearLastCommand() { m_lastCommand.clear(); }
 
     void BeginCommand(TransferKind kind);
     void EndCommand(CommandState state);
     void SendRaw(const QString& line);
     bool SendCommand(TransferKind kind, const QString& line);
+    // LIST, RETR or STOR: waits until the data connection has closed and the final reply came.
+    bool SendTransfer(TransferKind kind, const QString& line);
+    // The data connection closed: a transfer in flight may now be finished.
+    void DataClosed();
+    // Stops the transfer in flight with that outcome, once its final reply came; any other
+    // command ends with it at once.
+    void StopTransfer(CommandState outcome);
     bool WaitForReply(const QString& line);
     void HandleReply(const QString& line);
     void LogLine(FtpLogColour colour, const QString& text);
@@ -62,10 +72,13 @@ public:
 private:
     void dataArrival();
     void socketError(int number, const QString& description);
+    void controlClosed();
+    bool controlAlive() const;
+    void handleFinalReply(const FtpReply& reply);
+    void endTransfer();
     void readPwd(const QString& line);
     void renameQuestion();
-    bool waitStep(double start, const QString& verb, int& shown, bool& result);
-    bool dataDone(double start);
+    bool waitStep(const QString& verb, int& shown, bool& result);
     bool askToWait();
 
     FtpEngineHost& m_host;
@@ -76,6 +89,8 @@ private:
     TransferKind m_kind = TransferKind::None;
     QString m_lastCommand;
     QString m_lastReply;
+    int m_lastReplyCode = 0;
+    FtpTransferOperation m_transfer;
     QString m_oldName;
     QElapsedTimer m_clock;
     double m_lastActivity = 0;

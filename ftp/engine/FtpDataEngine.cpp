@@ -20,6 +20,7 @@ FtpDataEngine::FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QOb
     connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataEngine::dataArrival);
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
     connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataEngine::sendComplete);
+    connect(&m_winsock2, &WinsockControl::OnClose, this, &FtpDataEngine::CloseWinsock2);
     connect(&m_winsock2, &WinsockControl::OnConnect, this, [this] {
         m_command.LogLine(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
                                                      .arg(m_winsock2.RemoteHostIP()).arg(m_winsock2.RemotePort()));
@@ -36,24 +37,26 @@ FtpDataEngine::FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QOb
     });
     connect(&m_winsock2, &WinsockControl::OnError, this, [this](int number, const QString& description) {
         m_command.LogLine(FtpLogColour::Red, QStringLiteral("%1 : %2").arg(number).arg(description));
-        CloseWinsock2();
-        m_command.EndCommand(CommandState::Failed);
+        m_command.StopTransfer(CommandState::Failed);
     });
 }
 
 void FtpDataEngine::CloseWinsock2()
 {
+    const int state = m_winsock2.State();
     // What already arrived still belongs to the listing or the file.
     if (m_winsock2.BytesReceived() > 0)
         takeBytes(m_winsock2.GetData());
     m_winsock2.Close();
+    if (state == WinsockControl::sckConnected || state == WinsockControl::sckClosing)
+        emit Closed();
     platform::DoEvents();
 }
 
 QString FtpDataEngine::MakePortArgument()
 {
-    const int state = m_winsock2.State();
-    if (state != WinsockControl::sckListening && state != WinsockControl::sckConnected) {
+    // Each transfer gets a fresh listening port; a connection left from an earlier one is dropped.
+    if (m_winsock2.State() != WinsockControl::sckListening) {
         m_winsock2.Close();
         // Listen where the server reaches us: the local end of the control connection.
         m_winsock2.Bind(0, m_command.Winsock1().LocalIP());
@@ -97,7 +100,7 @@ void FtpDataEngine::TransferStart(const QString& line)
             m_sendWhenConnected = true;
         return;
     }
-    if (m_command.Kind() != TransferKind::Download || !m_command.LastCommand().startsWith(QLatin1String("RETR")))
+    if (m_command.Kind() != TransferKind::Download)
         return;
     const qint64 announced = mFTPMain::ParseAnnouncedSize(line);
     if (announced < 0)
@@ -194,8 +197,9 @@ void FtpDataEngine::writeDownload(const QByteArray& bytes)
                                          "Before retrieving some final data transfered, the WinSock control is closing.\r\n"
                                          "\r\nChange Passive Mode and try it again !!!\r\n").arg(name));
         // A file that cannot be written is a failed download, never a short one taken as done.
+        // The bytes still coming are dropped with the connection.
         m_winsock2.Close();
-        m_command.EndCommand(CommandState::Failed);
+        m_command.StopTransfer(CommandState::Failed);
         return;
     }
     m_fileDone = m_file.pos();
@@ -212,8 +216,12 @@ void FtpDataEngine::sendNextChunk()
     if (m_fileDone == 0 && m_readDone == 0)
         SetPrg1(0, double(m_fileSize));
     const qint64 length = std::min(m_fileSize - m_readDone, kChunkSize);
-    if (length <= 0)
+    if (length <= 0) {
+        // An empty file: closing the connection is all there is to send.
+        if (m_fileDone >= m_fileSize)
+            CloseWinsock2();
         return;
+    }
     const QByteArray chunk = readChunk(length);
     if (chunk.size() != length || m_winsock2.SendData(chunk) != 0) {
         transferFailed(QStringLiteral("Uploading '%1' is failed.\r\nSWITCH PASSIVE MODE, if it fails again.")
@@ -259,8 +267,7 @@ void FtpDataEngine::transferFailed(const QString& text)
 {
     platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
     m_command.LogLine(FtpLogColour::Red, text);
-    CloseWinsock2();
-    m_command.EndCommand(CommandState::Failed);
+    m_command.StopTransfer(CommandState::Failed);
 }
 
 namespace {

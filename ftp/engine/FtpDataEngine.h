@@ -24,6 +24,7 @@ public:
     FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QObject* parent = nullptr);
 
     platform::WinsockControl& Winsock2() { return m_winsock2; }
+    // Takes what already arrived and closes the data connection (or the port waiting for one).
     void CloseWinsock2();
     QString MakePortArgument();
     // PASV or PORT for the next transfer of that kind; false when the server refused.
@@ -48,6 +49,10 @@ public:
     qint64 FileSize() const { return m_fileSize; }
     qint64 FileDone() const { return m_fileDone; }
     qint64 BatchDone = 0;
+
+signals:
+    // The data connection ended: the server closed it, or we did once an upload was sent.
+    void Closed();
 
 private:
     void dataArrival();

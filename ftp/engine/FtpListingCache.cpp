@@ -33,16 +33,16 @@ bool FtpListingCache::fetch(const QString& key)
     if (!m_data.PrepareDataConnection(TransferKind::Listing))
         return false;
     if (key == m_command.CurrentFolder) {
-        if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("LIST")))
+        if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST")))
             return false;
     } else if (!key.contains(QLatin1Char(' '))) {
-        if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("LIST ") + mFTPMain::StripTrailingSlash(key)))
+        if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST ") + mFTPMain::StripTrailingSlash(key)))
             return false;
     } else {
         // Servers split LIST arguments at blanks, so such a folder is listed from inside.
         if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(key)))
             return false;
-        if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("LIST")))
+        if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST")))
             return false;
         m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder));
     }

@@ -16,6 +16,7 @@ FtpSession::FtpSession(FtpEngineHost& host, QObject* parent)
     , m_transfers(m_command, m_data, m_cache, host)
 {
     m_command.SetDataEngine(&m_data);
+    connect(&m_data, &FtpDataEngine::Closed, &m_command, &FtpCommandEngine::DataClosed);
     m_command.AskNewName = [this](const QString& oldName) { return askNewName(oldName); };
 }
 

@@ -49,15 +49,14 @@ void FtpTransferEngine::pollCancel()
 {
     if (!m_host.TransferCanceled())
         return;
-    m_data.CloseWinsock2();
-    m_command.EndCommand(CommandState::Cancelled);
+    m_command.StopTransfer(CommandState::Cancelled);
 }
 
 bool FtpTransferEngine::sendTransfer(TransferKind kind, const QString& command)
 {
     if (!m_data.PrepareDataConnection(kind))
         return false;
-    return m_command.SendCommand(kind, command);
+    return m_command.SendTransfer(kind, command);
 }
 
 bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
@@ -87,6 +86,9 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
     if (!result && m_command.State() != CommandState::Cancelled && m_command.State() != CommandState::Closing) {
         m_command.BeginCommand(TransferKind::None);
         m_command.EndCommand(CommandState::Failed);
+        // A failed download leaves no partial file; one the user stopped stays as far as it came.
+        if (!localPath.isEmpty())
+            QFile::remove(localPath);
     }
     m_host.ShowStatus(QStringLiteral("Done"), 1);
     return result;
@@ -148,10 +150,6 @@ bool FtpTransferEngine::runBatch(Direction direction, const QString& localFolder
         m_data.BatchDone = 0;
         for (const BatchItem& item : items) {
             const QString name = quotedName(item.path);
-            if (item.size == 0) {
-                m_command.LogLine(FtpLogColour::Magenta, QStringLiteral("%1 %2 is aborted since it has 0 size.").arg(verb, name));
-                continue;
-            }
             transferOne(direction, item.path, item.size);
             if (m_command.State() == CommandState::Cancelled) {
                 m_command.LogLine(FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -175,4 +176,214 @@ TEST(FtpScripted, UnboundedListingLineIsCut)
     ASSERT_EQ(list->FileNumb(), 2);
     EXPECT_LE(list->FileName(0).size(), 8192);
     EXPECT_EQ(list->FileName(1), "after");
+}
+
+namespace {
+
+using Step = ScriptedFtpServer::Step;
+
+QByteArray pattern(qsizetype size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed) % 251);
+    return bytes;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Passive and active data connections.
+class FtpScriptedTransfer : public ::testing::TestWithParam<bool> {
+protected:
+    bool passive() const { return GetParam(); }
+};
+
+// The data connection's opening, its bytes, its close and the final reply, in the orders servers
+// and a loaded machine give them.
+struct TransferOrder {
+    const char* name;
+    QList<Step> (*steps)(const QByteArray& data);
+};
+
+const TransferOrder kOrders[] = {
+    {"final reply before the connection", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"),
+                            Step::reply("226 Transfer complete\r\n"), Step::connectData(),
+                            Step::send(data), Step::close()};
+     }},
+    {"connection, data and close before any reply", [](const QByteArray& data) {
+         return QList<Step>{Step::connectData(), Step::send(data), Step::close(),
+                            Step::pause(50), Step::reply("150 Opening (120000 bytes)\r\n"),
+                            Step::reply("226 Transfer complete\r\n")};
+     }},
+    {"final reply while data still flows", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"), Step::pause(20), Step::send(data.left(1000)),
+                            Step::reply("226 Transfer complete\r\n"), Step::pause(300),
+                            Step::send(data.mid(1000)), Step::close()};
+     }},
+    {"final reply after the client closed", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(data),
+                            Step::closeWhenClientDoes(), Step::reply("226 Transfer complete\r\n")};
+     }},
+    {"data in pieces with pauses", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(data.left(40000)),
+                            Step::pause(20), Step::send(data.mid(40000, 40000)),
+                            Step::pause(20), Step::send(data.mid(80000)),
+                            Step::reply("226 Transfer complete\r\n"), Step::close()};
+     }},
+};
+
+} // namespace
+
+TEST_P(FtpScriptedTransfer, DownloadEndsWithBothItsCloseAndItsFinalReplyInAnyOrder)
+{
+    const QByteArray data = pattern(120000, 3);
+    for (const TransferOrder& order : kOrders) {
+        SCOPED_TRACE(order.name);
+        ScriptedFtpServer server;
+        server.on("RETR", [&](const QString&) { server.play(order.steps(data)); });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir target;
+        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"a.bin?120,000", "b.bin?120,000"}));
+        EXPECT_EQ(readAll(target.path() + "/a.bin"), data);
+        EXPECT_EQ(readAll(target.path() + "/b.bin"), data);
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'a.bin' is successful."));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'b.bin' is successful."));
+        EXPECT_FALSE(client.session.IsBusy());
+    }
+}
+
+TEST_P(FtpScriptedTransfer, LateFailureReplyFailsTheTransferItEndsAndNoOther)
+{
+    // The listing's size, or none: a file of unknown size ends short without anyone noticing
+    // but its final reply.
+    for (const char* size : {"120,000", "unknown"}) {
+        SCOPED_TRACE(size);
+        ScriptedFtpServer server;
+        server.on("RETR", [&](const QString& name) {
+            if (name == "bad.bin")
+                server.play({Step::reply("150 Opening data connection\r\n"),
+                             Step::send(pattern(60000, 1)), Step::closeWhenClientDoes(),
+                             Step::reply("426 Connection closed; transfer aborted.\r\n")});
+            else
+                server.play({Step::reply("150 Opening (5 bytes)\r\n"), Step::send("hello"),
+                             Step::close(), Step::reply("226 Transfer complete\r\n")});
+        });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir target;
+        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {QStringLiteral("bad.bin?") + size, "good.bin?5"}));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'bad.bin' is failed."));
+        EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "Downloading 'bad.bin' is successful."));
+        EXPECT_FALSE(QFile::exists(target.path() + "/bad.bin"));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'good.bin' is successful."));
+        EXPECT_EQ(readAll(target.path() + "/good.bin"), "hello");
+    }
+}
+
+TEST_P(FtpScriptedTransfer, DownloadThatReceivesNothingAsksTheWaitQuestion)
+{
+    ScriptedFtpServer server;
+    server.on("RETR", [&](const QString&) {
+        server.play({Step::reply("150 Opening (100 bytes)\r\n"), Step::send("first bytes")});
+    });
+    FtpTestClient client(server.port(), passive());
+    ASSERT_TRUE(client.logOn());
+    ftpSettings().WaitTime = 1;
+    prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", 1);
+    QTemporaryDir target;
+    client.session.Transfers().DownloadBatch(target.path(), {"stalled.bin?100"});
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'stalled.bin' is failed."));
+    EXPECT_FALSE(QFile::exists(target.path() + "/stalled.bin"));
+}
+
+TEST_P(FtpScriptedTransfer, EmptyFilesGoBothWays)
+{
+    ScriptedFtpServer server;
+    QByteArray stored = "<nothing>";
+    server.on("RETR", [&](const QString&) {
+        server.play({Step::reply("150 Opening (0 bytes)\r\n"), Step::close(),
+                     Step::reply("226 Transfer complete\r\n")});
+    });
+    server.on("STOR", [&](const QString&) {
+        stored.clear();
+        server.play({Step::reply("150 Ok to send data\r\n"), Step::closeWhenClientDoes(),
+                     Step::reply("226 Transfer complete\r\n")});
+    });
+    FtpTestClient client(server.port(), passive());
+    ASSERT_TRUE(client.logOn());
+    QTemporaryDir local;
+    EXPECT_TRUE(client.session.Transfers().DownloadBatch(local.path(), {"empty.txt?0"}));
+    EXPECT_TRUE(QFileInfo(local.path() + "/empty.txt").isFile());
+    EXPECT_EQ(QFileInfo(local.path() + "/empty.txt").size(), 0);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'empty.txt' is successful."));
+    EXPECT_TRUE(client.session.Transfers().UploadBatch(local.path(), {"empty.txt?0"}));
+    EXPECT_TRUE(server.received.contains("STOR empty.txt"));
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'empty.txt' is successful."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpScriptedTransfer, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST(FtpScripted, HangUpOnUserSendsNoPassword)
+{
+    ScriptedFtpServer server;
+    server.on("USER", [&](const QString&) { server.hangUp(); });
+    FtpTestClient client(server.port());
+    EXPECT_FALSE(client.session.LogOn());
+    EXPECT_FALSE(client.host.logText().contains("PASS"));
+    EXPECT_FALSE(server.received.filter("PASS").size() > 0);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+TEST(FtpScripted, HangUpDuringACommandEndsItWithoutWaiting)
+{
+    ScriptedFtpServer server;
+    server.on("CWD", [&](const QString&) {
+        server.reply("421 Service closing\r\n");
+        server.hangUp();
+    });
+    server.on("MKD", [&](const QString&) { server.hangUp(); });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    EXPECT_FALSE(client.session.ChangeFolder("/pub/"));
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "421 Service closing"));
+    EXPECT_FALSE(client.session.IsConnected());
+    EXPECT_FALSE(client.session.IsBusy());
+    // The next command finds the connection gone and is not sent.
+    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_FALSE(server.received.contains("NOOP"));
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+TEST(FtpScripted, SilentHangUpWhileWaitingIsNoticed)
+{
+    ScriptedFtpServer server;
+    server.on("NOOP", [&](const QString&) { server.hangUp(); });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+TEST(FtpScripted, ClosedWaitQuestionMeansNo)
+{
+    ScriptedFtpServer server;
+    server.on("NOOP", [](const QString&) {});
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    ftpSettings().WaitTime = 1;
+    prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", -1);
+    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_EQ(prompt().asked().size(), 1);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_FALSE(client.session.IsBusy());
 }

@@ -126,14 +126,18 @@ TEST_P(FtpServer, DownloadsAndUploadsFilesAndTrees)
     ASSERT_TRUE(client.session.Transfers().DownloadTransferList(target, {"/pub/"}));
     EXPECT_EQ(readAll(target + "pub/one.bin"), pattern(25397, 1));
     EXPECT_EQ(readAll(target + "pub/sub/two.bin"), pattern(300000, 2));
-    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'empty.txt' is aborted since it has 0 size."));
+    // An empty file is a file like any other: it arrives, empty.
+    EXPECT_TRUE(QFileInfo(target + "pub/sub/empty.txt").isFile());
+    EXPECT_EQ(QFileInfo(target + "pub/sub/empty.txt").size(), 0);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'empty.txt' is successful."));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'two.bin' is successful."));
 
     const QString source = local.path() + "/up/";
     // Read from disk forty chunks at a time: this one spans three such reads and ends in one byte.
     constexpr int more = 25396 * 81 + 1;
     QDir().mkpath(source + "tree/inner");
-    for (const auto& [name, size] : {std::pair{"tree/exact.bin", 25396}, {"tree/inner/more.bin", more}, {"single.bin", 10}}) {
+    for (const auto& [name, size] : {std::pair{"tree/exact.bin", 25396}, {"tree/inner/more.bin", more}, {"tree/inner/empty.bin", 0},
+                                     {"single.bin", 10}}) {
         QFile file(source + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pattern(size, size % 7));
@@ -142,6 +146,8 @@ TEST_P(FtpServer, DownloadsAndUploadsFilesAndTrees)
     EXPECT_EQ(readAll(server.root() + "tree/exact.bin"), pattern(25396, 25396 % 7));
     EXPECT_EQ(readAll(server.root() + "tree/inner/more.bin"), pattern(more, more % 7));
     EXPECT_EQ(readAll(server.root() + "single.bin"), pattern(10, 10 % 7));
+    EXPECT_TRUE(QFileInfo(server.root() + "tree/inner/empty.bin").isFile());
+    EXPECT_EQ(QFileInfo(server.root() + "tree/inner/empty.bin").size(), 0);
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'more.bin' is successful."));
 }
 
