@@ -2,6 +2,7 @@
 
 #include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
 
 FtpListingCache::FtpListingCache(FtpCommandEngine& command, FtpDataEngine& data, FtpEngineHost& host)
@@ -48,6 +49,7 @@ bool FtpListingCache::fetch(const QString& key)
     }
     auto list = std::make_unique<cFTPList>();
     QByteArray text = m_data.TakeListing();
+    list->SetShowHidden(ftpSettings().ShowHidden);
     list->SetFTPFileList(text);
     list->SetFolder(key);
     cFTPList& added = *list;

@@ -222,7 +222,8 @@ bool FtpTransferEngine::DownloadTransferList(const QString& targetFolder, const 
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        (line.contains(QLatin1Char('?')) ? files : queue).append(line);
+        // Folders are full paths ending with "/"; files end with "?size" (names may hold "?").
+        (line.endsWith(QLatin1Char('/')) ? queue : files).append(line);
     }
     walkRemote(localBase, queue, files);
     if (files.isEmpty())

@@ -82,7 +82,7 @@ TEST(FtpScripted, WindowsLayoutListing)
     ASSERT_EQ(list->FileNumb(), 3);
     EXPECT_TRUE(list->IsFolder(0));
     EXPECT_EQ(list->Path(0), "/pub/");
-    EXPECT_EQ(list->FileName(1), "a b.txt");
+    EXPECT_EQ(list->FileName(1), "a  b.txt");
     EXPECT_EQ(list->FileSize(2), "5,368,709,120");
     // Cached: a second listing of the folder sends no LIST.
     const int lists = server.received.filter("LIST").size();
@@ -386,4 +386,38 @@ TEST(FtpScripted, ClosedWaitQuestionMeansNo)
     EXPECT_EQ(prompt().asked().size(), 1);
     EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
     EXPECT_FALSE(client.session.IsBusy());
+}
+
+TEST(FtpScripted, NamesAreDownloadedAsTheServerWroteThem)
+{
+    ScriptedFtpServer server;
+    server.on("LIST", [&](const QString& folder) {
+        server.reply("150 Here it comes\r\n");
+        if (folder == "/pub")
+            server.sendData("-rw-r--r-- 1 o g 9 Jan 15 10:30 what?.txt\r\n"
+                            "-rw-r--r-- 1 o g 15 Jan 15 10:30 two  blanks\r\n"
+                            "-rw-r--r-- 1 o g 12 Jan 15 10:30  leading\r\n"
+                            "-rw-r--r-- 1 o g 6 Jan 15 10:30 a -> b\r\n"
+                            "drwxr-xr-x 2 o g 512 Jan 15 10:30 q?dir\r\n");
+        else if (folder == "/pub/q?dir")
+            server.sendData("-rw-r--r-- 1 o g 6 Jan 15 10:30 inner\r\n");
+        else
+            server.sendData("drwxr-xr-x 2 o g 512 Jan 15 10:30 pub\r\n");
+        server.reply("226 Done\r\n");
+    });
+    // Each file holds its own name as the server has it.
+    server.on("RETR", [&](const QString& path) {
+        const QByteArray name = path.section('/', -1).toUtf8();
+        server.play({Step::reply(QStringLiteral("150 Opening (%1 bytes)\r\n").arg(name.size()).toUtf8()),
+                     Step::send(name), Step::close(), Step::reply("226 Done\r\n")});
+    });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    ASSERT_NE(client.list("/"), nullptr);
+    QTemporaryDir target;
+    EXPECT_TRUE(client.session.Transfers().DownloadTransferList(target.path(), {"/pub/"}));
+    for (const char* name : {"what?.txt", "two  blanks", " leading", "a -> b", "q?dir/inner"}) {
+        EXPECT_EQ(readAll(target.path() + "/pub/" + name), QString(name).section('/', -1).toUtf8()) << name;
+        EXPECT_FALSE(client.host.logged(FtpLogColour::Red, QStringLiteral("'%1' is failed").arg(QString(name).section('/', -1))));
+    }
 }
