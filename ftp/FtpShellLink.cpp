@@ -115,7 +115,7 @@ void FtpShellLink::Terminate()
 QString FtpShellLink::WriteTransferList()
 {
     FtpSession& session = m_window.Session();
-    const cFTPList* listing = session.Cache().Find(session.Command().CurrentFolder);
+    const cFTPList* listing = session.Cache().Find(session.CurrentFolder());
     if (m_window.IsBusyNow() || !listing || m_list->selectedItems().isEmpty())
         return {};
     QList<int> selected;

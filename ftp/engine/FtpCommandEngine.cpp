@@ -280,7 +280,7 @@ void FtpCommandEngine::readPwd(const QString& line)
     QString folder = line.section(QLatin1Char('"'), 1, 1);
     if (folder != QLatin1String("/"))
         folder += QLatin1Char('/');
-    StartFolder = folder;
+    m_startFolder = folder;
 }
 
 void FtpCommandEngine::renameQuestion()
@@ -327,10 +327,11 @@ bool FtpCommandEngine::LogOn()
     SendCommand(TransferKind::Listing, QStringLiteral("SYST"));
     if (!settings.RemoteFolder.isEmpty())
         SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(settings.RemoteFolder));
-    StartFolder.clear();
-    if (!SendCommand(TransferKind::None, QStringLiteral("PWD")) || StartFolder.isEmpty())
+    m_startFolder.clear();
+    if (!SendCommand(TransferKind::None, QStringLiteral("PWD")) || m_startFolder.isEmpty())
         return false;
-    CurrentFolder = StartFolder;
+    m_currentFolder = m_startFolder;
+    m_treeReady = true;
     return true;
 }
 
@@ -350,7 +351,7 @@ void FtpCommandEngine::Reset()
         QuitControl();
     m_reader.clear();
     m_lastCommand.clear();
-    CurrentFolder.clear();
-    StartFolder.clear();
-    TreeReady = false;
+    m_currentFolder.clear();
+    m_startFolder.clear();
+    m_treeReady = false;
 }

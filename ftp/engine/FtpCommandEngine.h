@@ -56,10 +56,12 @@ public:
     // The window unloads: every later command ends at once.
     void EnterClosing();
 
-    // Folders: the one shown, and the one PWD reported right after logon.
-    QString CurrentFolder;
-    QString StartFolder;
-    bool TreeReady = false;
+    // Folders: the server's current one, and the one PWD reported right after logon. Listings
+    // are fetched once logged on (the tree is ready).
+    const QString& CurrentFolder() const { return m_currentFolder; }
+    const QString& StartFolder() const { return m_startFolder; }
+    bool TreeReady() const { return m_treeReady; }
+    void SetCurrentFolder(const QString& folder) { m_currentFolder = folder; }
 
     // Seconds on a steady clock; set when a command begins and when data moves.
     double Now() const { return m_clock.elapsed() / 1000.0; }
@@ -92,6 +94,9 @@ private:
     int m_lastReplyCode = 0;
     FtpTransferOperation m_transfer;
     QString m_oldName;
+    QString m_currentFolder;
+    QString m_startFolder;
+    bool m_treeReady = false;
     QElapsedTimer m_clock;
     double m_lastActivity = 0;
 };

@@ -14,7 +14,7 @@ FtpListingCache::FtpListingCache(FtpCommandEngine& command, FtpDataEngine& data,
 
 bool FtpListingCache::ListFolder(QString& key)
 {
-    if (!m_command.TreeReady)
+    if (!m_command.TreeReady())
         return true;
     m_host.ShowStatus(QStringLiteral("Getting List of Files and Folders. Wait a Second..."), 1);
     if (!key.endsWith(QLatin1Char('/')))
@@ -33,7 +33,7 @@ bool FtpListingCache::fetch(const QString& key)
     m_data.ClearListing();
     if (!m_data.PrepareDataConnection(TransferKind::Listing))
         return false;
-    if (key == m_command.CurrentFolder) {
+    if (key == m_command.CurrentFolder()) {
         if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST")))
             return false;
     } else if (!key.contains(QLatin1Char(' '))) {
@@ -45,7 +45,7 @@ bool FtpListingCache::fetch(const QString& key)
             return false;
         if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST")))
             return false;
-        m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder));
+        m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder()));
     }
     auto list = std::make_unique<cFTPList>();
     QByteArray text = m_data.TakeListing();
@@ -76,7 +76,7 @@ bool FtpListingCache::resolveLinks(cFTPList& list)
     }
     if (!tried)
         return true;
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder));
+    return m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder()));
 }
 
 cFTPList* FtpListingCache::Find(const QString& key) const

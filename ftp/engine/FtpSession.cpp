@@ -57,7 +57,10 @@ bool FtpSession::AbortCommand()
 
 bool FtpSession::ChangeFolder(const QString& folder)
 {
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(folder));
+    if (!m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(folder)))
+        return false;
+    m_command.SetCurrentFolder(folder);
+    return true;
 }
 
 bool FtpSession::SendKeepAlive()
@@ -103,7 +106,7 @@ bool FtpSession::DeleteItems(const QList<int>& selected)
     const QString text = QStringLiteral("Delete selected %1 files and folders ? ").arg(selected.size());
     if (Boxara::instance().Show(text, QStringLiteral("Deleting..."), QStringLiteral("&Yes"), QStringLiteral("&No")) != 0)
         return false;
-    const QString current = m_command.CurrentFolder;
+    const QString current = m_command.CurrentFolder();
     const cFTPList* shown = m_cache.Find(current);
     if (!shown)
         return false;

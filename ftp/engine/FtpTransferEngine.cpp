@@ -63,7 +63,7 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
 {
     m_host.ShowStatus(QStringLiteral("Downloading '%1'...").arg(remotePath), 1);
     const QString localPath = LocalPathFor(remotePath);
-    m_host.ShowProgressLabels(ftpSettings().Host + m_command.CurrentFolder, m_localFolder, remotePath);
+    m_host.ShowProgressLabels(ftpSettings().Host + m_command.CurrentFolder(), m_localFolder, remotePath);
     bool result = false;
     if (localPath.isEmpty()) {
         // The server named a file outside the folder the user chose.
@@ -98,7 +98,7 @@ bool FtpTransferEngine::UploadFile(const QString& name, qint64 size)
 {
     const QString localPath = m_localFolder + name;
     m_host.ShowStatus(QStringLiteral("Uploading '%1'...").arg(name), 1);
-    m_host.ShowProgressLabels(m_localFolder, ftpSettings().Host + m_command.CurrentFolder, name);
+    m_host.ShowProgressLabels(m_localFolder, ftpSettings().Host + m_command.CurrentFolder(), name);
     bool result = false;
     if (m_data.OpenUpload(localPath, size))
         result = sendTransfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
@@ -189,7 +189,7 @@ QStringList FtpTransferEngine::TransferListLines(const cFTPList& list, const QLi
 bool FtpTransferEngine::walkRemote(const QString& localBase, QStringList& queue, QStringList& files)
 {
     QSet<QString> visited;
-    const QString& current = m_command.CurrentFolder;
+    const QString& current = m_command.CurrentFolder();
     while (!queue.isEmpty()) {
         QString head = queue.takeFirst();
         // Link targets may point anywhere; only folders below the current one are fetched,

@@ -22,7 +22,7 @@ TEST(FtpScripted, MultiLineGreetingSucceedsOnItsLastLineOnly)
     ASSERT_TRUE(client.logOn());
     EXPECT_TRUE(client.host.logged(FtpLogColour::Black, "220-Welcome to the archive"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Black, "220-Second line"));
-    EXPECT_EQ(client.session.Command().StartFolder, "/");
+    EXPECT_EQ(client.session.StartFolder(), "/");
     EXPECT_TRUE(client.host.logged(FtpLogColour::Blue, "PASS ******"));
     EXPECT_FALSE(client.host.logText().contains("secret"));
 }
@@ -161,7 +161,7 @@ TEST(FtpScripted, UnboundedReplyLineIsCutAndTheSessionGoesOn)
     for (const auto& line : client.host.log)
         longest = std::max(longest, line.second.size());
     EXPECT_LE(longest, 8200);
-    EXPECT_EQ(client.session.Command().StartFolder, "/");
+    EXPECT_EQ(client.session.StartFolder(), "/");
 }
 
 TEST(FtpScripted, UnboundedListingLineIsCut)

@@ -48,7 +48,7 @@ TEST_P(FtpServer, LogsOnAndListsUnixLayout)
     server.writeFile("top.bin", pattern(1234, 1));
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
-    EXPECT_EQ(client.session.Command().StartFolder, "/");
+    EXPECT_EQ(client.session.StartFolder(), "/");
     EXPECT_TRUE(client.host.logged(FtpLogColour::Black, "215 UNIX"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Blue, "PASS ******"));
     const cFTPList* list = client.list("/");
@@ -65,7 +65,7 @@ TEST_P(FtpServer, LogsOnAndListsUnixLayout)
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->FileName(0), "readme.txt");
     // Listing another folder leaves the server's current folder alone.
-    EXPECT_EQ(client.session.Command().CurrentFolder, "/");
+    EXPECT_EQ(client.session.CurrentFolder(), "/");
 }
 
 TEST_P(FtpServer, MakesRenamesAndDeletesFolders)

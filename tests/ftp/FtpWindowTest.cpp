@@ -247,7 +247,7 @@ TEST(FtpWindow, ConnectsBuildsTheTreeAndListsTheStartFolder)
     EXPECT_EQ(list->topLevelItem(0)->text(0), "docs");
 
     EXPECT_TRUE(window->GoUp());
-    EXPECT_EQ(window->Session().Command().CurrentFolder, "/home/");
+    EXPECT_EQ(window->Session().CurrentFolder(), "/home/");
     EXPECT_TRUE(window->Disconnect());
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(window->windowTitle(), "");
