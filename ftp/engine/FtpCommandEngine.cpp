@@ -63,6 +63,16 @@ void FtpCommandEngine::SendRaw(const QString& line)
 
 bool FtpCommandEngine::SendCommand(TransferKind kind, const QString& line)
 {
+    return send(kind, line, false);
+}
+
+bool FtpCommandEngine::SendTransfer(TransferKind kind, const QString& line)
+{
+    return send(kind, line, true);
+}
+
+bool FtpCommandEngine::send(TransferKind kind, const QString& line, bool transfer)
+{
     if (m_state == CommandState::Closing) {
         m_host.UnloadWindow();
         return false;
@@ -73,22 +83,8 @@ bool FtpCommandEngine::SendCommand(TransferKind kind, const QString& line)
         EndCommand(CommandState::Failed);
         return false;
     }
-    SendRaw(line);
-    return WaitForReply(line);
-}
-
-bool FtpCommandEngine::SendTransfer(TransferKind kind, const QString& line)
-{
-    if (m_state == CommandState::Closing) {
-        m_host.UnloadWindow();
-        return false;
-    }
-    BeginCommand(kind);
-    if (!IsConnected()) {
-        EndCommand(CommandState::Failed);
-        return false;
-    }
-    m_transfer.Start();
+    if (transfer)
+        m_transfer.Start();
     SendRaw(line);
     return WaitForReply(line);
 }

@@ -72,6 +72,7 @@ public:
     std::function<QString(const QString& oldName)> AskNewName;
 
 private:
+    bool send(TransferKind kind, const QString& line, bool transfer);
     void dataArrival();
     void socketError(int number, const QString& description);
     void controlClosed();

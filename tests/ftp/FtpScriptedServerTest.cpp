@@ -1,6 +1,7 @@
 // The engine against a scripted server: replies real servers rarely send.
 #include "tests/ftp/FtpTestClient.h"
 #include "tests/ftp/ScriptedFtpServer.h"
+#include "tests/ftp/TestFiles.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -181,20 +182,6 @@ TEST(FtpScripted, UnboundedListingLineIsCut)
 namespace {
 
 using Step = ScriptedFtpServer::Step;
-
-QByteArray pattern(qsizetype size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 31 + seed) % 251);
-    return bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Passive and active data connections.
 class FtpScriptedTransfer : public ::testing::TestWithParam<bool> {

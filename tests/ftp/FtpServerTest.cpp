@@ -1,6 +1,7 @@
 // The engine against a real FTP server (pyftpdlib) on loopback, in passive and active mode.
 #include "tests/ftp/FtpTestClient.h"
 #include "tests/ftp/PyFtpServer.h"
+#include "tests/ftp/TestFiles.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -17,20 +18,6 @@ using namespace duopane::test;
 using platform::QuestionKind;
 
 namespace {
-
-QByteArray pattern(qsizetype size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 31 + seed) % 251);
-    return bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class FtpServer : public ::testing::TestWithParam<bool> {
 protected:
