@@ -95,6 +95,12 @@ void FtpCommandEngine::DataClosed()
         endTransfer();
 }
 
+void FtpCommandEngine::DataConnected()
+{
+    if (m_state == CommandState::Pending && m_lastCommand == QLatin1String("PASV"))
+        EndCommand(CommandState::Succeeded);
+}
+
 void FtpCommandEngine::StopTransfer(CommandState outcome)
 {
     if (!m_transfer.IsActive()) {

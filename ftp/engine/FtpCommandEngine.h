@@ -39,6 +39,8 @@ public:
     bool SendTransfer(TransferKind kind, const QString& line);
     // The data connection closed: a transfer in flight may now be finished.
     void DataClosed();
+    // The data connection to the server's passive port is made: PASV has done its part.
+    void DataConnected();
     // Stops the transfer in flight with that outcome, once its final reply came; any other
     // command ends with it at once.
     void StopTransfer(CommandState outcome);

@@ -11,7 +11,8 @@
 class FtpCommandEngine;
 
 // The data connection: passive or active set-up, listing text, the bytes of a download going
-// to its file and the chunks of an upload, with the two progress bars' numbers.
+// to its file and the chunks of an upload, with the two progress bars' numbers. What happens on
+// it is reported as signals; only the set-up (PASV or PORT) goes through the control connection.
 class FtpDataEngine : public QObject {
     Q_OBJECT
 public:
@@ -51,8 +52,15 @@ public:
     qint64 BatchDone = 0;
 
 signals:
+    void Log(FtpLogColour colour, const QString& text);
+    // Bytes moved: the wait for the server starts again.
+    void Activity();
+    // The connection to the server's passive port is made.
+    void Connected();
     // The data connection ended: the server closed it, or we did once an upload was sent.
     void Closed();
+    // The connection broke, or the file cannot be read or written: the transfer has failed.
+    void Failed();
 
 private:
     void dataArrival();
@@ -78,5 +86,7 @@ private:
     QByteArray m_block;
     qsizetype m_blockPos = 0;
     bool m_sendWhenConnected = false;
+    // What the data connection carries: set for each transfer when it is prepared.
+    TransferKind m_kind = TransferKind::None;
     FtpProgress m_progress;
 };

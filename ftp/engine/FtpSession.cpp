@@ -17,6 +17,10 @@ FtpSession::FtpSession(FtpEngineHost& host, QObject* parent)
 {
     m_command.SetDataEngine(&m_data);
     connect(&m_data, &FtpDataEngine::Closed, &m_command, &FtpCommandEngine::DataClosed);
+    connect(&m_data, &FtpDataEngine::Failed, &m_command, [this] { m_command.StopTransfer(CommandState::Failed); });
+    connect(&m_data, &FtpDataEngine::Connected, &m_command, &FtpCommandEngine::DataConnected);
+    connect(&m_data, &FtpDataEngine::Activity, &m_command, &FtpCommandEngine::Touch);
+    connect(&m_data, &FtpDataEngine::Log, &m_command, &FtpCommandEngine::LogLine);
     m_command.AskNewName = [this](const QString& oldName) { return askNewName(oldName); };
 }
 

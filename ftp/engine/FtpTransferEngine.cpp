@@ -47,7 +47,9 @@ QString FtpTransferEngine::LocalPathFor(const QString& relativeRemotePath) const
 
 void FtpTransferEngine::pollCancel()
 {
-    if (!m_host.TransferCanceled())
+    // Between two commands there is nothing to stop: the next command would start over the
+    // cancelled state and the cancel would be lost. The next tick finds the command in flight.
+    if (m_command.State() != CommandState::Pending || !m_host.TransferCanceled())
         return;
     m_command.StopTransfer(CommandState::Cancelled);
 }
