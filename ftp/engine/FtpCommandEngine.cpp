@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <utility>
 
 using platform::WinsockControl;
 
@@ -51,12 +52,34 @@ void FtpCommandEngine::EndCommand(CommandState state)
 void FtpCommandEngine::EnterClosing()
 {
     m_lastCommand.clear();
+    m_verb = FtpVerb::Other;
     m_state = CommandState::Closing;
 }
+
+namespace {
+
+FtpVerb verbOf(const QString& line)
+{
+    static const std::pair<QLatin1StringView, FtpVerb> verbs[] = {
+        {QLatin1StringView("PWD"), FtpVerb::Pwd},
+        {QLatin1StringView("PASV"), FtpVerb::Pasv},
+        {QLatin1StringView("RNFR"), FtpVerb::Rnfr},
+        {QLatin1StringView("ABOR"), FtpVerb::Abor},
+    };
+    const QStringView verb = QStringView(line).left(line.indexOf(QLatin1Char(' ')));
+    for (const auto& [name, value] : verbs) {
+        if (verb == name)
+            return value;
+    }
+    return FtpVerb::Other;
+}
+
+} // namespace
 
 void FtpCommandEngine::SendRaw(const QString& line)
 {
     m_lastCommand = line;
+    m_verb = verbOf(line);
     LogLine(FtpLogColour::Blue, line);
     m_winsock1.SendData((line + QLatin1String("\r\n")).toUtf8());
 }
@@ -97,7 +120,7 @@ void FtpCommandEngine::DataClosed()
 
 void FtpCommandEngine::DataConnected()
 {
-    if (m_state == CommandState::Pending && m_lastCommand == QLatin1String("PASV"))
+    if (m_state == CommandState::Pending && m_verb == FtpVerb::Pasv)
         EndCommand(CommandState::Succeeded);
 }
 
@@ -243,13 +266,12 @@ void FtpCommandEngine::HandleReply(const QString& line)
 // What a final reply means for a command that moves no data.
 void FtpCommandEngine::handleFinalReply(const FtpReply& reply)
 {
-    const bool abort = m_lastCommand.startsWith(QLatin1String("ABOR"));
     switch (reply.code) {
     case 200: case 202: case 215: case 220: case 221: case 230: case 250: case 331:
         EndCommand(CommandState::Succeeded);
         break;
     case 225: case 226:
-        if (abort)
+        if (m_verb == FtpVerb::Abor)
             EndCommand(CommandState::Succeeded);
         break;
     case 227:
@@ -257,7 +279,7 @@ void FtpCommandEngine::handleFinalReply(const FtpReply& reply)
             m_data->PassiveReply(reply.text);
         break;
     case 257:
-        if (m_lastCommand == QLatin1String("PWD"))
+        if (m_verb == FtpVerb::Pwd)
             readPwd(reply.text);
         EndCommand(CommandState::Succeeded);
         break;
@@ -265,7 +287,7 @@ void FtpCommandEngine::handleFinalReply(const FtpReply& reply)
         EndCommand(CommandState::Failed);
         break;
     case 350:
-        if (m_lastCommand.startsWith(QLatin1String("RNFR")))
+        if (m_verb == FtpVerb::Rnfr)
             renameQuestion();
         else
             EndCommand(CommandState::Succeeded);
@@ -353,6 +375,7 @@ void FtpCommandEngine::Reset()
         QuitControl();
     m_reader.clear();
     m_lastCommand.clear();
+    m_verb = FtpVerb::Other;
     m_currentFolder.clear();
     m_startFolder.clear();
     m_treeReady = false;

@@ -14,6 +14,9 @@
 
 class FtpDataEngine;
 
+// The commands whose replies mean something of their own; every other one is Other.
+enum class FtpVerb { Other, Pwd, Pasv, Rnfr, Abor };
+
 // The control connection: one command in flight, its state moved by the reply table, and the
 // wait loop that lets events run until the reply came.
 class FtpCommandEngine : public QObject {
@@ -29,7 +32,6 @@ public:
     const QString& LastCommand() const { return m_lastCommand; }
     const QString& LastReply() const { return m_lastReply; }
     int LastReplyCode() const { return m_lastReplyCode; }
-    void ClearLastCommand() { m_lastCommand.clear(); }
 
     void BeginCommand(TransferKind kind);
     void EndCommand(CommandState state);
@@ -93,6 +95,7 @@ private:
     CommandState m_state = CommandState::Succeeded;
     TransferKind m_kind = TransferKind::None;
     QString m_lastCommand;
+    FtpVerb m_verb = FtpVerb::Other;
     QString m_lastReply;
     int m_lastReplyCode = 0;
     FtpTransferOperation m_transfer;
