@@ -12,9 +12,13 @@ runs="${1:-200}"
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${2:-$top/build}" && pwd)"
 
-# The binaries are copied, so rebuilding while this runs does not change what is tested.
+# The binaries and their libraries are copied, so rebuilding while this runs does not change
+# what is tested (the library path comes before the binaries' run path).
 work="$(mktemp -d)"
 cp "$build/bin/ftp_server_tests" "$build/bin/ftp_engine_tests" "$work/"
+mkdir "$work/lib"
+cp -a "$build"/lib/duopane/*.so* "$work/lib/"
+export LD_LIBRARY_PATH="$work/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 log="$work/run.log"
 
 burners=()
