@@ -56,6 +56,7 @@ void StoreSettings(const Connection& connection)
     settings.RemotePort = connection.port.trimmed().toInt();
     settings.WaitTime = connection.waitTime.trimmed().toInt();
     settings.PassiveMode = connection.passive;
+    settings.ShowHidden = connection.showHidden;
 }
 
 bool ShowModal(QDialog* dialog)

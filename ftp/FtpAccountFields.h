@@ -32,6 +32,7 @@ struct Connection {
     QString port;
     QString waitTime;
     bool passive = false;
+    bool showHidden = false;
 };
 void StoreSettings(const Connection& connection);
 // Shows a connect dialog as a modal window through the prompt service; true unless "&Connect"

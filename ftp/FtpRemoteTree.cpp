@@ -163,7 +163,7 @@ void FtpRemoteTree::addPlaceholder(QTreeWidgetItem* node)
 
 bool FtpRemoteTree::ExpandNode(QTreeWidgetItem* node)
 {
-    if (!m_session.Command().TreeReady || !node)
+    if (!m_session.TreeReady() || !node)
         return true;
     QString key = node->data(0, KeyRole).toString();
     emit Status(QStringLiteral("Changing folder to '%1%2' Wait a second...").arg(ftpSettings().Host, key));
@@ -173,7 +173,7 @@ bool FtpRemoteTree::ExpandNode(QTreeWidgetItem* node)
         bool list = true;
         if (isPlaceholder(node->child(0)))
             delete node->child(0);
-        else if (m_session.Command().StartFolder.contains(key) && node->childCount() >= 2)
+        else if (m_session.StartFolder().contains(key) && node->childCount() >= 2)
             list = false;
         if (list && (result = m_session.Cache().ListFolder(key))) {
             const cFTPList* listing = m_session.Cache().Find(key);
@@ -210,7 +210,6 @@ bool FtpRemoteTree::OpenFolderNode(const QString& path, bool expanded, QTreeWidg
     const QString key = node->data(0, KeyRole).toString();
     if (!m_session.ChangeFolder(key) || !FillFileList(node))
         return false;
-    m_session.Command().CurrentFolder = key;
     ShowAddress(key);
     m_tree->setCurrentItem(node);
     const QSignalBlocker quiet(m_tree);
@@ -239,21 +238,17 @@ QTreeWidgetItem* FtpRemoteTree::FindNodeByPath(const QString& path)
 
 bool FtpRemoteTree::BuildInitialTree()
 {
-    FtpCommandEngine& command = m_session.Command();
-    command.CurrentFolder = command.StartFolder;
     m_tree->clear();
     QTreeWidgetItem* node = addFolderNode(nullptr, QStringLiteral("/"), ftpSettings().Host, false);
     node->setIcon(0, QFileIconProvider().icon(QFileIconProvider::Computer));
     QString key = QStringLiteral("/");
-    const QStringList pieces = command.StartFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList pieces = m_session.StartFolder().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& piece : pieces) {
         key += piece + QLatin1Char('/');
         node = addFolderNode(node, key, piece, false);
     }
     addPlaceholder(node);
-    command.TreeReady = true;
-    command.TreeReady = OpenFolderNode(QString(), true, node);
-    return command.TreeReady;
+    return OpenFolderNode(QString(), true, node);
 }
 
 void FtpRemoteTree::RemoveSubtree(QTreeWidgetItem* node)

@@ -115,7 +115,7 @@ void FtpShellLink::Terminate()
 QString FtpShellLink::WriteTransferList()
 {
     FtpSession& session = m_window.Session();
-    const cFTPList* listing = session.Cache().Find(session.Command().CurrentFolder);
+    const cFTPList* listing = session.Cache().Find(session.CurrentFolder());
     if (m_window.IsBusyNow() || !listing || m_list->selectedItems().isEmpty())
         return {};
     QList<int> selected;
@@ -243,9 +243,16 @@ void FtpShellLink::takeBackLandedCopy(const QString& path)
     move.target = ftpSettings().FtpTempFolder;
     move.flags = platform::FOF_SILENT | platform::FOF_NOCONFIRMATION;
     platform::runFileOperation(move);
+    // Each file line's size follows its last "?"; names may hold "?" themselves.
+    QStringList lines = content.split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        const qsizetype mark = line.lastIndexOf(QLatin1Char('?'));
+        if (mark >= 0)
+            line.replace(mark, 1, QStringLiteral("  size="));
+    }
     const QString text = QStringLiteral("Download following files and folders ?\r\n"
                                         "If files already exist, they will be overwritten.\r\n\r\n")
-                         + QString(content).replace(QLatin1Char('?'), QLatin1String("  size="));
+                         + lines.join(QStringLiteral("\r\n"));
     if (Boxara::instance().Show(text, QStringLiteral("Downloading..."), QStringLiteral("&Yes"), QStringLiteral("&No")) == 0)
         DownloadTransferList(folder);
 }

@@ -507,7 +507,7 @@ void fFTPMain::treeCollapsed(QTreeWidgetItem* node)
 {
     UpdateCommands(false);
     const QString key = node->data(0, FtpRemoteTree::KeyRole).toString();
-    const QString& current = m_session->Command().CurrentFolder;
+    const QString& current = m_session->CurrentFolder();
     if (!IsBusyNow() && key != current && current.contains(key))
         m_remoteTree->OpenFolderNode(QString(), false, node);
 }
@@ -640,7 +640,7 @@ bool fFTPMain::GoUp()
 
 void fFTPMain::OpenItem(QTreeWidgetItem* item)
 {
-    const cFTPList* listing = m_session->Cache().Find(m_session->Command().CurrentFolder);
+    const cFTPList* listing = m_session->Cache().Find(m_session->CurrentFolder());
     const int index = item->data(0, FtpRemoteTree::EntryRole).toInt();
     if (!listing)
         return;

@@ -28,6 +28,7 @@ fFTPQuick::fFTPQuick(QWidget* parent)
     ui->txtFTPPort->setText(QString::number(settings.RemotePort));
     ui->txtFTPWaitTime->setText(QString::number(settings.WaitTime));
     ui->chkFTPPassive->setChecked(settings.PassiveMode);
+    ui->chkFTPHidden->setChecked(settings.ShowHidden);
     connect(ui->chkAnonymous, &QCheckBox::toggled, this, [this](bool on) {
         ApplyAnonymous(on, txtFTPAccount(1), txtFTPAccount(2));
         ValidateFields();
@@ -81,7 +82,8 @@ void fFTPQuick::ValidateFields()
 void fFTPQuick::cmdConnect_Click()
 {
     StoreSettings({txtFTPAccount(0)->text(), txtFTPAccount(1)->text(), txtFTPAccount(2)->text(), txtFTPAccount(3)->text(),
-                   ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked()});
+                   ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked(),
+                   ui->chkFTPHidden->isChecked()});
     accept();
 }
 

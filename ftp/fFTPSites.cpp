@@ -231,7 +231,7 @@ QTreeWidgetItem* fFTPSites::AddSite(QTreeWidgetItem* parent, QString name, const
 void fFTPSites::setSiteFieldsEnabled(bool enabled)
 {
     for (QWidget* field : std::initializer_list<QWidget*>{ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPDir,
-                                                         ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive,
+                                                         ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive, ui->chkFTPHidden,
                                                          ui->txtFTPPort, ui->txtFTPWaitTime})
         field->setEnabled(enabled);
 }
@@ -259,6 +259,8 @@ void fFTPSites::LoadSiteFields(QTreeWidgetItem* node)
         ui->chkFTPPassive->setChecked(record.value(6) == QLatin1String("1"));
         ui->txtFTPPort->setText(record.value(7));
         ui->txtFTPWaitTime->setText(record.value(8));
+        // Records saved before the option have no tenth field: hidden files are not shown.
+        ui->chkFTPHidden->setChecked(record.value(9) == QLatin1String("1"));
         const bool anonymous = ui->chkAnonymous->isChecked();
         ui->txtFTPPassword->setText(anonymous && record.value(2).isEmpty() ? kAnonymousPassword
                                                                             : mmEncrypt::UnscramblePassword(record.value(2)));
@@ -267,7 +269,7 @@ void fFTPSites::LoadSiteFields(QTreeWidgetItem* node)
         for (QLineEdit* field : {ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPDir, ui->txtFTPPort, ui->txtFTPWaitTime})
             field->clear();
         const QSignalBlocker quietAnonymous(ui->chkAnonymous);
-        for (QCheckBox* box : {ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive})
+        for (QCheckBox* box : {ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive, ui->chkFTPHidden})
             box->setChecked(false);
     }
     setSiteFieldsEnabled(site);
@@ -286,7 +288,8 @@ void fFTPSites::StoreSiteFields(QTreeWidgetItem* node)
         return;
     const QStringList record = {ui->txtFTPServer->text(), ui->txtFTPUser->text(), mmEncrypt::ScramblePassword(ui->txtFTPPassword->text()),
                                 ui->txtFTPDir->text(), flag(ui->chkAnonymous->isChecked()), flag(ui->chkSavePassword->isChecked()),
-                                flag(ui->chkFTPPassive->isChecked()), ui->txtFTPPort->text(), ui->txtFTPWaitTime->text()};
+                                flag(ui->chkFTPPassive->isChecked()), ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(),
+                                flag(ui->chkFTPHidden->isChecked())};
     const QString tag = record.join(kSeparator);
     if (tag.size() > 16)
         node->setData(0, TagRole, tag);
@@ -360,7 +363,8 @@ void fFTPSites::cmdSave_Click()
 void fFTPSites::cmdConnect_Click()
 {
     StoreSettings({ui->txtFTPServer->text(), ui->txtFTPUser->text(), ui->txtFTPPassword->text(), ui->txtFTPDir->text(),
-                   ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked()});
+                   ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked(),
+                   ui->chkFTPHidden->isChecked()});
     accept();
 }
 

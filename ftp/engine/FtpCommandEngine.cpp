@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <utility>
 
 using platform::WinsockControl;
 
@@ -19,6 +20,7 @@ FtpCommandEngine::FtpCommandEngine(FtpEngineHost& host, QObject* parent)
     m_clock.start();
     connect(&m_winsock1, &WinsockControl::OnDataArrival, this, &FtpCommandEngine::dataArrival);
     connect(&m_winsock1, &WinsockControl::OnError, this, &FtpCommandEngine::socketError);
+    connect(&m_winsock1, &WinsockControl::OnClose, this, &FtpCommandEngine::controlClosed);
     connect(&m_winsock1, &WinsockControl::OnConnect, this, [this] {
         LogLine(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
                                            .arg(m_winsock1.RemoteHostIP()).arg(m_winsock1.RemotePort()));
@@ -44,40 +46,115 @@ void FtpCommandEngine::EndCommand(CommandState state)
     }
     m_host.ShowStatus(QString(), 2);
     m_state = state;
+    m_transfer.Reset();
 }
 
 void FtpCommandEngine::EnterClosing()
 {
     m_lastCommand.clear();
+    m_verb = FtpVerb::Other;
     m_state = CommandState::Closing;
 }
+
+namespace {
+
+FtpVerb verbOf(const QString& line)
+{
+    static const std::pair<QLatin1StringView, FtpVerb> verbs[] = {
+        {QLatin1StringView("PWD"), FtpVerb::Pwd},
+        {QLatin1StringView("PASV"), FtpVerb::Pasv},
+        {QLatin1StringView("RNFR"), FtpVerb::Rnfr},
+        {QLatin1StringView("ABOR"), FtpVerb::Abor},
+    };
+    const QStringView verb = QStringView(line).left(line.indexOf(QLatin1Char(' ')));
+    for (const auto& [name, value] : verbs) {
+        if (verb == name)
+            return value;
+    }
+    return FtpVerb::Other;
+}
+
+} // namespace
 
 void FtpCommandEngine::SendRaw(const QString& line)
 {
     m_lastCommand = line;
+    m_verb = verbOf(line);
     LogLine(FtpLogColour::Blue, line);
     m_winsock1.SendData((line + QLatin1String("\r\n")).toUtf8());
 }
 
 bool FtpCommandEngine::SendCommand(TransferKind kind, const QString& line)
 {
+    return send(kind, line, false);
+}
+
+bool FtpCommandEngine::SendTransfer(TransferKind kind, const QString& line)
+{
+    return send(kind, line, true);
+}
+
+bool FtpCommandEngine::send(TransferKind kind, const QString& line, bool transfer)
+{
     if (m_state == CommandState::Closing) {
         m_host.UnloadWindow();
         return false;
     }
     BeginCommand(kind);
+    // A connection the server has closed takes no more commands.
+    if (!IsConnected()) {
+        EndCommand(CommandState::Failed);
+        return false;
+    }
+    if (transfer)
+        m_transfer.Start();
     SendRaw(line);
     return WaitForReply(line);
 }
 
+void FtpCommandEngine::DataClosed()
+{
+    if (m_transfer.DataConnectionClosed())
+        endTransfer();
+}
+
+void FtpCommandEngine::DataConnected()
+{
+    if (m_state == CommandState::Pending && m_verb == FtpVerb::Pasv)
+        EndCommand(CommandState::Succeeded);
+}
+
+void FtpCommandEngine::StopTransfer(CommandState outcome)
+{
+    if (!m_transfer.IsActive()) {
+        if (m_data)
+            m_data->CloseWinsock2();
+        EndCommand(outcome);
+        return;
+    }
+    const bool finished = m_transfer.Stop(outcome);
+    if (m_data)
+        m_data->CloseWinsock2();
+    if (finished)
+        endTransfer();
+}
+
+void FtpCommandEngine::endTransfer()
+{
+    const CommandState outcome = m_transfer.Outcome();
+    // A failed transfer's data connection is of no further use.
+    if (outcome != CommandState::Succeeded && m_data)
+        m_data->CloseWinsock2();
+    EndCommand(outcome);
+}
+
 bool FtpCommandEngine::WaitForReply(const QString& line)
 {
-    const double start = m_lastActivity;
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
     m_host.DisableGoUp();
     int shown = 0;
     bool result = false;
-    while (waitStep(start, verb, shown, result)) {
+    while (waitStep(verb, shown, result)) {
     }
     if (m_state == CommandState::Closing && !result)
         return false;
@@ -87,7 +164,7 @@ bool FtpCommandEngine::WaitForReply(const QString& line)
 }
 
 // One turn of the wait loop; false once the result is known.
-bool FtpCommandEngine::waitStep(double start, const QString& verb, int& shown, bool& result)
+bool FtpCommandEngine::waitStep(const QString& verb, int& shown, bool& result)
 {
     if (m_state == CommandState::Succeeded) {
         result = true;
@@ -100,43 +177,19 @@ bool FtpCommandEngine::waitStep(double start, const QString& verb, int& shown, b
         m_host.UnloadWindow();
         return false;
     }
-    const int control = m_winsock1.State();
-    if (control == WinsockControl::sckClosed || control == WinsockControl::sckError
-        || control == WinsockControl::sckConnectionPending)
+    if (!controlAlive()) {
+        EndCommand(CommandState::Failed);
         return false;
-    const int data = m_data ? m_data->Winsock2().State() : WinsockControl::sckClosed;
-    if (data == WinsockControl::sckError || data == WinsockControl::sckConnectionPending)
-        return false;
-    if (dataDone(start))
-        return true;
-    const double silent = Now() - m_lastActivity;
-    if (silent > ftpSettings().WaitTime && m_kind != TransferKind::Upload && m_kind != TransferKind::Download) {
-        if (m_state == CommandState::Cancelled || m_state == CommandState::Failed || !askToWait())
-            return false;
     }
+    // Transfers too: a download that receives nothing for the waiting time asks as well.
+    if (Now() - m_lastActivity > ftpSettings().WaitTime && !askToWait())
+        return false;
     const int seconds = int(std::lround(Now() - m_lastActivity));
     if (seconds != shown) {
         m_host.ShowStatus(QStringLiteral("%1: %2 seconds").arg(verb).arg(seconds), 2);
         shown = seconds;
     }
     return true;
-}
-
-// Listings and downloads end when the data connection closes, or when "226" came and the data
-// has been quiet for twice as long as it flowed.
-bool FtpCommandEngine::dataDone(double start)
-{
-    if (!m_data || !(m_lastCommand.startsWith(QLatin1String("LIST")) || m_lastCommand.startsWith(QLatin1String("RETR"))))
-        return false;
-    if (m_data->Winsock2().State() == WinsockControl::sckClosing) {
-        m_data->CloseWinsock2();
-        EndCommand(CommandState::Succeeded);
-    } else if (m_lastReply.startsWith(QLatin1String("226")) && start < m_lastActivity
-               && Now() - m_lastActivity > 2 * (m_lastActivity - start)) {
-        m_data->CloseWinsock2();
-        EndCommand(CommandState::Succeeded);
-    }
-    return false;
 }
 
 bool FtpCommandEngine::askToWait()
@@ -146,12 +199,38 @@ bool FtpCommandEngine::askToWait()
                                         "Do you want to wait the server response ?\r\n")
                              .arg(ftpSettings().WaitTime);
     const int answer = Boxara::instance().Show(text, QStringLiteral("Duopane"), QStringLiteral("&Yes"), QStringLiteral("&No"));
-    if (answer == 0)
+    if (answer == 0) {
         Touch();
-    // A command given up on has failed; left pending it would keep the window busy for good.
-    if (answer == 1)
+        return true;
+    }
+    // "&No" or a closed box: the command given up on has failed (a transfer the user stopped is
+    // cancelled); left pending it would keep the window busy for good.
+    const bool stopping = m_transfer.Current() == FtpTransferOperation::State::Stopping;
+    if (m_transfer.IsActive() && m_data)
+        m_data->CloseWinsock2();
+    EndCommand(stopping ? CommandState::Cancelled : CommandState::Failed);
+    return false;
+}
+
+bool FtpCommandEngine::controlAlive() const
+{
+    switch (m_winsock1.State()) {
+    case WinsockControl::sckResolvingHost:
+    case WinsockControl::sckHostResolved:
+    case WinsockControl::sckConnecting:
+    case WinsockControl::sckConnected:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The server hung up: what it sent before is still read, then the command in flight has failed.
+void FtpCommandEngine::controlClosed()
+{
+    dataArrival();
+    if (m_state == CommandState::Pending)
         EndCommand(CommandState::Failed);
-    return answer != 1;
 }
 
 void FtpCommandEngine::dataArrival()
@@ -165,43 +244,58 @@ void FtpCommandEngine::dataArrival()
 
 void FtpCommandEngine::HandleReply(const QString& line)
 {
-    QString code;
-    if (line.size() >= 4 && line[3] == QLatin1Char(' ')) {
-        code = line.left(3);
+    const FtpReply reply = FtpReply::FromLine(line);
+    if (reply.IsFinal()) {
         m_lastReply = line;
+        m_lastReplyCode = reply.code;
     }
-    const bool error = code == QLatin1String("332") || (!code.isEmpty() && code >= QLatin1String("400"));
-    LogLine(error ? FtpLogColour::Red : FtpLogColour::Black, line);
-    if (code.isEmpty())
+    LogLine(reply.code == 332 || reply.IsError() ? FtpLogColour::Red : FtpLogColour::Black, line);
+    if (!reply.IsFinal())
         return;
-    static const QStringList succeeding = {"200", "202", "215", "220", "221", "230", "250", "331"};
-    if (code == QLatin1String("125") || code == QLatin1String("150")) {
+    if (reply.code == 125 || reply.code == 150) {
         if (m_data)
             m_data->TransferStart(line);
-    } else if (succeeding.contains(code)) {
+    } else if (m_transfer.IsActive()) {
+        if (!reply.IsPreliminary() && m_transfer.FinalReply(reply.code))
+            endTransfer();
+    } else {
+        handleFinalReply(reply);
+    }
+}
+
+// What a final reply means for a command that moves no data.
+void FtpCommandEngine::handleFinalReply(const FtpReply& reply)
+{
+    switch (reply.code) {
+    case 200: case 202: case 215: case 220: case 221: case 230: case 250: case 331:
         EndCommand(CommandState::Succeeded);
-    } else if (code == QLatin1String("225")) {
-        if (m_lastCommand.startsWith(QLatin1String("ABOR")))
+        break;
+    case 225: case 226:
+        if (m_verb == FtpVerb::Abor)
             EndCommand(CommandState::Succeeded);
-    } else if (code == QLatin1String("226")) {
-        if (m_lastCommand.startsWith(QLatin1String("ABOR")) || m_lastCommand.startsWith(QLatin1String("STOR")))
-            EndCommand(CommandState::Succeeded);
-    } else if (code == QLatin1String("227")) {
+        break;
+    case 227:
         if (m_data)
-            m_data->PassiveReply(line);
-    } else if (code == QLatin1String("257")) {
-        if (m_lastCommand == QLatin1String("PWD"))
-            readPwd(line);
+            m_data->PassiveReply(reply.text);
+        break;
+    case 257:
+        if (m_verb == FtpVerb::Pwd)
+            readPwd(reply.text);
         EndCommand(CommandState::Succeeded);
-    } else if (code == QLatin1String("332")) {
+        break;
+    case 332:
         EndCommand(CommandState::Failed);
-    } else if (code == QLatin1String("350")) {
-        if (m_lastCommand.startsWith(QLatin1String("RNFR")))
+        break;
+    case 350:
+        if (m_verb == FtpVerb::Rnfr)
             renameQuestion();
         else
             EndCommand(CommandState::Succeeded);
-    } else if (code >= QLatin1String("400")) {
-        EndCommand(CommandState::Failed);
+        break;
+    default:
+        if (reply.IsError())
+            EndCommand(CommandState::Failed);
+        break;
     }
 }
 
@@ -210,7 +304,7 @@ void FtpCommandEngine::readPwd(const QString& line)
     QString folder = line.section(QLatin1Char('"'), 1, 1);
     if (folder != QLatin1String("/"))
         folder += QLatin1Char('/');
-    StartFolder = folder;
+    m_startFolder = folder;
 }
 
 void FtpCommandEngine::renameQuestion()
@@ -249,16 +343,19 @@ bool FtpCommandEngine::LogOn()
     m_winsock1.SetRemotePort(quint16(settings.RemotePort));
     if (m_winsock1.Connect() != 0 || !WaitForReply(QStringLiteral("CONNECT")))
         return false;
-    SendCommand(TransferKind::None, QStringLiteral("USER ") + settings.UserName);
-    if (!SendCommand(TransferKind::None, QStringLiteral("PASS ") + settings.Password))
+    if (!SendCommand(TransferKind::None, QStringLiteral("USER ") + settings.UserName))
+        return false;
+    // "230" to USER: logged on without a password.
+    if (m_lastReplyCode != 230 && !SendCommand(TransferKind::None, QStringLiteral("PASS ") + settings.Password))
         return false;
     SendCommand(TransferKind::Listing, QStringLiteral("SYST"));
     if (!settings.RemoteFolder.isEmpty())
         SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(settings.RemoteFolder));
-    StartFolder.clear();
-    if (!SendCommand(TransferKind::None, QStringLiteral("PWD")) || StartFolder.isEmpty())
+    m_startFolder.clear();
+    if (!SendCommand(TransferKind::None, QStringLiteral("PWD")) || m_startFolder.isEmpty())
         return false;
-    CurrentFolder = StartFolder;
+    m_currentFolder = m_startFolder;
+    m_treeReady = true;
     return true;
 }
 
@@ -278,7 +375,8 @@ void FtpCommandEngine::Reset()
         QuitControl();
     m_reader.clear();
     m_lastCommand.clear();
-    CurrentFolder.clear();
-    StartFolder.clear();
-    TreeReady = false;
+    m_verb = FtpVerb::Other;
+    m_currentFolder.clear();
+    m_startFolder.clear();
+    m_treeReady = false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpReply.h"
 #include "ftp/engine/FtpReplyReader.h"
+#include "ftp/engine/FtpTransferOperation.h"
 #include "platform/net/WinsockControl.h"
 
 #include <QElapsedTimer>
@@ -11,6 +13,9 @@
 #include <functional>
 
 class FtpDataEngine;
+
+// The commands whose replies mean something of their own; every other one is Other.
+enum class FtpVerb { Other, Pwd, Pasv, Rnfr, Abor };
 
 // The control connection: one command in flight, its state moved by the reply table, and the
 // wait loop that lets events run until the reply came.
@@ -26,12 +31,21 @@ public:
     TransferKind Kind() const { return m_kind; }
     const QString& LastCommand() const { return m_lastCommand; }
     const QString& LastReply() const { return m_lastReply; }
-    void ClearLastCommand() { m_lastCommand.clear(); }
+    int LastReplyCode() const { return m_lastReplyCode; }
 
     void BeginCommand(TransferKind kind);
     void EndCommand(CommandState state);
     void SendRaw(const QString& line);
     bool SendCommand(TransferKind kind, const QString& line);
+    // LIST, RETR or STOR: waits until the data connection has closed and the final reply came.
+    bool SendTransfer(TransferKind kind, const QString& line);
+    // The data connection closed: a transfer in flight may now be finished.
+    void DataClosed();
+    // The data connection to the server's passive port is made: PASV has done its part.
+    void DataConnected();
+    // Stops the transfer in flight with that outcome, once its final reply came; any other
+    // command ends with it at once.
+    void StopTransfer(CommandState outcome);
     bool WaitForReply(const QString& line);
     void HandleReply(const QString& line);
     void LogLine(FtpLogColour colour, const QString& text);
@@ -46,10 +60,12 @@ public:
     // The window unloads: every later command ends at once.
     void EnterClosing();
 
-    // Folders: the one shown, and the one PWD reported right after logon.
-    QString CurrentFolder;
-    QString StartFolder;
-    bool TreeReady = false;
+    // Folders: the server's current one, and the one PWD reported right after logon. Listings
+    // are fetched once logged on (the tree is ready).
+    const QString& CurrentFolder() const { return m_currentFolder; }
+    const QString& StartFolder() const { return m_startFolder; }
+    bool TreeReady() const { return m_treeReady; }
+    void SetCurrentFolder(const QString& folder) { m_currentFolder = folder; }
 
     // Seconds on a steady clock; set when a command begins and when data moves.
     double Now() const { return m_clock.elapsed() / 1000.0; }
@@ -60,12 +76,16 @@ public:
     std::function<QString(const QString& oldName)> AskNewName;
 
 private:
+    bool send(TransferKind kind, const QString& line, bool transfer);
     void dataArrival();
     void socketError(int number, const QString& description);
+    void controlClosed();
+    bool controlAlive() const;
+    void handleFinalReply(const FtpReply& reply);
+    void endTransfer();
     void readPwd(const QString& line);
     void renameQuestion();
-    bool waitStep(double start, const QString& verb, int& shown, bool& result);
-    bool dataDone(double start);
+    bool waitStep(const QString& verb, int& shown, bool& result);
     bool askToWait();
 
     FtpEngineHost& m_host;
@@ -75,8 +95,14 @@ private:
     CommandState m_state = CommandState::Succeeded;
     TransferKind m_kind = TransferKind::None;
     QString m_lastCommand;
+    FtpVerb m_verb = FtpVerb::Other;
     QString m_lastReply;
+    int m_lastReplyCode = 0;
+    FtpTransferOperation m_transfer;
     QString m_oldName;
+    QString m_currentFolder;
+    QString m_startFolder;
+    bool m_treeReady = false;
     QElapsedTimer m_clock;
     double m_lastActivity = 0;
 };

@@ -20,11 +20,11 @@ FtpDataEngine::FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QOb
     connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataEngine::dataArrival);
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
     connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataEngine::sendComplete);
+    connect(&m_winsock2, &WinsockControl::OnClose, this, &FtpDataEngine::CloseWinsock2);
     connect(&m_winsock2, &WinsockControl::OnConnect, this, [this] {
-        m_command.LogLine(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
+        emit Log(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
                                                      .arg(m_winsock2.RemoteHostIP()).arg(m_winsock2.RemotePort()));
-        if (m_command.LastCommand() == QLatin1String("PASV"))
-            m_command.EndCommand(CommandState::Succeeded);
+        emit Connected();
     });
     connect(&m_winsock2, &WinsockControl::OnConnectionRequest, this, [this](qintptr id) {
         m_winsock2.Close();
@@ -35,25 +35,27 @@ FtpDataEngine::FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QOb
             sendNextChunk();
     });
     connect(&m_winsock2, &WinsockControl::OnError, this, [this](int number, const QString& description) {
-        m_command.LogLine(FtpLogColour::Red, QStringLiteral("%1 : %2").arg(number).arg(description));
-        CloseWinsock2();
-        m_command.EndCommand(CommandState::Failed);
+        emit Log(FtpLogColour::Red, QStringLiteral("%1 : %2").arg(number).arg(description));
+        emit Failed();
     });
 }
 
 void FtpDataEngine::CloseWinsock2()
 {
+    const int state = m_winsock2.State();
     // What already arrived still belongs to the listing or the file.
     if (m_winsock2.BytesReceived() > 0)
         takeBytes(m_winsock2.GetData());
     m_winsock2.Close();
+    if (state == WinsockControl::sckConnected || state == WinsockControl::sckClosing)
+        emit Closed();
     platform::DoEvents();
 }
 
 QString FtpDataEngine::MakePortArgument()
 {
-    const int state = m_winsock2.State();
-    if (state != WinsockControl::sckListening && state != WinsockControl::sckConnected) {
+    // Each transfer gets a fresh listening port; a connection left from an earlier one is dropped.
+    if (m_winsock2.State() != WinsockControl::sckListening) {
         m_winsock2.Close();
         // Listen where the server reaches us: the local end of the control connection.
         m_winsock2.Bind(0, m_command.Winsock1().LocalIP());
@@ -70,6 +72,7 @@ QString FtpDataEngine::MakePortArgument()
 
 bool FtpDataEngine::PrepareDataConnection(TransferKind kind)
 {
+    m_kind = kind;
     if (ftpSettings().PassiveMode)
         return m_command.SendCommand(kind, QStringLiteral("PASV"));
     const QString argument = MakePortArgument();
@@ -83,21 +86,21 @@ void FtpDataEngine::PassiveReply(const QString& line)
     const mFTPMain::PassiveAddress address = mFTPMain::ParsePassiveReply(line);
     if (!address.valid)
         return;
-    m_command.LogLine(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(address.host).arg(address.port));
+    emit Log(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(address.host).arg(address.port));
     CloseWinsock2();
     m_winsock2.Connect(address.host, address.port);
 }
 
 void FtpDataEngine::TransferStart(const QString& line)
 {
-    if (m_command.Kind() == TransferKind::Upload) {
+    if (m_kind == TransferKind::Upload) {
         if (m_winsock2.State() == WinsockControl::sckConnected)
             sendNextChunk();
         else
             m_sendWhenConnected = true;
         return;
     }
-    if (m_command.Kind() != TransferKind::Download || !m_command.LastCommand().startsWith(QLatin1String("RETR")))
+    if (m_kind != TransferKind::Download)
         return;
     const qint64 announced = mFTPMain::ParseAnnouncedSize(line);
     if (announced < 0)
@@ -117,10 +120,10 @@ void FtpDataEngine::takeBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
-    m_command.Touch();
-    if (m_command.Kind() == TransferKind::Listing)
+    emit Activity();
+    if (m_kind == TransferKind::Listing)
         appendListing(bytes);
-    else if (m_command.Kind() == TransferKind::Download)
+    else if (m_kind == TransferKind::Download)
         writeDownload(bytes);
 }
 
@@ -188,14 +191,15 @@ void FtpDataEngine::writeDownload(const QByteArray& bytes)
 {
     if (!m_file.isOpen() || m_file.write(bytes) != bytes.size()) {
         const QString name = QFileInfo(m_file.fileName()).fileName();
-        m_command.LogLine(FtpLogColour::Red,
+        emit Log(FtpLogColour::Red,
                           QStringLiteral("Downloading '%1' is failed.\r\n"
                                          "The server response is too fast to syncronize WinSock control.\r\n"
                                          "Before retrieving some final data transfered, the WinSock control is closing.\r\n"
                                          "\r\nChange Passive Mode and try it again !!!\r\n").arg(name));
         // A file that cannot be written is a failed download, never a short one taken as done.
+        // The bytes still coming are dropped with the connection.
         m_winsock2.Close();
-        m_command.EndCommand(CommandState::Failed);
+        emit Failed();
         return;
     }
     m_fileDone = m_file.pos();
@@ -212,8 +216,12 @@ void FtpDataEngine::sendNextChunk()
     if (m_fileDone == 0 && m_readDone == 0)
         SetPrg1(0, double(m_fileSize));
     const qint64 length = std::min(m_fileSize - m_readDone, kChunkSize);
-    if (length <= 0)
+    if (length <= 0) {
+        // An empty file: closing the connection is all there is to send.
+        if (m_fileDone >= m_fileSize)
+            CloseWinsock2();
         return;
+    }
     const QByteArray chunk = readChunk(length);
     if (chunk.size() != length || m_winsock2.SendData(chunk) != 0) {
         transferFailed(QStringLiteral("Uploading '%1' is failed.\r\nSWITCH PASSIVE MODE, if it fails again.")
@@ -238,7 +246,7 @@ QByteArray FtpDataEngine::readChunk(qint64 length)
 
 void FtpDataEngine::sendProgress(qint64 bytes)
 {
-    m_command.Touch();
+    emit Activity();
     m_fileDone += bytes;
     m_progress.fileValue = double(m_fileDone);
     m_progress.totalValue = double(BatchDone + m_fileDone);
@@ -247,7 +255,7 @@ void FtpDataEngine::sendProgress(qint64 bytes)
 
 void FtpDataEngine::sendComplete()
 {
-    if (m_command.Kind() != TransferKind::Upload)
+    if (m_kind != TransferKind::Upload)
         return;
     if (m_fileDone < m_fileSize)
         sendNextChunk();
@@ -258,9 +266,8 @@ void FtpDataEngine::sendComplete()
 void FtpDataEngine::transferFailed(const QString& text)
 {
     platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
-    m_command.LogLine(FtpLogColour::Red, text);
-    CloseWinsock2();
-    m_command.EndCommand(CommandState::Failed);
+    emit Log(FtpLogColour::Red, text);
+    emit Failed();
 }
 
 namespace {

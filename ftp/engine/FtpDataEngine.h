@@ -11,7 +11,8 @@
 class FtpCommandEngine;
 
 // The data connection: passive or active set-up, listing text, the bytes of a download going
-// to its file and the chunks of an upload, with the two progress bars' numbers.
+// to its file and the chunks of an upload, with the two progress bars' numbers. What happens on
+// it is reported as signals; only the set-up (PASV or PORT) goes through the control connection.
 class FtpDataEngine : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QObject* parent = nullptr);
 
     platform::WinsockControl& Winsock2() { return m_winsock2; }
+    // Takes what already arrived and closes the data connection (or the port waiting for one).
     void CloseWinsock2();
     QString MakePortArgument();
     // PASV or PORT for the next transfer of that kind; false when the server refused.
@@ -49,6 +51,17 @@ public:
     qint64 FileDone() const { return m_fileDone; }
     qint64 BatchDone = 0;
 
+signals:
+    void Log(FtpLogColour colour, const QString& text);
+    // Bytes moved: the wait for the server starts again.
+    void Activity();
+    // The connection to the server's passive port is made.
+    void Connected();
+    // The data connection ended: the server closed it, or we did once an upload was sent.
+    void Closed();
+    // The connection broke, or the file cannot be read or written: the transfer has failed.
+    void Failed();
+
 private:
     void dataArrival();
     void takeBytes(const QByteArray& bytes);
@@ -73,5 +86,7 @@ private:
     QByteArray m_block;
     qsizetype m_blockPos = 0;
     bool m_sendWhenConnected = false;
+    // What the data connection carries: set for each transfer when it is prepared.
+    TransferKind m_kind = TransferKind::None;
     FtpProgress m_progress;
 };

@@ -119,29 +119,72 @@ UnixDate unixDay(QByteArrayView monthText, QByteArrayView dayText, QByteArrayVie
     return {QDate(year, month, day), QTime(0, 0)};
 }
 
+// The year a Unix date gives in place of its time: four digits.
+int unixYear(QByteArrayView text)
+{
+    return text.size() == 4 ? number(text, 4) : -1;
+}
+
+// "Jan 15 10:30", "Jan 15 2003": a month name, a day of 1..31 and a time or a year.
+UnixField monthNameDate(const QByteArrayView* f, int available, int currentYear)
+{
+    if (available < 3 || monthNumber(f[0]) == 0)
+        return {};
+    const int day = number(f[1], 2);
+    if (day < 1 || day > 31 || (unixYear(f[2]) < 1000 && !clock(f[2], false).isValid()))
+        return {};
+    const UnixDate date = unixDay(f[0], f[1], f[2], currentYear);
+    return {3, {date.day, date.time}};
+}
+
+// "2005-06-07 21:22" (ls --time-style=long-iso).
+UnixField isoDate(const QByteArrayView* f, int available)
+{
+    const QByteArrayView text = f[0];
+    if (available < 2 || text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    const int year = number(text.first(4), 4);
+    const int month = number(text.sliced(5, 2), 2);
+    const int day = number(text.sliced(8, 2), 2);
+    const QTime time = clock(f[1], false);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || !time.isValid())
+        return {};
+    return {2, {QDate(year, month, day), time}};
+}
+
+// "09-26 2000", "09-26 13:45".
+UnixField numericDate(const QByteArrayView* f, int available, int currentYear)
+{
+    const QByteArrayView text = f[0];
+    if (available < 2 || text.size() != 5 || text[2] != '-')
+        return {};
+    const int month = number(text.first(2), 2);
+    const int day = number(text.sliced(3), 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return {};
+    const int year = unixYear(f[1]);
+    if (year >= 1000)
+        return {2, {QDate(year, month, day), QTime(0, 0)}};
+    const QTime time = clock(f[1], false);
+    if (!time.isValid())
+        return {};
+    return {2, {QDate(currentYear, month, day), time}};
+}
+
 } // namespace
 
-bool isWindowsDate(QByteArrayView date, QByteArrayView time)
+UnixField findUnixDate(const QByteArrayView* fields, int available, int currentYear)
 {
-    return windowsDay(date).isValid() && clock(time, true).isValid();
+    if (const UnixField named = monthNameDate(fields, available, currentYear); named.count)
+        return named;
+    if (const UnixField iso = isoDate(fields, available); iso.count)
+        return iso;
+    return numericDate(fields, available, currentYear);
 }
 
-bool isUnixDate(QByteArrayView month, QByteArrayView day, QByteArrayView timeOrYear, int currentYear)
+Stamp windowsDate(QByteArrayView date, QByteArrayView time)
 {
-    const UnixDate date = unixDay(month, day, timeOrYear, currentYear);
-    // Feb 29 without a year is a date even when this year has no such day.
-    return date.day.isValid() || (date.time.isValid() && monthNumber(month) == 2 && number(day, 2) == 29);
-}
-
-Stamp parse(const QByteArrayView* fields, int count, int currentYear)
-{
-    if (count == 2)
-        return {windowsDay(fields[0]), clock(fields[1], true)};
-    if (count == 3) {
-        const UnixDate date = unixDay(fields[0], fields[1], fields[2], currentYear);
-        return {date.day, date.time};
-    }
-    return {};
+    return {windowsDay(date), clock(time, true)};
 }
 
 } // namespace FtpListDate

@@ -4,20 +4,30 @@
 #include <QDate>
 #include <QTime>
 
-// The dates FTP listings carry: "01-15-03 10:30AM" in Windows listings, "Jan 15 10:30" or
-// "Jan 15 2003" in Unix ones. Read from the listing's bytes, as the parser keeps them.
+// The dates FTP listings carry: "01-15-03 10:30AM" in Windows listings, "Jan 15 10:30",
+// "Jan 15 2003", "2005-06-07 21:22" or "09-26 2000" in Unix ones. Read from the listing's
+// bytes, as the parser keeps them.
 namespace FtpListDate {
 
-bool isWindowsDate(QByteArrayView date, QByteArrayView time);
-// A Unix date without a year falls in currentYear (asked of the clock once per listing).
-bool isUnixDate(QByteArrayView month, QByteArrayView day, QByteArrayView timeOrYear, int currentYear);
 // A listing's date and time, kept apart: a local date-time would ask the time zone every time.
 struct Stamp {
     QDate date;
     QTime time;
     bool isValid() const { return date.isValid() && time.isValid(); }
 };
-// Reads either form from its fields (two for Windows, three for Unix); invalid when it is neither.
-Stamp parse(const QByteArrayView* fields, int count, int currentYear);
+// A Windows line's date and time ("01-15-03", "1/15/2003"; "10:30AM", "22:30"); invalid when
+// the two fields are not one.
+Stamp windowsDate(QByteArrayView date, QByteArrayView time);
+
+// A date of a Unix line starting at fields[0] (a date without a year falls in currentYear, asked
+// of the clock once per listing): "Jan 15 10:30" and "Jan 15 2003", the ISO
+// "2005-06-07 21:22" and the numeric "09-26 2000" or "09-26 13:45". `count` is the number of
+// fields it spans, 0 when none starts there. A date of the right shape whose day the calendar
+// does not have ("Feb 30 2003") still counts; its stamp is invalid.
+struct UnixField {
+    int count = 0;
+    Stamp stamp;
+};
+UnixField findUnixDate(const QByteArrayView* fields, int available, int currentYear);
 
 } // namespace FtpListDate

@@ -2,6 +2,7 @@
 
 #include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
 
 FtpListingCache::FtpListingCache(FtpCommandEngine& command, FtpDataEngine& data, FtpEngineHost& host)
@@ -13,7 +14,7 @@ FtpListingCache::FtpListingCache(FtpCommandEngine& command, FtpDataEngine& data,
 
 bool FtpListingCache::ListFolder(QString& key)
 {
-    if (!m_command.TreeReady)
+    if (!m_command.TreeReady())
         return true;
     m_host.ShowStatus(QStringLiteral("Getting List of Files and Folders. Wait a Second..."), 1);
     if (!key.endsWith(QLatin1Char('/')))
@@ -32,22 +33,23 @@ bool FtpListingCache::fetch(const QString& key)
     m_data.ClearListing();
     if (!m_data.PrepareDataConnection(TransferKind::Listing))
         return false;
-    if (key == m_command.CurrentFolder) {
-        if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("LIST")))
+    if (key == m_command.CurrentFolder()) {
+        if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST")))
             return false;
     } else if (!key.contains(QLatin1Char(' '))) {
-        if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("LIST ") + mFTPMain::StripTrailingSlash(key)))
+        if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST ") + mFTPMain::StripTrailingSlash(key)))
             return false;
     } else {
         // Servers split LIST arguments at blanks, so such a folder is listed from inside.
         if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(key)))
             return false;
-        if (!m_command.SendCommand(TransferKind::Listing, QStringLiteral("LIST")))
+        if (!m_command.SendTransfer(TransferKind::Listing, QStringLiteral("LIST")))
             return false;
-        m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder));
+        m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder()));
     }
     auto list = std::make_unique<cFTPList>();
     QByteArray text = m_data.TakeListing();
+    list->SetShowHidden(ftpSettings().ShowHidden);
     list->SetFTPFileList(text);
     list->SetFolder(key);
     cFTPList& added = *list;
@@ -74,7 +76,7 @@ bool FtpListingCache::resolveLinks(cFTPList& list)
     }
     if (!tried)
         return true;
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder));
+    return m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(m_command.CurrentFolder()));
 }
 
 cFTPList* FtpListingCache::Find(const QString& key) const

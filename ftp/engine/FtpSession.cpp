@@ -16,6 +16,11 @@ FtpSession::FtpSession(FtpEngineHost& host, QObject* parent)
     , m_transfers(m_command, m_data, m_cache, host)
 {
     m_command.SetDataEngine(&m_data);
+    connect(&m_data, &FtpDataEngine::Closed, &m_command, &FtpCommandEngine::DataClosed);
+    connect(&m_data, &FtpDataEngine::Failed, &m_command, [this] { m_command.StopTransfer(CommandState::Failed); });
+    connect(&m_data, &FtpDataEngine::Connected, &m_command, &FtpCommandEngine::DataConnected);
+    connect(&m_data, &FtpDataEngine::Activity, &m_command, &FtpCommandEngine::Touch);
+    connect(&m_data, &FtpDataEngine::Log, &m_command, &FtpCommandEngine::LogLine);
     m_command.AskNewName = [this](const QString& oldName) { return askNewName(oldName); };
 }
 
@@ -56,7 +61,10 @@ bool FtpSession::AbortCommand()
 
 bool FtpSession::ChangeFolder(const QString& folder)
 {
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(folder));
+    if (!m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(folder)))
+        return false;
+    m_command.SetCurrentFolder(folder);
+    return true;
 }
 
 bool FtpSession::SendKeepAlive()
@@ -102,7 +110,7 @@ bool FtpSession::DeleteItems(const QList<int>& selected)
     const QString text = QStringLiteral("Delete selected %1 files and folders ? ").arg(selected.size());
     if (Boxara::instance().Show(text, QStringLiteral("Deleting..."), QStringLiteral("&Yes"), QStringLiteral("&No")) != 0)
         return false;
-    const QString current = m_command.CurrentFolder;
+    const QString current = m_command.CurrentFolder();
     const cFTPList* shown = m_cache.Find(current);
     if (!shown)
         return false;

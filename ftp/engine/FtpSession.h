@@ -23,6 +23,10 @@ public:
     FtpTransferEngine& Transfers() { return m_transfers; }
 
     bool IsConnected() const { return m_command.IsConnected(); }
+    // The connection's folders (keys ending with "/"), and whether listings are fetched yet.
+    const QString& CurrentFolder() const { return m_command.CurrentFolder(); }
+    const QString& StartFolder() const { return m_command.StartFolder(); }
+    bool TreeReady() const { return m_command.TreeReady(); }
     // A command is pending or the data connection is open.
     bool IsBusy() const;
 
@@ -33,6 +37,7 @@ public:
     void Disconnect();
     void ResetConnection();
     bool AbortCommand();
+    // CWD to a folder key; the current folder once the server agreed.
     bool ChangeFolder(const QString& folder);
     // Asks for a name and makes that folder in the current one.
     bool MakeFolder();

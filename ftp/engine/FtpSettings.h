@@ -14,6 +14,8 @@ struct FtpSettings {
     qint32 RemotePort = 21;
     qint32 WaitTime = 30;
     bool PassiveMode = false;
+    // Names beginning with "." are listed.
+    bool ShowHidden = false;
     bool WindowOpen = false;
 };
 

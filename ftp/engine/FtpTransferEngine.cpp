@@ -47,24 +47,25 @@ QString FtpTransferEngine::LocalPathFor(const QString& relativeRemotePath) const
 
 void FtpTransferEngine::pollCancel()
 {
-    if (!m_host.TransferCanceled())
+    // Between two commands there is nothing to stop: the next command would start over the
+    // cancelled state and the cancel would be lost. The next tick finds the command in flight.
+    if (m_command.State() != CommandState::Pending || !m_host.TransferCanceled())
         return;
-    m_data.CloseWinsock2();
-    m_command.EndCommand(CommandState::Cancelled);
+    m_command.StopTransfer(CommandState::Cancelled);
 }
 
 bool FtpTransferEngine::sendTransfer(TransferKind kind, const QString& command)
 {
     if (!m_data.PrepareDataConnection(kind))
         return false;
-    return m_command.SendCommand(kind, command);
+    return m_command.SendTransfer(kind, command);
 }
 
 bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
 {
     m_host.ShowStatus(QStringLiteral("Downloading '%1'...").arg(remotePath), 1);
     const QString localPath = LocalPathFor(remotePath);
-    m_host.ShowProgressLabels(ftpSettings().Host + m_command.CurrentFolder, m_localFolder, remotePath);
+    m_host.ShowProgressLabels(ftpSettings().Host + m_command.CurrentFolder(), m_localFolder, remotePath);
     bool result = false;
     if (localPath.isEmpty()) {
         // The server named a file outside the folder the user chose.
@@ -87,6 +88,9 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
     if (!result && m_command.State() != CommandState::Cancelled && m_command.State() != CommandState::Closing) {
         m_command.BeginCommand(TransferKind::None);
         m_command.EndCommand(CommandState::Failed);
+        // A failed download leaves no partial file; one the user stopped stays as far as it came.
+        if (!localPath.isEmpty())
+            QFile::remove(localPath);
     }
     m_host.ShowStatus(QStringLiteral("Done"), 1);
     return result;
@@ -96,7 +100,7 @@ bool FtpTransferEngine::UploadFile(const QString& name, qint64 size)
 {
     const QString localPath = m_localFolder + name;
     m_host.ShowStatus(QStringLiteral("Uploading '%1'...").arg(name), 1);
-    m_host.ShowProgressLabels(m_localFolder, ftpSettings().Host + m_command.CurrentFolder, name);
+    m_host.ShowProgressLabels(m_localFolder, ftpSettings().Host + m_command.CurrentFolder(), name);
     bool result = false;
     if (m_data.OpenUpload(localPath, size))
         result = sendTransfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
@@ -148,10 +152,6 @@ bool FtpTransferEngine::runBatch(Direction direction, const QString& localFolder
         m_data.BatchDone = 0;
         for (const BatchItem& item : items) {
             const QString name = quotedName(item.path);
-            if (item.size == 0) {
-                m_command.LogLine(FtpLogColour::Magenta, QStringLiteral("%1 %2 is aborted since it has 0 size.").arg(verb, name));
-                continue;
-            }
             transferOne(direction, item.path, item.size);
             if (m_command.State() == CommandState::Cancelled) {
                 m_command.LogLine(FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb));
@@ -191,7 +191,7 @@ QStringList FtpTransferEngine::TransferListLines(const cFTPList& list, const QLi
 bool FtpTransferEngine::walkRemote(const QString& localBase, QStringList& queue, QStringList& files)
 {
     QSet<QString> visited;
-    const QString& current = m_command.CurrentFolder;
+    const QString& current = m_command.CurrentFolder();
     while (!queue.isEmpty()) {
         QString head = queue.takeFirst();
         // Link targets may point anywhere; only folders below the current one are fetched,
@@ -224,7 +224,8 @@ bool FtpTransferEngine::DownloadTransferList(const QString& targetFolder, const 
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        (line.contains(QLatin1Char('?')) ? files : queue).append(line);
+        // Folders are full paths ending with "/"; files end with "?size" (names may hold "?").
+        (line.endsWith(QLatin1Char('/')) ? queue : files).append(line);
     }
     walkRemote(localBase, queue, files);
     if (files.isEmpty())

@@ -63,10 +63,6 @@ private:
 
 } // namespace
 
-struct cFTPList::Positions {
-    int date, dateCount, name, size, folderTest;
-};
-
 void cFTPList::SetFTPFileList(QString& listing)
 {
     QByteArray bytes = listing.toUtf8();
@@ -88,8 +84,6 @@ void cFTPList::parse(QByteArray& text)
         m_text.truncate(kMaxText);
     m_written = 0;
     m_entries.clear();
-    m_layout = NoLayout;
-    m_hasAttributes = false;
     m_lastAttr = {};
     m_currentYear = QDate::currentDate().year();
     // "##,##0" groups even where the locale leaves grouping out.
@@ -100,29 +94,23 @@ void cFTPList::parse(QByteArray& text)
     const char* const end = base + m_text.size();
     qsizetype lines = 0;
     for (const char* p = base; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p)
-        lines += p > base && p[-1] == '\r';
+        ++lines;
     // The shortest line a layout accepts has seven characters and its line end.
-    m_entries.reserve(size_t(std::min(lines + 1, m_text.size() / 9 + 1)));
+    m_entries.reserve(size_t(std::min(lines + 1, m_text.size() / 8 + 1)));
     Fields fields;
     const char* line = base;
     while (line < end) {
-        // Only "\r\n" ends a line; a bare line feed stays inside it.
-        const char* feed = line;
-        const char* lineEnd = end;
-        while ((feed = static_cast<const char*>(std::memchr(feed, '\n', size_t(end - feed))))) {
-            if (feed > base && feed[-1] == '\r') {
-                lineEnd = feed - 1;
-                break;
-            }
-            ++feed;
-        }
+        // Lines end with "\r\n" or a bare line feed.
+        const char* feed = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+        const char* next = feed ? feed + 1 : end;
+        const char* lineEnd = feed ? feed : end;
+        if (lineEnd > line && lineEnd[-1] == '\r')
+            --lineEnd;
         if (lineEnd > line) {
             splitFields(line, lineEnd, fields);
             parseLine(fields, lineEnd);
         }
-        if (lineEnd == end)
-            break;
-        line = lineEnd + 2;
+        line = next;
     }
     m_text.truncate(m_written);
     m_text.squeeze();
@@ -169,57 +157,94 @@ void cFTPList::splitFields(const char* line, const char* end, Fields& fields)
     }
 }
 
-bool cFTPList::findLayout(const Fields& fields)
+bool cFTPList::parseLine(const Fields& fields, const char* lineEnd)
+{
+    if (fields.count < 4 || fields.field[0].isEmpty())
+        return false;
+    const char first = fields.field[0].front();
+    return first >= '0' && first <= '9' ? parseWindowsLine(fields, lineEnd) : parseUnixLine(fields, lineEnd);
+}
+
+// "." and ".." never; other names beginning with "." only when hidden files are shown.
+bool cFTPList::isListed(const char* from, const char* to) const
+{
+    if (from >= to)
+        return false;
+    if (*from != '.')
+        return true;
+    const qsizetype length = to - from;
+    const bool dots = length == 1 || (length == 2 && from[1] == '.');
+    return !dots && m_showHidden;
+}
+
+// "01-15-03  10:30AM       <DIR>          pub", "01-15-2003  22:31         1234 a  b.txt".
+bool cFTPList::parseWindowsLine(const Fields& fields, const char* lineEnd)
 {
     const QByteArrayView* f = fields.field;
-    if (FtpListDate::isWindowsDate(f[0], f[1])) {
-        m_layout = Windows;
-        m_hasAttributes = false;
-        return true;
-    }
-    if (fields.count < 8)
+    const FtpListDate::Stamp stamp = FtpListDate::windowsDate(f[0], f[1]);
+    if (!stamp.isValid())
         return false;
-    if (FtpListDate::isUnixDate(f[5], f[6], f[7], m_currentYear)) {
-        m_layout = UnixWithGroup;
-    } else if (FtpListDate::isUnixDate(f[4], f[5], f[6], m_currentYear)) {
-        m_layout = UnixWithoutGroup;
-    } else {
+    const bool folder = f[2] == "<DIR>";
+    qsizetype digits = 0;
+    while (digits < f[2].size() && f[2][digits] >= '0' && f[2][digits] <= '9')
+        ++digits;
+    if (!folder && (digits == 0 || digits != f[2].size()))
         return false;
+    // A size stands right before the name, one blank between; <DIR> is padded to the column
+    // where sizes end, so a folder name starts there or after the blanks, whichever is first.
+    const char* name = f[2].data() + f[2].size() + 1;
+    if (folder) {
+        const char* blanksEnd = f[3].data();
+        const char* column = f[1].data() + f[1].size() + 22;
+        name = column > name && column < blanksEnd ? column : blanksEnd;
     }
-    m_hasAttributes = true;
+    if (name >= lineEnd || !isListed(name, lineEnd))
+        return false;
+    Record record;
+    record.folder = folder;
+    keepDate(record, stamp, f[0], f[1]);
+    if (!folder)
+        keepSize(record, f[2]);
+    keepName(record, name, lineEnd, false);
+    m_entries.push_back(record);
     return true;
 }
 
-bool cFTPList::parseLine(const Fields& fields, const char* lineEnd)
+// "drwxr-xr-x 2 owner group 512 Jan 15 10:30 pub", with or without a group, a group with a
+// blank, and the dates FtpListDate reads. The date is found by its shape; the size stands
+// right before it and the name one blank after it.
+bool cFTPList::parseUnixLine(const Fields& fields, const char* lineEnd)
 {
-    if (fields.count < 4)
-        return false;
-    if (m_entries.empty() && !findLayout(fields))
-        return false;
-    static const Positions table[] = {
-        {0, 0, 0, 0, 0}, {0, 2, 3, 2, 2}, {5, 3, 8, 4, 0}, {4, 3, 7, 3, 0},
-    };
-    const Positions& p = table[m_layout];
     const QByteArrayView* f = fields.field;
-    if (fields.count <= p.name || f[p.name].startsWith('.'))
+    static constexpr QByteArrayView kTypes = "-dlbcpsD";
+    if (f[0].size() < 10 || !kTypes.contains(f[0].front()))
         return false;
-    Record record;
-    const QByteArrayView folderTest = f[p.folderTest];
-    record.folder = folderTest == "<DIR>" || folderTest.startsWith('d');
-    // Texts are kept in the order they stand in the line, each written over bytes already read.
-    if (m_hasAttributes) {
-        // Listings repeat a handful of permission texts; equal ones share one run.
-        if (f[0] != bytes(m_lastAttr))
-            m_lastAttr = keepText(f[0]);
-        record.attr = m_lastAttr;
+    FtpListDate::UnixField date;
+    int at = 2;
+    for (; at < fields.count - 1; ++at) {
+        date = FtpListDate::findUnixDate(f + at, fields.count - at, m_currentYear);
+        if (date.count)
+            break;
     }
-    if (p.date < p.size)
-        keepDate(record, fields, p);
+    if (!date.count)
+        return false;
+    const QByteArrayView last = f[at + date.count - 1];
+    const char* name = last.data() + last.size() + 1;
+    if (name >= lineEnd || !isListed(name, lineEnd))
+        return false;
+    // Read before the texts are kept: keeping one writes over the bytes of the line already read.
+    const char type = f[0].front();
+    Record record;
+    record.folder = type == 'd';
+    // Texts are kept in the order they stand in the line. Listings repeat a handful of
+    // permission texts; equal ones share one run.
+    if (f[0] != bytes(m_lastAttr))
+        m_lastAttr = keepText(f[0]);
+    record.attr = m_lastAttr;
     if (!record.folder)
-        keepSize(record, f[p.size]);
-    if (p.date > p.size)
-        keepDate(record, fields, p);
-    keepName(record, f[p.name].data(), lineEnd);
+        keepSize(record, f[at - 1]);
+    keepDate(record, date.stamp, f[at], last);
+    keepName(record, name, lineEnd, type == 'l');
     m_entries.push_back(record);
     return true;
 }
@@ -240,17 +265,14 @@ void cFTPList::keepSize(Record& record, QByteArrayView field)
     record.size = size;
 }
 
-void cFTPList::keepDate(Record& record, const Fields& fields, const Positions& p)
+void cFTPList::keepDate(Record& record, const FtpListDate::Stamp& stamp, QByteArrayView first, QByteArrayView last)
 {
-    const QByteArrayView* first = fields.field + p.date;
-    const FtpListDate::Stamp when = FtpListDate::parse(first, p.dateCount, m_currentYear);
-    if (when.isValid()) {
-        record.day = qint32(when.date.toJulianDay());
-        record.second = when.time.msecsSinceStartOfDay() / 1000;
+    if (stamp.isValid()) {
+        record.day = qint32(stamp.date.toJulianDay());
+        record.second = stamp.time.msecsSinceStartOfDay() / 1000;
         return;
     }
-    const QByteArrayView last = first[p.dateCount - 1];
-    record.dateText = compactSpan(first->data(), last.data() + last.size());
+    record.dateText = compactSpan(first.data(), last.data() + last.size());
 }
 
 namespace {
@@ -272,10 +294,10 @@ qsizetype arrowIn(QByteArrayView text)
 
 } // namespace
 
-void cFTPList::keepName(Record& record, const char* from, const char* to)
+void cFTPList::keepName(Record& record, const char* from, const char* to, bool link)
 {
-    record.name = compactSpan(from, to);
-    if (!m_hasAttributes)
+    record.name = keepText(QByteArrayView(from, to - from));
+    if (!link)
         return;
     const QByteArrayView name = bytes(record.name);
     const qsizetype arrow = arrowIn(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/engine/FtpListDate.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -16,8 +18,11 @@ struct TFILE {
     bool bFolder = false;
 };
 
-// A parsed LIST reply: Windows (DOS) lines or Unix long lines with or without a group column,
-// told apart by where the date stands in the first line that has one.
+// A parsed LIST reply: Windows (DOS) lines or Unix long lines. Each line is read on its own:
+// a DOS line starts with its date, a Unix line with its permissions, and its size and name stand
+// around its date wherever that is (no group, a group with a blank). A line that fits neither is
+// skipped. Names are taken as the server wrote them, blanks and all; " -> " splits only links.
+// "." and ".." are never listed, other names beginning with "." only when hidden files are shown.
 //
 // Listings may hold a million lines, so an entry keeps no strings of its own: names and links
 // are UTF-8 runs in one buffer (the listing's own, compacted in place as it is read), sizes and
@@ -28,6 +33,8 @@ public:
     void SetFTPFileList(QString& listing);
     // The same for the listing's bytes (UTF-8) as the data connection delivers them.
     void SetFTPFileList(QByteArray& listing);
+    // Whether names beginning with "." are listed; set before the listing is parsed.
+    void SetShowHidden(bool show) { m_showHidden = show; }
 
     int FileNumb() const { return m_fileNumb; }
     void SetFileNumb(int count);
@@ -52,7 +59,6 @@ public:
     QString Path(int index) const;
 
 private:
-    enum Layout { NoLayout = 0, Windows = 1, UnixWithGroup = 2, UnixWithoutGroup = 3 };
     // A run of m_text.
     struct Text {
         quint32 offset = 0;
@@ -68,24 +74,25 @@ private:
         qint32 second = 0;
         bool folder = false;
     };
-    // The first fields of one line, views into the buffer; no layout reads past the ninth,
-    // whatever follows belongs to the name.
-    static constexpr int kMaxFields = 9;
+    // The first fields of one line, views into the buffer; a date starts by the eighth field,
+    // whatever follows it belongs to the name.
+    static constexpr int kMaxFields = 10;
     struct Fields {
         QByteArrayView field[kMaxFields];
         int count = 0;
     };
-    struct Positions;
     // The buffer's offsets are 32-bit; a longer listing keeps its first lines.
     static constexpr qsizetype kMaxText = qsizetype(0x7fffffff);
 
     void parse(QByteArray& text);
     static void splitFields(const char* line, const char* end, Fields& fields);
     bool parseLine(const Fields& f, const char* lineEnd);
-    bool findLayout(const Fields& fields);
+    bool parseWindowsLine(const Fields& f, const char* lineEnd);
+    bool parseUnixLine(const Fields& f, const char* lineEnd);
+    bool isListed(const char* from, const char* to) const;
     void keepSize(Record& record, QByteArrayView field);
-    void keepDate(Record& record, const Fields& f, const Positions& p);
-    void keepName(Record& record, const char* from, const char* to);
+    void keepDate(Record& record, const FtpListDate::Stamp& stamp, QByteArrayView first, QByteArrayView last);
+    void keepName(Record& record, const char* from, const char* to, bool link);
     Text compactSpan(const char* from, const char* to);
     Text keepText(QByteArrayView bytes);
     Text appendText(const QString& value);
@@ -99,8 +106,7 @@ private:
     std::vector<Record> m_entries;
     int m_fileNumb = 0;
     QString m_folder;
-    Layout m_layout = NoLayout;
-    bool m_hasAttributes = false;
+    bool m_showHidden = false;
     int m_currentYear = 0;
     QString m_groupSeparator;
     Text m_lastAttr;

@@ -117,7 +117,8 @@ qint64 SizeFromText(const QString& text)
 
 BatchItem SplitBatchItem(const QString& item)
 {
-    const int mark = item.indexOf(QLatin1Char('?'));
+    // Names may hold "?"; sizes never do.
+    const qsizetype mark = item.lastIndexOf(QLatin1Char('?'));
     if (mark < 0)
         return {item, 0};
     return {item.left(mark), std::max<qint64>(0, SizeFromText(item.mid(mark + 1)))};

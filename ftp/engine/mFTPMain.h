@@ -31,7 +31,7 @@ QString MaskPassword(const QString& text);
 // A size as the list shows it ("##,##0" in the user's locale), and back; -1 when not a number.
 QString FormatSize(qint64 size);
 qint64 SizeFromText(const QString& text);
-// "name?size" items of batch lists and transfer-list files.
+// "name?size" items of batch lists and transfer-list files; the size follows the last "?".
 struct BatchItem {
     QString path;
     qint64 size = 0;

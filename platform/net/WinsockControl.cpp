@@ -190,10 +190,7 @@ void WinsockControl::attach(QTcpSocket* socket)
         emit OnConnect();
     });
     connect(socket, &QAbstractSocket::disconnected, this, &WinsockControl::peerClosed);
-    connect(socket, &QIODevice::readyRead, this, [this] {
-        if (m_socket)
-            emit OnDataArrival(m_socket->bytesAvailable());
-    });
+    connect(socket, &QIODevice::readyRead, this, &WinsockControl::offerData);
     connect(socket, &QIODevice::bytesWritten, this, &WinsockControl::bytesWritten);
     connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         // A peer that closes is the Close event, not an error.
@@ -210,6 +207,19 @@ void WinsockControl::socketStateChanged(int qtState)
         m_state = sckResolvingHost;
     else if (qtState == QAbstractSocket::ConnectingState)
         m_state = sckConnecting;
+}
+
+// Qt raises readyRead only once while its handler runs: bytes that came in while the handler let
+// events run (a question, a status text) would wait for the next arrival, which may never come
+// because the peer is waiting for us. They are offered again as long as the handler takes some.
+void WinsockControl::offerData()
+{
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        const qint64 taken = m_taken;
+        emit OnDataArrival(m_socket->bytesAvailable());
+        if (m_taken == taken)
+            return;
+    }
 }
 
 void WinsockControl::peerClosed()
@@ -251,7 +261,9 @@ QByteArray WinsockControl::GetData(qint64 maxLen)
 {
     if (!m_socket)
         return {};
-    return maxLen < 0 ? m_socket->readAll() : m_socket->read(maxLen);
+    QByteArray bytes = maxLen < 0 ? m_socket->readAll() : m_socket->read(maxLen);
+    m_taken += bytes.size();
+    return bytes;
 }
 
 QByteArray WinsockControl::PeekData(qint64 maxLen) const

@@ -75,6 +75,7 @@ private:
     void raiseError(int number);
     void socketStateChanged(int qtState);
     void peerClosed();
+    void offerData();
     void bytesWritten(qint64 bytes);
 
     QPointer<QTcpSocket> m_socket;
@@ -84,6 +85,8 @@ private:
     QHostAddress m_bindAddress;
     QString m_remoteHost;
     quint16 m_remotePort = 0;
+    // Bytes handed out by GetData, so offerData sees whether a handler took any.
+    qint64 m_taken = 0;
 };
 
 } // namespace platform

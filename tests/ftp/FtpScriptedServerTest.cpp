@@ -1,11 +1,13 @@
 // The engine against a scripted server: replies real servers rarely send.
 #include "tests/ftp/FtpTestClient.h"
 #include "tests/ftp/ScriptedFtpServer.h"
+#include "tests/ftp/TestFiles.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,7 +23,7 @@ TEST(FtpScripted, MultiLineGreetingSucceedsOnItsLastLineOnly)
     ASSERT_TRUE(client.logOn());
     EXPECT_TRUE(client.host.logged(FtpLogColour::Black, "220-Welcome to the archive"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Black, "220-Second line"));
-    EXPECT_EQ(client.session.Command().StartFolder, "/");
+    EXPECT_EQ(client.session.StartFolder(), "/");
     EXPECT_TRUE(client.host.logged(FtpLogColour::Blue, "PASS ******"));
     EXPECT_FALSE(client.host.logText().contains("secret"));
 }
@@ -81,7 +83,7 @@ TEST(FtpScripted, WindowsLayoutListing)
     ASSERT_EQ(list->FileNumb(), 3);
     EXPECT_TRUE(list->IsFolder(0));
     EXPECT_EQ(list->Path(0), "/pub/");
-    EXPECT_EQ(list->FileName(1), "a b.txt");
+    EXPECT_EQ(list->FileName(1), "a  b.txt");
     EXPECT_EQ(list->FileSize(2), "5,368,709,120");
     // Cached: a second listing of the folder sends no LIST.
     const int lists = server.received.filter("LIST").size();
@@ -160,7 +162,7 @@ TEST(FtpScripted, UnboundedReplyLineIsCutAndTheSessionGoesOn)
     for (const auto& line : client.host.log)
         longest = std::max(longest, line.second.size());
     EXPECT_LE(longest, 8200);
-    EXPECT_EQ(client.session.Command().StartFolder, "/");
+    EXPECT_EQ(client.session.StartFolder(), "/");
 }
 
 TEST(FtpScripted, UnboundedListingLineIsCut)
@@ -175,4 +177,234 @@ TEST(FtpScripted, UnboundedListingLineIsCut)
     ASSERT_EQ(list->FileNumb(), 2);
     EXPECT_LE(list->FileName(0).size(), 8192);
     EXPECT_EQ(list->FileName(1), "after");
+}
+
+namespace {
+
+using Step = ScriptedFtpServer::Step;
+
+// Passive and active data connections.
+class FtpScriptedTransfer : public ::testing::TestWithParam<bool> {
+protected:
+    bool passive() const { return GetParam(); }
+};
+
+// The data connection's opening, its bytes, its close and the final reply, in the orders servers
+// and a loaded machine give them.
+struct TransferOrder {
+    const char* name;
+    QList<Step> (*steps)(const QByteArray& data);
+};
+
+const TransferOrder kOrders[] = {
+    {"final reply before the connection", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"),
+                            Step::reply("226 Transfer complete\r\n"), Step::connectData(),
+                            Step::send(data), Step::close()};
+     }},
+    {"connection, data and close before any reply", [](const QByteArray& data) {
+         return QList<Step>{Step::connectData(), Step::send(data), Step::close(),
+                            Step::pause(50), Step::reply("150 Opening (120000 bytes)\r\n"),
+                            Step::reply("226 Transfer complete\r\n")};
+     }},
+    {"final reply while data still flows", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"), Step::pause(20), Step::send(data.left(1000)),
+                            Step::reply("226 Transfer complete\r\n"), Step::pause(300),
+                            Step::send(data.mid(1000)), Step::close()};
+     }},
+    {"final reply after the client closed", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(data),
+                            Step::closeWhenClientDoes(), Step::reply("226 Transfer complete\r\n")};
+     }},
+    {"data in pieces with pauses", [](const QByteArray& data) {
+         return QList<Step>{Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(data.left(40000)),
+                            Step::pause(20), Step::send(data.mid(40000, 40000)),
+                            Step::pause(20), Step::send(data.mid(80000)),
+                            Step::reply("226 Transfer complete\r\n"), Step::close()};
+     }},
+};
+
+} // namespace
+
+TEST_P(FtpScriptedTransfer, DownloadEndsWithBothItsCloseAndItsFinalReplyInAnyOrder)
+{
+    const QByteArray data = pattern(120000, 3);
+    for (const TransferOrder& order : kOrders) {
+        SCOPED_TRACE(order.name);
+        ScriptedFtpServer server;
+        server.on("RETR", [&](const QString&) { server.play(order.steps(data)); });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir target;
+        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"a.bin?120,000", "b.bin?120,000"}));
+        EXPECT_EQ(readAll(target.path() + "/a.bin"), data);
+        EXPECT_EQ(readAll(target.path() + "/b.bin"), data);
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'a.bin' is successful."));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'b.bin' is successful."));
+        EXPECT_FALSE(client.session.IsBusy());
+    }
+}
+
+TEST_P(FtpScriptedTransfer, LateFailureReplyFailsTheTransferItEndsAndNoOther)
+{
+    // The listing's size, or none: a file of unknown size ends short without anyone noticing
+    // but its final reply.
+    for (const char* size : {"120,000", "unknown"}) {
+        SCOPED_TRACE(size);
+        ScriptedFtpServer server;
+        server.on("RETR", [&](const QString& name) {
+            if (name == "bad.bin")
+                server.play({Step::reply("150 Opening data connection\r\n"),
+                             Step::send(pattern(60000, 1)), Step::closeWhenClientDoes(),
+                             Step::reply("426 Connection closed; transfer aborted.\r\n")});
+            else
+                server.play({Step::reply("150 Opening (5 bytes)\r\n"), Step::send("hello"),
+                             Step::close(), Step::reply("226 Transfer complete\r\n")});
+        });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir target;
+        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {QStringLiteral("bad.bin?") + size, "good.bin?5"}));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'bad.bin' is failed."));
+        EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "Downloading 'bad.bin' is successful."));
+        EXPECT_FALSE(QFile::exists(target.path() + "/bad.bin"));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'good.bin' is successful."));
+        EXPECT_EQ(readAll(target.path() + "/good.bin"), "hello");
+    }
+}
+
+TEST_P(FtpScriptedTransfer, DownloadThatReceivesNothingAsksTheWaitQuestion)
+{
+    ScriptedFtpServer server;
+    server.on("RETR", [&](const QString&) {
+        server.play({Step::reply("150 Opening (100 bytes)\r\n"), Step::send("first bytes")});
+    });
+    FtpTestClient client(server.port(), passive());
+    ASSERT_TRUE(client.logOn());
+    ftpSettings().WaitTime = 1;
+    prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", 1);
+    QTemporaryDir target;
+    client.session.Transfers().DownloadBatch(target.path(), {"stalled.bin?100"});
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'stalled.bin' is failed."));
+    EXPECT_FALSE(QFile::exists(target.path() + "/stalled.bin"));
+}
+
+TEST_P(FtpScriptedTransfer, EmptyFilesGoBothWays)
+{
+    ScriptedFtpServer server;
+    QByteArray stored = "<nothing>";
+    server.on("RETR", [&](const QString&) {
+        server.play({Step::reply("150 Opening (0 bytes)\r\n"), Step::close(),
+                     Step::reply("226 Transfer complete\r\n")});
+    });
+    server.on("STOR", [&](const QString&) {
+        stored.clear();
+        server.play({Step::reply("150 Ok to send data\r\n"), Step::closeWhenClientDoes(),
+                     Step::reply("226 Transfer complete\r\n")});
+    });
+    FtpTestClient client(server.port(), passive());
+    ASSERT_TRUE(client.logOn());
+    QTemporaryDir local;
+    EXPECT_TRUE(client.session.Transfers().DownloadBatch(local.path(), {"empty.txt?0"}));
+    EXPECT_TRUE(QFileInfo(local.path() + "/empty.txt").isFile());
+    EXPECT_EQ(QFileInfo(local.path() + "/empty.txt").size(), 0);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'empty.txt' is successful."));
+    EXPECT_TRUE(client.session.Transfers().UploadBatch(local.path(), {"empty.txt?0"}));
+    EXPECT_TRUE(server.received.contains("STOR empty.txt"));
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'empty.txt' is successful."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpScriptedTransfer, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST(FtpScripted, HangUpOnUserSendsNoPassword)
+{
+    ScriptedFtpServer server;
+    server.on("USER", [&](const QString&) { server.hangUp(); });
+    FtpTestClient client(server.port());
+    EXPECT_FALSE(client.session.LogOn());
+    EXPECT_FALSE(client.host.logText().contains("PASS"));
+    EXPECT_FALSE(server.received.filter("PASS").size() > 0);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+TEST(FtpScripted, HangUpDuringACommandEndsItWithoutWaiting)
+{
+    ScriptedFtpServer server;
+    server.on("CWD", [&](const QString&) {
+        server.reply("421 Service closing\r\n");
+        server.hangUp();
+    });
+    server.on("MKD", [&](const QString&) { server.hangUp(); });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    EXPECT_FALSE(client.session.ChangeFolder("/pub/"));
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "421 Service closing"));
+    EXPECT_FALSE(client.session.IsConnected());
+    EXPECT_FALSE(client.session.IsBusy());
+    // The next command finds the connection gone and is not sent.
+    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_FALSE(server.received.contains("NOOP"));
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+TEST(FtpScripted, SilentHangUpWhileWaitingIsNoticed)
+{
+    ScriptedFtpServer server;
+    server.on("NOOP", [&](const QString&) { server.hangUp(); });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+TEST(FtpScripted, ClosedWaitQuestionMeansNo)
+{
+    ScriptedFtpServer server;
+    server.on("NOOP", [](const QString&) {});
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    ftpSettings().WaitTime = 1;
+    prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", -1);
+    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_EQ(prompt().asked().size(), 1);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_FALSE(client.session.IsBusy());
+}
+
+TEST(FtpScripted, NamesAreDownloadedAsTheServerWroteThem)
+{
+    ScriptedFtpServer server;
+    server.on("LIST", [&](const QString& folder) {
+        server.reply("150 Here it comes\r\n");
+        if (folder == "/pub")
+            server.sendData("-rw-r--r-- 1 o g 9 Jan 15 10:30 what?.txt\r\n"
+                            "-rw-r--r-- 1 o g 15 Jan 15 10:30 two  blanks\r\n"
+                            "-rw-r--r-- 1 o g 12 Jan 15 10:30  leading\r\n"
+                            "-rw-r--r-- 1 o g 6 Jan 15 10:30 a -> b\r\n"
+                            "drwxr-xr-x 2 o g 512 Jan 15 10:30 q?dir\r\n");
+        else if (folder == "/pub/q?dir")
+            server.sendData("-rw-r--r-- 1 o g 6 Jan 15 10:30 inner\r\n");
+        else
+            server.sendData("drwxr-xr-x 2 o g 512 Jan 15 10:30 pub\r\n");
+        server.reply("226 Done\r\n");
+    });
+    // Each file holds its own name as the server has it.
+    server.on("RETR", [&](const QString& path) {
+        const QByteArray name = path.section('/', -1).toUtf8();
+        server.play({Step::reply(QStringLiteral("150 Opening (%1 bytes)\r\n").arg(name.size()).toUtf8()),
+                     Step::send(name), Step::close(), Step::reply("226 Done\r\n")});
+    });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    ASSERT_NE(client.list("/"), nullptr);
+    QTemporaryDir target;
+    EXPECT_TRUE(client.session.Transfers().DownloadTransferList(target.path(), {"/pub/"}));
+    for (const char* name : {"what?.txt", "two  blanks", " leading", "a -> b", "q?dir/inner"}) {
+        EXPECT_EQ(readAll(target.path() + "/pub/" + name), QString(name).section('/', -1).toUtf8()) << name;
+        EXPECT_FALSE(client.host.logged(FtpLogColour::Red, QStringLiteral("'%1' is failed").arg(QString(name).section('/', -1))));
+    }
 }

@@ -1,6 +1,7 @@
 // The engine against a real FTP server (pyftpdlib) on loopback, in passive and active mode.
 #include "tests/ftp/FtpTestClient.h"
 #include "tests/ftp/PyFtpServer.h"
+#include "tests/ftp/TestFiles.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -18,20 +19,6 @@ using platform::QuestionKind;
 
 namespace {
 
-QByteArray pattern(qsizetype size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 31 + seed) % 251);
-    return bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 class FtpServer : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override { ASSERT_TRUE(server.isRunning()) << "pyftpdlib did not start"; }
@@ -48,7 +35,7 @@ TEST_P(FtpServer, LogsOnAndListsUnixLayout)
     server.writeFile("top.bin", pattern(1234, 1));
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
-    EXPECT_EQ(client.session.Command().StartFolder, "/");
+    EXPECT_EQ(client.session.StartFolder(), "/");
     EXPECT_TRUE(client.host.logged(FtpLogColour::Black, "215 UNIX"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Blue, "PASS ******"));
     const cFTPList* list = client.list("/");
@@ -65,7 +52,7 @@ TEST_P(FtpServer, LogsOnAndListsUnixLayout)
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->FileName(0), "readme.txt");
     // Listing another folder leaves the server's current folder alone.
-    EXPECT_EQ(client.session.Command().CurrentFolder, "/");
+    EXPECT_EQ(client.session.CurrentFolder(), "/");
 }
 
 TEST_P(FtpServer, MakesRenamesAndDeletesFolders)
@@ -126,14 +113,18 @@ TEST_P(FtpServer, DownloadsAndUploadsFilesAndTrees)
     ASSERT_TRUE(client.session.Transfers().DownloadTransferList(target, {"/pub/"}));
     EXPECT_EQ(readAll(target + "pub/one.bin"), pattern(25397, 1));
     EXPECT_EQ(readAll(target + "pub/sub/two.bin"), pattern(300000, 2));
-    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'empty.txt' is aborted since it has 0 size."));
+    // An empty file is a file like any other: it arrives, empty.
+    EXPECT_TRUE(QFileInfo(target + "pub/sub/empty.txt").isFile());
+    EXPECT_EQ(QFileInfo(target + "pub/sub/empty.txt").size(), 0);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'empty.txt' is successful."));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'two.bin' is successful."));
 
     const QString source = local.path() + "/up/";
     // Read from disk forty chunks at a time: this one spans three such reads and ends in one byte.
     constexpr int more = 25396 * 81 + 1;
     QDir().mkpath(source + "tree/inner");
-    for (const auto& [name, size] : {std::pair{"tree/exact.bin", 25396}, {"tree/inner/more.bin", more}, {"single.bin", 10}}) {
+    for (const auto& [name, size] : {std::pair{"tree/exact.bin", 25396}, {"tree/inner/more.bin", more}, {"tree/inner/empty.bin", 0},
+                                     {"single.bin", 10}}) {
         QFile file(source + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pattern(size, size % 7));
@@ -142,6 +133,8 @@ TEST_P(FtpServer, DownloadsAndUploadsFilesAndTrees)
     EXPECT_EQ(readAll(server.root() + "tree/exact.bin"), pattern(25396, 25396 % 7));
     EXPECT_EQ(readAll(server.root() + "tree/inner/more.bin"), pattern(more, more % 7));
     EXPECT_EQ(readAll(server.root() + "single.bin"), pattern(10, 10 % 7));
+    EXPECT_TRUE(QFileInfo(server.root() + "tree/inner/empty.bin").isFile());
+    EXPECT_EQ(QFileInfo(server.root() + "tree/inner/empty.bin").size(), 0);
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'more.bin' is successful."));
 }
 

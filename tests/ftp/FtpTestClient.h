@@ -26,13 +26,7 @@ struct FtpTestClient {
         settings.WaitTime = 30;
     }
 
-    // Logs on and marks the tree as built, so listings are fetched as the window fetches them.
-    bool logOn()
-    {
-        const bool ok = session.LogOn();
-        session.Command().TreeReady = ok;
-        return ok;
-    }
+    bool logOn() { return session.LogOn(); }
     const cFTPList* list(QString folder)
     {
         if (!session.Cache().ListFolder(folder))

@@ -247,7 +247,7 @@ TEST(FtpWindow, ConnectsBuildsTheTreeAndListsTheStartFolder)
     EXPECT_EQ(list->topLevelItem(0)->text(0), "docs");
 
     EXPECT_TRUE(window->GoUp());
-    EXPECT_EQ(window->Session().Command().CurrentFolder, "/home/");
+    EXPECT_EQ(window->Session().CurrentFolder(), "/home/");
     EXPECT_TRUE(window->Disconnect());
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(window->windowTitle(), "");
@@ -408,6 +408,48 @@ TEST(FtpQuick, HostShapesPortAndAnonymous)
     control<QCheckBox>(&quick, "chkAnonymous")->setChecked(false);
     EXPECT_EQ(quick.txtFTPAccount(1)->text(), "");
     EXPECT_EQ(quick.txtFTPAccount(2)->echoMode(), QLineEdit::Password);
+}
+
+TEST(FtpQuick, ShowHiddenFilesIsOffUntilTicked)
+{
+    ftpSettings().ShowHidden = false;
+    fFTPQuick quick;
+    auto* hidden = control<QCheckBox>(&quick, "chkFTPHidden");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->text(), "Show hidden files");
+    EXPECT_TRUE(hidden->isVisibleTo(&quick));
+    EXPECT_FALSE(hidden->isChecked());
+    quick.txtFTPAccount(0)->setText("ftp.example.org");
+    hidden->setChecked(true);
+    control<QPushButton>(&quick, "cmdConnect")->click();
+    EXPECT_TRUE(ftpSettings().ShowHidden);
+    ftpSettings().ShowHidden = false;
+}
+
+TEST(FtpSites, ShowHiddenFilesIsKeptPerSite)
+{
+    fFTPSites sites;
+    QTreeWidgetItem* site = nullptr;
+    for (QTreeWidgetItemIterator it(sites.TV1()); *it && !site; ++it) {
+        if ((*it)->data(0, 0x0101).toInt() == fFTPSites::Site)
+            site = *it;
+    }
+    ASSERT_NE(site, nullptr);
+    sites.ClickNode(site);
+    auto* hidden = control<QCheckBox>(&sites, "chkFTPHidden");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->isVisibleTo(&sites));
+    EXPECT_FALSE(hidden->isChecked());
+    hidden->setChecked(true);
+    sites.StoreSiteFields(site);
+    hidden->setChecked(false);
+    sites.LoadSiteFields(site);
+    EXPECT_TRUE(hidden->isChecked());
+    control<QLineEdit>(&sites, "txtFTPServer")->setText("ftp.example.org");
+    ASSERT_TRUE(control<QPushButton>(&sites, "cmdConnect")->isEnabled());
+    control<QPushButton>(&sites, "cmdConnect")->click();
+    EXPECT_TRUE(ftpSettings().ShowHidden);
+    ftpSettings().ShowHidden = false;
 }
 
 TEST(FtpShellLink, DroppedFilesAndFoldersAreUploaded)

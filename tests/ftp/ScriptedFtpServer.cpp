@@ -1,6 +1,11 @@
 #include "tests/ftp/ScriptedFtpServer.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <utility>
+
+#include <sys/socket.h>
 
 namespace duopane::test {
 
@@ -8,10 +13,8 @@ ScriptedFtpServer::ScriptedFtpServer()
 {
     m_control.listen(QHostAddress::LocalHost, 0);
     connect(&m_control, &QTcpServer::newConnection, this, &ScriptedFtpServer::accept);
-    connect(&m_dataListener, &QTcpServer::newConnection, this, [this] {
-        m_data = m_dataListener.nextPendingConnection();
-        flushData();
-    });
+    connect(&m_dataListener, &QTcpServer::newConnection, this,
+            [this] { useDataSocket(m_dataListener.nextPendingConnection()); });
     setGreeting("220 Scripted server ready\r\n");
 }
 
@@ -48,6 +51,12 @@ void ScriptedFtpServer::reply(const QByteArray& text)
         m_client->write(text);
 }
 
+void ScriptedFtpServer::hangUp()
+{
+    if (m_client)
+        m_client->disconnectFromHost();
+}
+
 void ScriptedFtpServer::readCommands()
 {
     while (m_client && m_client->canReadLine()) {
@@ -78,6 +87,8 @@ void ScriptedFtpServer::answer(const QString& verb, const QString& argument)
             m_dataListener.listen(QHostAddress::LocalHost, 0);
         const quint16 port = m_dataListener.serverPort();
         reply(QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2).\r\n").arg(port / 256).arg(port % 256).toLatin1());
+    } else if (verb == QLatin1String("PORT")) {
+        takePort(argument);
     } else if (verb == QLatin1String("LIST")) {
         reply("150 Here comes the listing\r\n");
         sendData(listing);
@@ -89,23 +100,101 @@ void ScriptedFtpServer::answer(const QString& verb, const QString& argument)
     }
 }
 
-void ScriptedFtpServer::sendData(const QByteArray& bytes, bool closeAfter)
+void ScriptedFtpServer::takePort(const QString& argument)
 {
-    m_pendingData += bytes;
-    m_closeAfter = closeAfter;
-    m_dataWanted = true;
-    flushData();
+    const QStringList numbers = argument.split(QLatin1Char(','));
+    if (numbers.size() != 6) {
+        reply("501 Bad PORT\r\n");
+        return;
+    }
+    m_portHost = QHostAddress(numbers.mid(0, 4).join(QLatin1Char('.')));
+    m_portNumber = quint16(numbers[4].toUInt() * 256 + numbers[5].toUInt());
+    reply("200 PORT command successful\r\n");
 }
 
-void ScriptedFtpServer::flushData()
+void ScriptedFtpServer::useDataSocket(QTcpSocket* socket)
 {
-    if (!m_data || !m_dataWanted)
-        return;
-    m_data->write(m_pendingData);
-    m_pendingData.clear();
-    m_dataWanted = false;
-    if (m_closeAfter)
+    m_data = socket;
+    connect(socket, &QTcpSocket::bytesWritten, this, &ScriptedFtpServer::advance);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (m_data == socket && m_waitingForClientClose) {
+            m_waitingForClientClose = false;
+            m_data = nullptr;
+        }
+        advance();
+    });
+    advance();
+}
+
+// True once the data connection is up; after PORT the server makes it itself.
+bool ScriptedFtpServer::dataReady()
+{
+    if (m_data)
+        return m_data->state() == QAbstractSocket::ConnectedState;
+    if (m_portNumber != 0) {
+        auto* socket = new QTcpSocket(this);
+        connect(socket, &QTcpSocket::connected, this, &ScriptedFtpServer::advance);
+        useDataSocket(socket);
+        socket->connectToHost(m_portHost, std::exchange(m_portNumber, 0));
+    }
+    return false;
+}
+
+void ScriptedFtpServer::play(const QList<Step>& steps)
+{
+    m_steps += steps;
+    advance();
+}
+
+void ScriptedFtpServer::advance()
+{
+    while (!m_steps.isEmpty() && !m_paused && !m_waitingForClientClose && runStep(m_steps.first()))
+        m_steps.removeFirst();
+}
+
+// Runs one step; false when it has to wait.
+bool ScriptedFtpServer::runStep(const Step& step)
+{
+    if (step.kind == Step::Kind::Reply) {
+        reply(step.bytes);
+        return true;
+    }
+    if (step.kind == Step::Kind::Pause) {
+        m_paused = true;
+        QTimer::singleShot(step.ms, this, [this] {
+            m_paused = false;
+            advance();
+        });
+        return true;
+    }
+    // The client may have closed its side before our step came round.
+    if (step.kind == Step::Kind::CloseWhenClientDoes && m_data && m_data->state() == QAbstractSocket::UnconnectedState) {
+        m_data = nullptr;
+        return true;
+    }
+    if (!dataReady())
+        return false;
+    switch (step.kind) {
+    case Step::Kind::Send:
+        m_data->write(step.bytes);
+        return true;
+    case Step::Kind::Close:
         closeData();
+        return true;
+    case Step::Kind::CloseWhenClientDoes:
+        if (m_data->bytesToWrite() > 0)
+            return false;
+        ::shutdown(int(m_data->socketDescriptor()), SHUT_WR);
+        m_waitingForClientClose = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+void ScriptedFtpServer::sendData(const QByteArray& bytes, bool closeAfter)
+{
+    play(closeAfter ? QList<Step>{Step::send(bytes), Step::close()} : QList<Step>{Step::send(bytes)});
 }
 
 void ScriptedFtpServer::closeData()

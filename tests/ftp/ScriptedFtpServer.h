@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -13,10 +15,28 @@
 namespace duopane::test {
 
 // A small FTP server whose replies the test writes: the answers real servers rarely give.
-// Unscripted verbs get plain good answers; PASV opens a data port; LIST sends `listing`.
+// Unscripted verbs get plain good answers; PASV opens a data port, PORT names the client's;
+// LIST sends `listing`.
 class ScriptedFtpServer : public QObject {
 public:
     using Handler = std::function<void(const QString& argument)>;
+
+    // One thing the server does during a transfer. Steps run in order; a step on the data
+    // connection waits until there is one (made by the client after PASV, by us after PORT).
+    struct Step {
+        enum class Kind { Reply, Connect, Send, Close, CloseWhenClientDoes, Pause };
+        Kind kind;
+        QByteArray bytes;
+        int ms = 0;
+
+        static Step reply(const QByteArray& text) { return {Kind::Reply, text}; }
+        static Step connectData() { return {Kind::Connect, {}}; }
+        static Step send(const QByteArray& bytes) { return {Kind::Send, bytes}; }
+        static Step close() { return {Kind::Close, {}}; }
+        // Ends our side of the data connection and waits until the client has closed its side.
+        static Step closeWhenClientDoes() { return {Kind::CloseWhenClientDoes, {}}; }
+        static Step pause(int ms) { return {Kind::Pause, {}, ms}; }
+    };
 
     ScriptedFtpServer();
 
@@ -25,9 +45,12 @@ public:
     void setGreeting(const QByteArray& greeting, int piece = 0);
     void on(const QString& verb, Handler handler) { m_handlers.insert(verb, std::move(handler)); }
     void reply(const QByteArray& text);
-    // Sends bytes on the data connection once the client has made it; closes it afterwards.
+    void play(const QList<Step>& steps);
+    // Sends bytes on the data connection once there is one; closes it afterwards.
     void sendData(const QByteArray& bytes, bool closeAfter = true);
     void closeData();
+    // Closes the control connection.
+    void hangUp();
 
     QByteArray listing;
     QStringList received;
@@ -36,7 +59,11 @@ private:
     void accept();
     void readCommands();
     void answer(const QString& verb, const QString& argument);
-    void flushData();
+    void takePort(const QString& argument);
+    void useDataSocket(QTcpSocket* socket);
+    bool dataReady();
+    void advance();
+    bool runStep(const Step& step);
     void writeSlowly(const QByteArray& text, int piece);
 
     QTcpServer m_control;
@@ -45,9 +72,11 @@ private:
     QPointer<QTcpSocket> m_data;
     QByteArray m_greeting;
     int m_greetingPiece = 0;
-    QByteArray m_pendingData;
-    bool m_closeAfter = true;
-    bool m_dataWanted = false;
+    QHostAddress m_portHost;
+    quint16 m_portNumber = 0;
+    QList<Step> m_steps;
+    bool m_paused = false;
+    bool m_waitingForClientClose = false;
     QHash<QString, Handler> m_handlers;
 };
 

@@ -35,11 +35,26 @@ TEST(cFTPList, EntriesOfEachLayout)
         bool folder;
     } cases[] = {
         {"01-15-03  10:30AM       <DIR>          pub", "pub", "", "", true},
-        {"01-15-03  10:31AM                 1234 a  b.txt", "a b.txt", "1,234", "", false},
+        {"01-15-03  10:31AM                 1234 a  b.txt", "a  b.txt", "1,234", "", false},
+        {"01-15-2003  22:31                 77 four digit year.txt", "four digit year.txt", "77", "", false},
+        {"02-01-2004  01:05PM       <DIR>           leading blank", " leading blank", "", "", true},
         {"drwxr-xr-x   2 owner    group         512 Jan 15 10:30 pub", "pub", "", "drwxr-xr-x", true},
         {"-rw-r--r--   1 owner    1234 Jan 15  2003 readme", "readme", "1,234", "-rw-r--r--", false},
         {"-rw-r--r--   1 owner    group   1500000 Jan 15  2003 big", "big", "1,500,000", "-rw-r--r--", false},
         {"-rw-r--r--   1 o g 6442450944 Mar  1 2021 six-gig.iso", "six-gig.iso", "6,442,450,944", "-rw-r--r--", false},
+        // Names as the server wrote them: two blanks, a leading blank, a question mark, an arrow
+        // in a plain file's name.
+        {"-rw-r--r--   1 o g 5 Jan 15 10:30 two  blanks", "two  blanks", "5", "-rw-r--r--", false},
+        {"-rw-r--r--   1 o g 5 Jan 15 10:30  leading", " leading", "5", "-rw-r--r--", false},
+        {"-rw-r--r--   1 o g 5 Jan 15 10:30 what?.txt", "what?.txt", "5", "-rw-r--r--", false},
+        {"-rw-r--r--   1 o g 5 Jan 15 10:30 a -> b", "a -> b", "5", "-rw-r--r--", false},
+        // Dates: ISO (long-iso), numeric with a year or a time.
+        {"-rw-r--r--   1 owner group 1234 2005-06-07 21:22 iso.txt", "iso.txt", "1,234", "-rw-r--r--", false},
+        {"-rw-r--r--   1 root  other  531 09-26 2000 README2", "README2", "531", "-rw-r--r--", false},
+        {"-rw-r--r--   1 root  other  532 09-26 13:45 README3", "README3", "532", "-rw-r--r--", false},
+        // A group name with a blank; no group at all.
+        {"-rw-r--r--   1 owner domain users 2048 Jan 15 10:30 shared.doc", "shared.doc", "2,048", "-rw-r--r--", false},
+        {"drwxr-xr-x   2 owner 4096 Feb  3  2004 nogroup", "nogroup", "", "drwxr-xr-x", true},
     };
     for (const auto& c : cases) {
         const cFTPList list = parse(QString::fromLatin1(c.line));
@@ -120,10 +135,72 @@ TEST(cFTPList, PathsOfFilesAndFolders)
     EXPECT_EQ(list.Path(1), "/pub/f.txt");
 }
 
-TEST(cFTPList, BareLineFeedsAreNotLineEnds)
+TEST(cFTPList, LineFeedsAloneEndLinesToo)
 {
-    const cFTPList list = parse("-rw-r--r-- 1 o g 5 Jan 15 10:30 one\n-rw-r--r-- 1 o g 5 Jan 15 10:30 two\n");
-    EXPECT_EQ(list.FileNumb(), 1);
+    const cFTPList list = parse("-rw-r--r-- 1 o g 5 Jan 15 10:30 one\n-rw-r--r-- 1 o g 5 Jan 15 10:30 two\r\n"
+                                "-rw-r--r-- 1 o g 5 Jan 15 10:30 three\n");
+    ASSERT_EQ(list.FileNumb(), 3);
+    EXPECT_EQ(list.FileName(0), "one");
+    EXPECT_EQ(list.FileName(1), "two");
+    EXPECT_EQ(list.FileName(2), "three");
+}
+
+TEST(cFTPList, EachLineIsReadByItsOwnFormOrSkipped)
+{
+    // Mixed forms: the first line's layout read by position would turn the others into garbage.
+    const cFTPList list = parse("-rw-r--r-- 1 owner group 100 Jan 15 10:30 with group\r\n"
+                                "-rw-r--r-- 1 owner 200 Jan 16 10:30 without group\r\n"
+                                "01-17-03  10:30AM                  300 dos line\r\n"
+                                "-rw-r--r-- 1 owner group 400 2005-06-07 21:22 iso line\r\n"
+                                "-rw-r--r-- 1 owner group five hundred bytes\r\n"
+                                "01-17-03  10:30AM   not a size nor a folder\r\n"
+                                "drwxr-xr-x 2 owner group 512 Jan 18 10:30 last\r\n");
+    ASSERT_EQ(list.FileNumb(), 5);
+    const char* names[] = {"with group", "without group", "dos line", "iso line", "last"};
+    const char* sizes[] = {"100", "200", "300", "400", ""};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.FileName(i), names[i]);
+        EXPECT_EQ(list.FileSize(i), sizes[i]);
+    }
+    EXPECT_EQ(list.FileAttr(2), "");
+    EXPECT_TRUE(list.IsFolder(4));
+}
+
+TEST(cFTPList, HiddenNamesOnlyWhenAskedAndNeverDotOrDotDot)
+{
+    const QString text = "drwxr-xr-x 2 o g 512 Jan 15 10:30 .\r\n"
+                         "drwxr-xr-x 2 o g 512 Jan 15 10:30 ..\r\n"
+                         "-rw-r--r-- 1 o g 5 Jan 15 10:30 .profile\r\n"
+                         "01-15-03  10:30AM       <DIR>          .git\r\n"
+                         "-rw-r--r-- 1 o g 5 Jan 15 10:30 shown\r\n";
+    EXPECT_EQ(parse(text).FileNumb(), 1);
+    cFTPList list;
+    list.SetShowHidden(true);
+    QString listing = text;
+    list.SetFTPFileList(listing);
+    ASSERT_EQ(list.FileNumb(), 3);
+    EXPECT_EQ(list.FileName(0), ".profile");
+    EXPECT_EQ(list.FileName(1), ".git");
+    EXPECT_EQ(list.FileName(2), "shown");
+}
+
+TEST(cFTPList, DatesOfEveryForm)
+{
+    const int year = QDate::currentDate().year();
+    const struct {
+        const char* line;
+        QDateTime when;
+    } cases[] = {
+        {"-rw-r--r-- 1 o g 1 2005-06-07 21:22 a", QDateTime(QDate(2005, 6, 7), QTime(21, 22))},
+        {"-rw-r--r-- 1 o g 1 09-26 2000 a", QDateTime(QDate(2000, 9, 26), QTime(0, 0))},
+        {"-rw-r--r-- 1 o g 1 09-26 13:45 a", QDateTime(QDate(year, 9, 26), QTime(13, 45))},
+        {"01-15-2003  10:30PM       1 a", QDateTime(QDate(2003, 1, 15), QTime(22, 30))},
+    };
+    for (const auto& c : cases) {
+        const cFTPList list = parse(QString::fromLatin1(c.line));
+        ASSERT_EQ(list.FileNumb(), 1) << c.line;
+        EXPECT_EQ(list.FileDate(0), shortDateTime(c.when)) << c.line;
+    }
 }
 
 TEST(cFTPList, TheListingTextIsHandedOverAndIndexesOutsideAreEmpty)
@@ -162,13 +239,13 @@ TEST(cFTPList, BytesFromTheServerGiveTheSameEntriesAsText)
         EXPECT_EQ(a.FileLink, b.FileLink);
         EXPECT_EQ(a.FileAttr, b.FileAttr);
     }
-    EXPECT_EQ(fromBytes.FileName(0), QString::fromUtf8("über uns"));
-    EXPECT_EQ(fromBytes.FileLink(0), "../ziel ordner");
+    EXPECT_EQ(fromBytes.FileName(0), QString::fromUtf8("über  uns"));
+    EXPECT_EQ(fromBytes.FileLink(0), "../ziel  ordner");
     EXPECT_EQ(fromBytes.FileAttr(0), "lrwxrwxrwx");
     EXPECT_EQ(fromBytes.FileName(1), QString::fromUtf8("名前.txt"));
     EXPECT_EQ(fromBytes.FileSize(1), "12");
-    // The first line fixed the layout, so a line whose size and date cannot be read keeps its texts.
+    // A date of the right shape that the calendar lacks, and a size that is no number, keep their texts.
     EXPECT_EQ(fromBytes.FileSize(2), "12x");
     EXPECT_EQ(fromBytes.FileDate(2), "Feb 30 2003");
-    EXPECT_EQ(fromBytes.FileName(2), "odd size ");
+    EXPECT_EQ(fromBytes.FileName(2), "odd   size ");
 }

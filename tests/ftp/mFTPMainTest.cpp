@@ -69,6 +69,10 @@ TEST(mFTPMain, SmallTextRules)
     EXPECT_EQ(item.path, "dir/a b.txt");
     EXPECT_EQ(item.size, 5368709120LL);
     EXPECT_EQ(MakeBatchItem("x", 1234), "x?1,234");
+    // A name may hold "?" itself: the size is after the last one.
+    const BatchItem asked = SplitBatchItem(MakeBatchItem("dir/what?.txt", 77));
+    EXPECT_EQ(asked.path, "dir/what?.txt");
+    EXPECT_EQ(asked.size, 77);
 }
 
 TEST(mFTPMain, ServerReplies)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using platform::WinsockControl;
 namespace WinsockError = platform::WinsockError;
@@ -88,6 +89,25 @@ TEST(WinsockControl, DataArrivesAndCanBePeekedThenRead)
     EXPECT_EQ(pair.server.GetData(4), "220 ");
     EXPECT_EQ(pair.server.GetData(), "hello\r\n");
     EXPECT_EQ(pair.server.BytesReceived(), 0);
+}
+
+TEST(WinsockControl, BytesThatCameWhileTheHandlerLetEventsRunAreOfferedAgain)
+{
+    Pair pair;
+    ASSERT_TRUE(pair.connect());
+    QByteArray received;
+    bool first = true;
+    QObject::connect(&pair.server, &WinsockControl::OnDataArrival, &pair.server, [&] {
+        received += pair.server.GetData();
+        if (!std::exchange(first, false)) {
+            return;
+        }
+        // The handler asks a question, say: events run, and the peer's next line comes meanwhile.
+        pair.client.SendData("second\r\n");
+        waitFor([&] { return pair.server.BytesReceived() == 8; });
+    });
+    pair.client.SendData("first\r\n");
+    EXPECT_TRUE(waitFor([&] { return received == "first\r\nsecond\r\n"; })) << received.constData();
 }
 
 TEST(WinsockControl, PeerCloseKeepsUnreadDataAndMovesToClosing)
