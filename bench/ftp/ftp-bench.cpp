@@ -55,9 +55,8 @@ int transfer(const QStringList& args)
         return 3;
     bool ok = false;
     if (args[1] == QLatin1String("download")) {
-        // The size comes from the listing, as the window takes it.
-        session.Command().TreeReady = true;
-        QString folder = session.Command().CurrentFolder;
+        // The size comes from the listing, as the window takes it; logging on readies the tree.
+        QString folder = session.CurrentFolder();
         if (!session.Cache().ListFolder(folder))
             return 4;
         const cFTPList* list = session.Cache().Find(folder);
