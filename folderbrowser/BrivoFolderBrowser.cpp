@@ -33,12 +33,6 @@ using namespace panel;
 namespace {
 
 QString s_tempDir;
-// The folder last shown on each drive (mount point), for going to the next drive.
-QHash<QString, QString>& lastFolderOfDrive()
-{
-    static QHash<QString, QString> folders;
-    return folders;
-}
 
 } // namespace
 
@@ -305,7 +299,7 @@ void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
         } else if (mmFile::IsFolder(url)) {
             url = mmFile::AddTrailingSeparator(url);
             mmFile::SetCurrentFolder(url);
-            lastFolderOfDrive().insert(mmFile::DriveRootOf(url), url);
+            cDriveList::Visited(url);
         }
     }
     m_pidl = m_pendingPidl;
@@ -484,9 +478,7 @@ void BrivoFolderBrowser::GoToNextDrive()
         next = mmFile::IsFolder(drives.at(i)) ? drives.at(i) : QString();
     if (next.isEmpty())
         return;
-    // Linux has one current folder per process, so the last folder of each drive is kept here.
-    const QString last = lastFolderOfDrive().value(next);
-    NavigateTV(!last.isEmpty() && mmFile::IsFolder(last) ? last : next);
+    NavigateTV(cDriveList::FolderToEnter(next));
 }
 
 bool BrivoFolderBrowser::GoToParent()

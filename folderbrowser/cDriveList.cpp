@@ -1,5 +1,7 @@
 #include "folderbrowser/cDriveList.h"
 
+#include <QHash>
+
 #include "common/mmFile.h"
 #include "platform/core/FileName.h"
 #include "platform/shell/VolumeTable.h"
@@ -41,8 +43,27 @@ void cDriveList::Clear()
     drives() = Drives();
 }
 
+namespace {
+
+// The folder last shown on each drive (by its root), as the panels report it.
+QHash<QString, QString>& visited()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+} // namespace
+
+void cDriveList::Visited(const QString& folder)
+{
+    visited().insert(mmFile::DriveRootOf(folder), folder);
+}
+
 QString cDriveList::FolderToEnter(const QString& root)
 {
+    const QString last = visited().value(root);
+    if (!last.isEmpty() && mmFile::IsFolder(last))
+        return last;
     // Linux keeps one current folder for the process, not one per drive: it is the drive's own only
     // when the drive holds it.
     const QString current = mmFile::CurrentFolderOf(root);

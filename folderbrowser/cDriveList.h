@@ -17,4 +17,6 @@ public:
     // The folder to enter on a drive: the current folder when it lies on that drive (the folder
     // last visited there), otherwise the drive's root.
     static QString FolderToEnter(const QString& root);
+    // A panel showed this folder: it becomes the folder to enter on its drive.
+    static void Visited(const QString& folder);
 };
