@@ -1,9 +1,9 @@
 // The unpacker drivers over archives made by the standard tools (RAR by the test's writer):
 // listings, extraction of everything, of a list file and of a pattern, and hostile archives.
-#include "archiver/cUnARJ.h"
-#include "archiver/cUnCab.h"
-#include "archiver/cUnRAR.h"
-#include "archiver/cUnTar.h"
+#include "archiver/engine/cUnARJ.h"
+#include "archiver/engine/cUnCab.h"
+#include "archiver/engine/cUnRAR.h"
+#include "archiver/engine/cUnTar.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/archiver/RarWriter.h"

@@ -1,6 +1,6 @@
 // Every archiver library is found by its DLL name, loads, reports a version the archiver
 // accepts and carries a file version; a missing library leaves its driver harmless.
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 #include "common/mmFileVersion.h"
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -155,8 +155,8 @@ TEST(EntryRecord, IndexOutsideTheListingReadsEmpty)
 
 } // namespace
 
-#include "archiver/cUnARJ.h"
-#include "archiver/cUnCab.h"
+#include "archiver/engine/cUnARJ.h"
+#include "archiver/engine/cUnCab.h"
 
 namespace {
 

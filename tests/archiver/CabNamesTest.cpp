@@ -1,6 +1,6 @@
 // Cabinet member names as stored by packers on other systems: a Shift-JIS name keeps its 0x5C
 // trail byte, and folders still separate where the name is text.
-#include "archiver/cUnCab.h"
+#include "archiver/engine/cUnCab.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 

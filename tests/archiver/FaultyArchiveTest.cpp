@@ -1,9 +1,9 @@
 // Archives that are damaged, truncated or not archives at all, made by the standard tools and
 // then spoilt: each command ends with an error code and leaves no partial member behind, and
 // what is sound is extracted whole (sparse members with their holes).
-#include "archiver/cUnCab.h"
-#include "archiver/cUnRAR.h"
-#include "archiver/cUnTar.h"
+#include "archiver/engine/cUnCab.h"
+#include "archiver/engine/cUnRAR.h"
+#include "archiver/engine/cUnTar.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/archiver/RarWriter.h"

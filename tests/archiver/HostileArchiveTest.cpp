@@ -1,10 +1,10 @@
 // Archives whose members try to leave the target folder: absolute names, "..", links out and
 // members written through a planted link. Nothing may appear outside the target.
-#include "archiver/cUnARJ.h"
-#include "archiver/cUnCab.h"
-#include "archiver/cUnLHA.h"
-#include "archiver/cUnRAR.h"
-#include "archiver/cUnTar.h"
+#include "archiver/engine/cUnARJ.h"
+#include "archiver/engine/cUnCab.h"
+#include "archiver/engine/cUnLHA.h"
+#include "archiver/engine/cUnRAR.h"
+#include "archiver/engine/cUnTar.h"
 
 #include "platform/archivers/kit/ByteOrder.h"
 #include "tests/archiver/ArchiveFixture.h"

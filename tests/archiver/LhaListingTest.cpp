@@ -1,6 +1,6 @@
 // LHA members as other packers write them: links, UTF-16 names, level 3 headers and 64-bit
 // sizes. The listing shows what extraction makes of them.
-#include "archiver/cUnLHA.h"
+#include "archiver/engine/cUnLHA.h"
 
 #include "platform/archivers/kit/ByteOrder.h"
 #include "platform/archivers/unlha32/LhaArchive.h"

@@ -1,9 +1,9 @@
 // Chains of links that each stay inside by their text but lead out once the kernel follows them,
 // with hard links and files aimed through them. Whatever the kind, nothing outside the target is
 // reached, no link that leads out is left behind, and the command says so.
-#include "archiver/cUnLHA.h"
-#include "archiver/cUnTar.h"
-#include "archiver/cUnZip.h"
+#include "archiver/engine/cUnLHA.h"
+#include "archiver/engine/cUnTar.h"
+#include "archiver/engine/cUnZip.h"
 
 #include "platform/archivers/unlha32/LhaArchive.h"
 #include "tests/archiver/ArchiveFixture.h"

@@ -1,6 +1,6 @@
 // Packing through the LHA and CAB command lines; the standard tools read what we write.
-#include "archiver/cUnCab.h"
-#include "archiver/cUnLHA.h"
+#include "archiver/engine/cUnCab.h"
+#include "archiver/engine/cUnLHA.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 

@@ -1,6 +1,6 @@
 // ZIP archives as other packers write them, made by Python's zipfile at test time: the listing
 // and the extraction agree on what each member is.
-#include "archiver/cUnZip.h"
+#include "archiver/engine/cUnZip.h"
 
 #include "platform/core/FileName.h"
 #include "tests/archiver/ArchiveFixture.h"

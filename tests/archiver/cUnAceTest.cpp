@@ -1,6 +1,6 @@
 // The ACE driver over UnAce, with archives from a small stored-method ACE writer (no free tool
 // creates ACE); unace unpacks the members.
-#include "archiver/cUnAce.h"
+#include "archiver/engine/cUnAce.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include "platform/archivers/kit/ByteOrder.h"

@@ -1,4 +1,4 @@
-#include "archiver/cUnZip.h"
+#include "archiver/engine/cUnZip.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 #include "platform/prompt/SystemMessageBox.h"

@@ -2,7 +2,8 @@
 """Reads every #include of the program's own code and reports what breaks the layering.
 
 Layers, each only including itself and the ones below it:
-    app > {archiver, ftp, mail, folderbrowser} > foldertree > shellnotify > common > platform
+    app > {archiver, ftp, mail} > folderbrowser > foldertree > shellnotify > common > platform
+The panel sits below the three class libraries because the archiver's item picker hosts one.
 Components on one layer do not include each other. Engine folders never reach a Qt Widgets
 header, directly or through one of our headers. A file pair (X.h, X.cpp) does not take part in
 an include cycle with another file pair, unless the cycle is listed in the known-cycles file
@@ -17,8 +18,8 @@ import re
 import sys
 
 RANKS = {"platform": 0, "common": 1, "shellnotify": 2, "foldertree": 3,
-         "archiver": 4, "ftp": 4, "mail": 4, "folderbrowser": 4, "app": 5}
-ENGINES = ("ftp/engine/", "mail/engine/", "archiver/", "platform/archivers/")
+         "folderbrowser": 4, "archiver": 5, "ftp": 5, "mail": 5, "app": 6}
+ENGINES = ("ftp/engine/", "mail/engine/", "archiver/engine/", "platform/archivers/")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)

@@ -1,4 +1,4 @@
-#include "archiver/cUnLHA.h"
+#include "archiver/engine/cUnLHA.h"
 
 cUnLHA::cUnLHA()
     : cArchiverDriver({QStringLiteral("LHA"), QStringLiteral("UnLHA32.DLL"), "Unlha", 80, 320, false, 0, false})

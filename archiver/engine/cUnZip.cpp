@@ -1,4 +1,4 @@
-#include "archiver/cUnZip.h"
+#include "archiver/engine/cUnZip.h"
 
 cUnZip::cUnZip()
     : cArchiverDriver({QStringLiteral("ZIP"), QStringLiteral("UnZip32.DLL"), "UnZip", 81, 324, true, 0, false})

@@ -1,4 +1,4 @@
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/core/FileName.h"

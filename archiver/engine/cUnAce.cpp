@@ -1,4 +1,4 @@
-#include "archiver/cUnAce.h"
+#include "archiver/engine/cUnAce.h"
 
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/archivers/ArchiverApi.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 
-// The CAB driver over Cab32.DLL.
-class cUnCab : public cArchiverDriver {
+// The LHA driver over UnLHA32.DLL.
+class cUnLHA : public cArchiverDriver {
 public:
-    cUnCab();
+    cUnLHA();
     qint16 CheckMode() const { return checkMode(); }
     void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };

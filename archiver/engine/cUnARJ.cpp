@@ -1,4 +1,4 @@
-#include "archiver/cUnARJ.h"
+#include "archiver/engine/cUnARJ.h"
 
 namespace {
 cArchiverDriver::State& sharedState()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 
 // The ARJ driver over UnArj32j. Its window, buffer size, mode and last command are kept
 // for the whole component: every object sees the same.

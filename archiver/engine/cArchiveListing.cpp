@@ -1,4 +1,4 @@
-#include "archiver/cArchiveListing.h"
+#include "archiver/engine/cArchiveListing.h"
 
 #include "platform/prompt/SystemMessageBox.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 
-// The RAR driver over UnRAR32.DLL.
-class cUnRAR : public cArchiverDriver {
+// The CAB driver over Cab32.DLL.
+class cUnCab : public cArchiverDriver {
 public:
-    cUnRAR();
+    cUnCab();
     qint16 CheckMode() const { return checkMode(); }
     void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };

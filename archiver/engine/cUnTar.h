@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 
 // The TAR driver over Tar32.DLL.
 class cUnTar : public cArchiverDriver {

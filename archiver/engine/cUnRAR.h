@@ -1,11 +1,11 @@
 #pragma once
 
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 
-// The LHA driver over UnLHA32.DLL.
-class cUnLHA : public cArchiverDriver {
+// The RAR driver over UnRAR32.DLL.
+class cUnRAR : public cArchiverDriver {
 public:
-    cUnLHA();
+    cUnRAR();
     qint16 CheckMode() const { return checkMode(); }
     void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiver/cArchiveListing.h"
+#include "archiver/engine/cArchiveListing.h"
 #include "platform/archivers/ArchiverApi.h"
 
 #include <QList>

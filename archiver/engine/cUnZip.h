@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiver/cArchiverDriver.h"
+#include "archiver/engine/cArchiverDriver.h"
 
 // The ZIP driver over UnZip32. Libraries older than version 80 are listed through the text
 // output of their "-l" command instead of FindFirst/FindNext.

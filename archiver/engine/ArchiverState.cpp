@@ -1,0 +1,7 @@
+#include "archiver/engine/ArchiverState.h"
+
+ArchiverState& TheArchiverState()
+{
+    static ArchiverState state;
+    return state;
+}

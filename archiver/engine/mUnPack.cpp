@@ -1,0 +1,93 @@
+#include "archiver/engine/mUnPack.h"
+
+#include "archiver/engine/ArchiverDrivers.h"
+#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/cUnAce.h"
+#include "common/mmFile.h"
+#include "platform/core/DoEvents.h"
+#include "platform/prompt/SystemMessageBox.h"
+
+namespace mUnPack {
+
+namespace {
+
+QStringList lines(const QString& list)
+{
+    return list.split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QString WriteListFile(const QString& text)
+{
+    const QString path = mmFile::TempFileName(TheArchiverState().tempFolder, QStringLiteral("DPX"));
+    if (path.isEmpty() || !mmFile::WriteTextFile(path, text))
+        return QString();
+    return path;
+}
+
+QString SelectionList(const QStringList& keys)
+{
+    QString list;
+    for (QString key : keys) {
+        if (key.startsWith(u'\\'))
+            key.remove(0, 1);
+        if (key.endsWith(u'\\'))
+            key += QStringLiteral("*.*");
+        list += mmFile::QuoteIfSpaced(key) + QStringLiteral("\r\n");
+    }
+    return list.replace(u'\\', u'/');
+}
+
+QString ReorderList(const QString& list)
+{
+    QString plain, wild;
+    for (const QString& line : lines(list)) {
+        if (line.isEmpty())
+            continue;
+        (line.contains(QStringLiteral("*.*")) ? wild : plain) += line + QStringLiteral("\r\n");
+    }
+    return plain + wild;
+}
+
+QString PackingList(const QString& base, const QString& list, const QString& folderSuffix)
+{
+    const QString folder = mmFile::AddTrailingSeparator(base);
+    QStringList kept;
+    for (const QString& line : lines(list)) {
+        const QString name = line.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (mmFile::IsFolder(folder + name))
+            kept << mmFile::QuoteIfSpaced(name + folderSuffix);
+        else if (mmFile::IsFile(folder + name))
+            kept << mmFile::QuoteIfSpaced(name);
+    }
+    return kept.join(QStringLiteral("\r\n"));
+}
+
+bool RunExtraction(quint32 owner, const QString& command, const QString& archive, const QString& target,
+    const QString& list)
+{
+    if (TheArchiverState().currentKind == ArchiverKind::Ace) {
+        cUnAce().ACEExtract(archive, target, list, command.toUpper() == QStringLiteral("-D"));
+        return true;
+    }
+    auto driver = CreateArchiverDriver(TheArchiverState().currentKind);
+    if (!driver)
+        return false;
+    driver->sethWnd(owner);
+    driver->setCursorMode(false);
+    driver->setBackGroundMode(true);
+    const QString folder = mmFile::AddTrailingSeparator(target).trimmed();
+    driver->setCommandLine(command + u' ' + mmFile::QuoteIfSpaced(archive) + u' ' + mmFile::QuoteIfSpaced(folder)
+        + u' ' + list);
+    const bool ok = driver->ReturnCode() == 0;
+    if (!ok)
+        platform::SystemMessageBox(driver->ErrString(), QStringLiteral("Extraction Message"),
+            platform::MB_OK | platform::MB_ICONWARNING);
+    platform::DoEvents();
+    return ok;
+}
+
+} // namespace mUnPack

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The list files and lists the archive browser, the packers and the extraction share. Lists
+// are names separated by CR LF.
+namespace mUnPack {
+
+// A new file "DPX*.tmp" in the archiver's temp folder holding text + CR LF; empty when it
+// cannot be written.
+QString WriteListFile(const QString& text);
+
+// The list of the browser's selected item keys (\docs\ for a folder, \docs\a.txt for a file):
+// no leading "\", folders as docs/*.*, quoted when spaced, "/" separators, each + CR LF.
+QString SelectionList(const QStringList& keys);
+
+// The non-empty lines without "*.*" first, then those with it, each followed by CR LF.
+QString ReorderList(const QString& list);
+
+// The lines naming an existing folder (given the suffix) or file under base, trimmed and
+// quoted when spaced, joined by CR LF without a trailing one; other lines are dropped.
+QString PackingList(const QString& base, const QString& list, const QString& folderSuffix);
+
+// Hands an extraction command to the driver of the archiver's current kind:
+// command + archive + target\ + list. A failure shows the driver's error text in the
+// "Extraction Message" box.
+bool RunExtraction(quint32 owner, const QString& command, const QString& archive, const QString& target,
+    const QString& list);
+
+} // namespace mUnPack
