@@ -7,6 +7,8 @@
 // formatting they share. An index outside the listing reads as an empty text.
 class cArchiveListing {
 public:
+    // Every entry read; SetArcFile's 16-bit count stops at 32767, an archive need not.
+    int Count() const { return int(m_entries.size()); }
     QString FileName(int i) const { return m_entries.value(i).FileName; }
     QString FilePath(int i) const { return m_entries.value(i).FilePath; }
     QString FileOriginal(int i) const { return m_entries.value(i).FileOriginal; }
@@ -38,7 +40,7 @@ protected:
     {
         m_entries.clear();
         if (read(file))
-            return qint16(m_entries.size());
+            return qint16(qMin(m_entries.size(), qsizetype(32767)));
         m_entries.clear();
         warnCannotOpen(file, kindName);
         return 0;

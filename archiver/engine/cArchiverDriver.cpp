@@ -214,12 +214,7 @@ bool cArchiverDriver::readListing(const QString& file)
     auto originalEx = call<ArcGetSizeExFn>("GetOriginalSizeEx");
     auto packedEx = call<ArcGetSizeExFn>("GetCompressedSizeEx");
     ArcEntryRecord record {};
-    bool ok = true;
     for (int found = first(handle, "*.*", &record); found == 0; found = next(handle, &record)) {
-        if (m_entries.size() >= 32767) {
-            ok = false;
-            break;
-        }
         Entry entry = entryFromRecord(record, m_traits.methodChars);
         std::int64_t size = 0;
         if (originalEx && originalEx(handle, &size) == 0)
@@ -229,7 +224,7 @@ bool cArchiverDriver::readListing(const QString& file)
         m_entries << entry;
     }
     close(handle);
-    return ok;
+    return true;
 }
 
 qint16 cArchiverDriver::SetArcFile(const QString& file)

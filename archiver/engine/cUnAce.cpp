@@ -61,7 +61,7 @@ bool cUnAce::readListing(const QString& file)
     if (!handle || record.openResult != 0)
         return false;
     AceHeaderRecord h {};
-    while (read(handle, &h) == 0 && m_entries.size() < 32767) {
+    while (read(handle, &h) == 0) {
         if (h.attributes & 0x10)
             continue;
         Entry e;

@@ -1,0 +1,203 @@
+#include "archiver/cBrivoPack.h"
+
+#include "archiver/engine/ArchiverDrivers.h"
+#include "archiver/engine/ArchiverSettings.h"
+#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/cUnAce.h"
+#include "archiver/fArcMain.h"
+#include "common/mmFile.h"
+#include "common/mmFileVersion.h"
+#include "platform/archive/ArchiverLibrary.h"
+#include "platform/core/DoEvents.h"
+#include "platform/prompt/SystemMessageBox.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+namespace {
+
+struct Library {
+    const char* file;
+    qint32 kinds;    // the bits it makes available
+    int lowest;      // -1: only looked up, no driver asked for its version
+};
+
+const Library libraries[] = {
+    {"InfoZip32.dll", ArchiverKind::PackZip, -1},
+    {"UnZip32.dll", ArchiverKind::Zip, 78},
+    {"UnRar32.dll", ArchiverKind::Rar, 0},
+    {"UnArj32j.dll", ArchiverKind::Arj, 12},
+    {"UnLha32.dll", ArchiverKind::Lha | ArchiverKind::PackLha, 87},
+    {"Cab32.dll", ArchiverKind::Cab | ArchiverKind::PackCab, 65},
+    {"Tar32.dll", ArchiverKind::Tar, 53},
+    {"UnAce.dll", ArchiverKind::Ace, -1},
+};
+
+// The library's version text when it is present and recent enough; empty otherwise.
+QString versionOf(const Library& library)
+{
+    const QString path = platform::ArchiverLibrary::locate(QString::fromLatin1(library.file));
+    if (path.isEmpty())
+        return QString();
+    if (library.lowest >= 0) {
+        auto driver = CreateArchiverDriver(library.kinds & ArchiverKind::Unpackers);
+        if (!driver || driver->Version() < library.lowest)
+            return QString();
+    }
+    return mmFileVersion::FileVersionText(path);
+}
+
+bool readable(qint32 kind, const QString& file)
+{
+    if (kind == ArchiverKind::Ace)
+        return cUnAce().CheckArchive(file);
+    auto driver = CreateArchiverDriver(kind);
+    return driver && driver->CheckArchive(file);
+}
+
+// The hourglass for as long as it lives.
+class WaitPointer {
+public:
+    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+} // namespace
+
+cBrivoPack::cBrivoPack()
+{
+    ArchiverState& state = TheArchiverState();
+    state.enabledMask = ArchiverSettings::LoadEnabledMask();
+    detectLibraries();
+    SetTempDir(QDir::tempPath());
+}
+
+cBrivoPack::~cBrivoPack()
+{
+    ArchiverSettings::SaveEnabledMask(TheArchiverState().enabledMask);
+    // Closing a window lets events run, which may end up here again: close once.
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    fArcMain::UnloadAll();
+}
+
+void cBrivoPack::detectLibraries()
+{
+    ArchiverState& state = TheArchiverState();
+    state.availableMask = 0;
+    state.libraryVersions.clear();
+    for (const Library& library : libraries) {
+        const QString version = versionOf(library);
+        state.libraryVersions.insert(QString::fromLatin1(library.file), version);
+        if (!version.isEmpty())
+            state.availableMask |= library.kinds;
+    }
+}
+
+bool cBrivoPack::IsBusy() const
+{
+    return TheArchiverState().busy;
+}
+
+void cBrivoPack::SetFont(const QString& sFontName, quint32 hFont)
+{
+    TheArchiverState().fontName = sFontName;
+    TheArchiverState().fontHandle = hFont;
+}
+
+bool cBrivoPack::CanCreateArchive() const
+{
+    return (TheArchiverState().effectiveMask() & ArchiverKind::Packers) != 0;
+}
+
+bool cBrivoPack::CreateArchive(const QString& sArcFile, const QString& sArcDir, const QString& sArcList,
+    QWidget* fParent)
+{
+    Q_UNUSED(fParent)
+    if (sArcFile.isEmpty() || sArcDir.isEmpty())
+        return false;
+    platform::DoEvents();
+    ArchiverState& state = TheArchiverState();
+    state.currentArchive = sArcFile;
+    state.currentFolder = sArcDir;
+    state.currentFileList = sArcList;
+    return false;
+}
+
+qint32 cBrivoPack::KindOfName(const QString& sArcFile)
+{
+    const QString extension = mmFile::Extension(sArcFile).toUpper();
+    static const QHash<QString, qint32> kinds {
+        {QStringLiteral("ZIP"), ArchiverKind::Zip}, {QStringLiteral("ARJ"), ArchiverKind::Arj},
+        {QStringLiteral("RAR"), ArchiverKind::Rar}, {QStringLiteral("LZH"), ArchiverKind::Lha},
+        {QStringLiteral("CAB"), ArchiverKind::Cab}, {QStringLiteral("ACE"), ArchiverKind::Ace},
+        {QStringLiteral("TAR"), ArchiverKind::Tar}, {QStringLiteral("TGZ"), ArchiverKind::Tar},
+        {QStringLiteral("BZ2"), ArchiverKind::Tar}, {QStringLiteral("GZ"), ArchiverKind::Tar},
+        {QStringLiteral("Z"), ArchiverKind::Tar},
+    };
+    return kinds.value(extension, 0);
+}
+
+bool cBrivoPack::CanOpenArchive(const QString& sArcFile, qint32* nArcMode, bool bMsg) const
+{
+    const qint32 effective = TheArchiverState().effectiveMask();
+    const qint32 kind = KindOfName(sArcFile);
+    if (sArcFile.isEmpty() || kind == 0 || (effective & ArchiverKind::Unpackers) == 0)
+        return false;
+    const QString title = QStringLiteral("Open '") + mmFile::LastPart(sArcFile) + QStringLiteral("' by Duopane");
+    const QString crlf = QStringLiteral("\r\n");
+    if ((effective & kind) == 0) {
+        if (bMsg)
+            platform::SystemMessageBox(QStringLiteral("The necessary DLL is not properly installed.") + crlf
+                    + QStringLiteral("Or, the user turned off the use of DLL.") + crlf + crlf
+                    + QStringLiteral("Check the configuration or install Duopane again."),
+                title, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    if (!readable(kind, sArcFile)) {
+        platform::SystemMessageBox(QStringLiteral("The necessary DLL is properly installed.") + crlf
+                + QStringLiteral("But it can not be opened by Duopane.") + crlf + crlf
+                + QStringLiteral("It might be corrupted archive.") + crlf
+                + QStringLiteral("It will be tried by external program !!!"),
+            title, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    if (nArcMode)
+        *nArcMode = kind;
+    return true;
+}
+
+bool cBrivoPack::OpenArchive(const QString& sArcFile, QString sArcDir, QWidget* fParent)
+{
+    if (sArcFile.isEmpty())
+        return false;
+    if (sArcDir.isEmpty())
+        sArcDir = mmFile::AddTrailingSeparator(mmFile::ParentPart(sArcFile));
+    WaitPointer pointer;
+    qint32 kind = 0;
+    if (!CanOpenArchive(sArcFile, &kind, false))
+        return false;
+    // Inside the caller's window at 0.6 of its size, centred on it.
+    fArcMain* window = fArcMain::Open(fParent);
+    ArchiverState& state = TheArchiverState();
+    state.currentArchive = sArcFile;
+    state.currentFolder = sArcDir;
+    state.currentKind = kind;
+    window->FillControl(QStringLiteral("\\"));
+    window->show();
+    window->raise();
+    state.busy = true;
+    return true;
+}
+
+void cBrivoPack::SetTempDir(const QString& sTempDir)
+{
+    // No short names on Linux. Hidden and read-only are left alone: a read-only folder would
+    // stop the extractions and list files that are made in it.
+    const QString folder = mmFile::AddTrailingSeparator(sTempDir);
+    TheArchiverState().tempFolder = folder;
+    QDir().mkpath(folder);
+}

@@ -1,0 +1,82 @@
+#include "archiver/engine/cArchiveIndex.h"
+
+#include "archiver/engine/cArchiveListing.h"
+
+namespace {
+
+const QString root = QStringLiteral("\\");
+
+} // namespace
+
+QString cArchiveIndex::PathKey(const QString& filePath)
+{
+    QString path = filePath;
+    path.replace(u'/', u'\\');
+    if (path.startsWith(u'\\') && path.endsWith(u'\\') && !path.contains(QStringLiteral("\\\\")))
+        return path;
+    const QStringList parts = path.split(u'\\', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? root : root + parts.join(u'\\') + root;
+}
+
+QString cArchiveIndex::ParentKey(const QString& key)
+{
+    if (key.size() <= 1)
+        return root;
+    return key.left(key.lastIndexOf(u'\\', key.size() - 2) + 1);
+}
+
+void cArchiveIndex::clear()
+{
+    m_members.clear();
+    m_folders.clear();
+    m_folderByKey.clear();
+}
+
+int cArchiveIndex::ensureFolder(const QString& key)
+{
+    if (const auto found = m_folderByKey.constFind(key); found != m_folderByKey.cend())
+        return found.value();
+    const int parent = ensureFolder(ParentKey(key));
+    Folder folder;
+    folder.key = key;
+    folder.text = key.mid(ParentKey(key).size()).chopped(1);
+    folder.parent = parent;
+    const int number = int(m_folders.size());
+    m_folders << folder;
+    m_folders[parent].children << number;
+    m_folderByKey.insert(key, number);
+    return number;
+}
+
+void cArchiveIndex::build(const cArchiveListing& listing, const QString& rootText)
+{
+    clear();
+    m_folders << Folder {root, rootText, -1, {}, {}};
+    m_folderByKey.insert(root, 0);
+    const int count = listing.Count();
+    m_members.reserve(count);
+    // Members of one folder mostly come together: the last folder's key and number are kept so
+    // the table is asked only when the folder changes.
+    QString lastPath;
+    int lastFolder = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString filePath = listing.FilePath(i);
+        Member m;
+        m.entry = i;
+        if (i > 0 && filePath == lastPath) {
+            m.pathKey = m_folders[lastFolder].key;
+        } else {
+            m.pathKey = PathKey(filePath);
+            lastPath = filePath;
+            lastFolder = ensureFolder(m.pathKey);
+        }
+        m.name = listing.FileName(i);
+        if (m.name.isEmpty()) {
+            m.folderKey = ParentKey(m.pathKey);
+        } else {
+            m.folderKey = m.pathKey;
+            m_folders[lastFolder].files << int(m_members.size());
+        }
+        m_members << m;
+    }
+}

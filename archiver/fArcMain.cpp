@@ -1,0 +1,766 @@
+#include "archiver/fArcMain.h"
+
+#include "ui_fArcMain.h"
+
+#include "archiver/cArcMemberMimeData.h"
+#include "archiver/cArchiveListModel.h"
+#include "archiver/cArchiveTreeModel.h"
+#include "archiver/engine/ArchiverDrivers.h"
+#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/cUnAce.h"
+#include "archiver/engine/mArcExtract.h"
+#include "archiver/engine/mUnPack.h"
+#include "common/boxara/Boxara.h"
+#include "common/mmFile.h"
+#include "common/mmFileOper.h"
+#include "common/mmShellExe.h"
+#include "common/ui/mmClipFileCopy.h"
+#include "common/ui/mmWindow.h"
+#include "platform/core/DoEvents.h"
+#include "platform/prompt/SystemMessageBox.h"
+#include "platform/shell/ClipboardFileList.h"
+#include "platform/shell/SystemImageIndex.h"
+#include "platform/ui/shell/SystemImageList.h"
+#include "shellnotify/BrivoShellNotify.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+
+namespace {
+
+QPointer<fArcMain> s_window;
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString archiveName()
+{
+    return mmFile::LastPart(QDir::toNativeSeparators(TheArchiverState().currentArchive));
+}
+
+bool isLha()
+{
+    return TheArchiverState().currentKind == ArchiverKind::Lha;
+}
+
+} // namespace
+
+fArcMain* fArcMain::Open(QWidget* parent)
+{
+    if (!s_window) {
+        s_window = new fArcMain(nullptr);
+        s_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (parent)
+        mmWindow::SetParentWindow(s_window, parent, true);
+    return s_window;
+}
+
+fArcMain* fArcMain::Instance()
+{
+    return s_window;
+}
+
+void fArcMain::UnloadAll()
+{
+    if (!s_window)
+        return;
+    s_window->close();
+    delete s_window;
+}
+
+fArcMain::fArcMain(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , ui(std::make_unique<Ui::fArcMain>())
+{
+    ui->setupUi(this);
+    m_list = new cArchiveListModel(this);
+    m_tree = new cArchiveTreeModel(this);
+    BrivoShellNotify1 = new BrivoShellNotify(this);
+    BrivoShellNotify1->setObjectName(QStringLiteral("BrivoShellNotify1"));
+    BrivoShellNotify1->hide();
+    tmrOLE.setObjectName(QStringLiteral("tmrOLE"));
+    tmrOLE.setSingleShot(true);
+    tmrOLE.setInterval(200);
+    connect(&tmrOLE, &QTimer::timeout, this, &fArcMain::addWaitingFiles);
+    setUpControls();
+    setUpMenu();
+    mmWindow::SetFontName(this, TheArchiverState().fontName);
+}
+
+fArcMain::~fArcMain() = default;
+
+void fArcMain::setUpControls()
+{
+    ui->LV1->setModel(m_list);
+    ui->LV1Icons->setModel(m_list);
+    ui->LV1Icons->setSelectionModel(ui->LV1->selectionModel());
+    ui->TV1->setModel(m_tree);
+    ui->LV1->header()->setSectionsClickable(true);
+    ui->LV1->header()->setSortIndicatorShown(true);
+    ui->LV1->header()->setStretchLastSection(false);
+    using Fixed = platform::SystemImageIndex;
+    auto picture = [](int index) { return platform::SystemImageList::icon(index); };
+    ui->cmdAdd->setIcon(picture(Fixed::Document));
+    ui->cmdExtract->setIcon(picture(Fixed::FolderOpen));
+    ui->cmdGoUp->setIcon(picture(Fixed::Folder));
+    ui->cmdTree->setIcon(picture(Fixed::Computer));
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ui->LV1), static_cast<QAbstractItemView*>(ui->LV1Icons)}) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        view->viewport()->setAcceptDrops(true);
+        view->setContextMenuPolicy(Qt::NoContextMenu);
+        connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { OpenItem(i.row()); });
+        connect(view, &QAbstractItemView::clicked, this, [this] { selectionStatus(); });
+    }
+    ui->TV1->installEventFilter(this);
+    ui->TV1->viewport()->installEventFilter(this);
+    connect(ui->LV1->header(), &QHeaderView::sectionClicked, this, &fArcMain::sortBy);
+    connect(ui->LV1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &fArcMain::refreshCommands);
+    connect(ui->TV1, &QTreeView::clicked, this, [this](const QModelIndex& i) { showFolderNumber(m_tree->FolderOf(i)); });
+    connect(ui->cmbURL->lineEdit(), &QLineEdit::returnPressed, this, &fArcMain::addressEntered);
+    connect(ui->cmbURL, &QComboBox::activated, this, &fArcMain::addressEntered);
+    connect(ui->InVisLine, &QSplitter::splitterMoved, this, &fArcMain::splitterMoved);
+    connect(ui->cmdGoUp, &QAction::triggered, this, &fArcMain::GoUp);
+    connect(ui->cmdTree, &QAction::toggled, ui->TV1, &QWidget::setVisible);
+    connect(BrivoShellNotify1, &BrivoShellNotify::ShellEvent, this,
+        [this](const QString&, const platform::ItemIdList& pidl1, const QString&, const QString& path1, const QString&,
+            const platform::ItemIdList& pidl2, const QString&, const QString& path2, const QString&) {
+            onShellEvent(pidl1, path1);
+            onShellEvent(pidl2, path2);
+        });
+}
+
+void fArcMain::setUpMenu()
+{
+    mnuEdit = new QMenu(this);
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit->addActions({ui->mnuEditAdd, ui->mnuEditExtract, ui->mnuEditDelete});
+    mnuEdit->addSeparator();
+    mnuView = mnuEdit->addMenu(QStringLiteral("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    const QList<QAction*> styles {ui->mnuViewStyle_0, ui->mnuViewStyle_1, ui->mnuViewStyle_2, ui->mnuViewStyle_3};
+    for (int style = 0; style < styles.size(); ++style) {
+        mnuView->addAction(styles[style]);
+        connect(styles[style], &QAction::triggered, this, [this, style] { setViewStyle(style); });
+    }
+    connect(mnuView, &QMenu::aboutToShow, this, [this, styles] {
+        const int current = ui->LV1Views->currentWidget() == ui->LV1 ? 3
+            : ui->LV1Icons->viewMode() == QListView::IconMode              ? 0
+            : ui->LV1Icons->isWrapping()                                   ? 2
+                                                                           : 1;
+        for (int style = 0; style < styles.size(); ++style)
+            styles[style]->setChecked(style == current);
+    });
+    mnuEdit->addSeparator();
+    mnuEdit->addActions({ui->mnuEditSelect_0, ui->mnuEditSelect_1});
+    mnuEdit->addSeparator();
+    mnuEdit->addAction(ui->mnuEditExit);
+    // The shortcuts work while the window has the focus, the menu being closed.
+    addActions(mnuEdit->actions());
+    connect(ui->mnuEditDelete, &QAction::triggered, this, &fArcMain::DeleteMembers);
+    connect(ui->mnuEditSelect_0, &QAction::triggered, this, [this] {
+        activeView()->selectAll();
+        selectionStatus();
+    });
+    connect(ui->mnuEditSelect_1, &QAction::triggered, this, &fArcMain::invertSelection);
+    connect(ui->mnuEditExit, &QAction::triggered, this, &QWidget::close);
+}
+
+// ---- Filling ---------------------------------------------------------------------------------------
+
+void fArcMain::FillControl(const QString& sRoot)
+{
+    const qint32 kind = TheArchiverState().currentKind;
+    if (kind == 0)
+        return;
+    loadListing();
+    resetColumns();
+    m_tree->SetIndex(&m_index);
+    int folder = m_index.folderOf(sRoot);
+    if (folder < 0)
+        folder = 0;
+    setWindowTitle(u' ' + archiveName());
+    showFolderNumber(folder);
+}
+
+void fArcMain::loadListing()
+{
+    const ArchiverState& state = TheArchiverState();
+    m_list->Clear();
+    m_tree->SetIndex(nullptr);
+    if (state.currentKind == ArchiverKind::Ace) {
+        auto ace = std::make_unique<cUnAce>();
+        ace->SetArcFile(state.currentArchive);
+        m_listing = std::move(ace);
+    } else {
+        auto driver = CreateArchiverDriver(state.currentKind);
+        if (driver) {
+            driver->sethWnd(0);
+            driver->setCursorMode(false);
+            driver->setBackGroundMode(true);
+            driver->SetArcFile(state.currentArchive);
+        }
+        m_listing = std::move(driver);
+    }
+    if (m_listing)
+        m_index.build(*m_listing, archiveName());
+    else
+        m_index.clear();
+    showStatusOfArchive();
+}
+
+void fArcMain::showStatusOfArchive()
+{
+    const QFileInfo file(TheArchiverState().currentArchive);
+    ui->sBar1->showMessage(QStringLiteral("Archive has ") + QString::number(m_listing ? m_listing->Count() : 0)
+        + QStringLiteral(" files ") + cArchiveListing::GroupedSize(quint64(file.size())) + QStringLiteral(" Bytes ")
+        + file.lastModified().toString(QStringLiteral("yy/MM/dd hh:mm:ss")));
+}
+
+void fArcMain::resetColumns()
+{
+    m_list->SetKind(TheArchiverState().currentKind);
+    const QFontMetrics metrics(ui->LV1->font());
+    const QList<cArchiveListModel::Column> columns = m_list->Columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        const cArchiveListModel::Column column = columns[c];
+        ui->LV1->setColumnWidth(c,
+            int(cArchiveListModel::WidthFactor(column) * metrics.horizontalAdvance(cArchiveListModel::MeasureText(column))));
+    }
+    m_sortColumn = 0;
+}
+
+QString fArcMain::CurrentKey() const
+{
+    const int folder = m_tree->FolderOf(ui->TV1->currentIndex());
+    return folder < 0 ? QStringLiteral("\\") : m_index.folder(folder).key;
+}
+
+bool fArcMain::ShowFolder(const QString& key)
+{
+    const int folder = m_index.folderOf(key);
+    if (folder < 0)
+        return false;
+    showFolderNumber(folder);
+    return true;
+}
+
+void fArcMain::showFolderNumber(int folder)
+{
+    if (folder < 0 || folder >= m_index.folderCount())
+        return;
+    const QModelIndex node = m_tree->IndexOf(folder);
+    ui->TV1->setCurrentIndex(node);
+    ui->TV1->expand(node);
+    ui->TV1->scrollTo(node);
+    const QString address = archiveName() + m_index.folder(folder).key;
+    if (ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        ui->cmbURL->addItem(address);
+    ui->cmbURL->setCurrentIndex(ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    if (m_index.memberCount() == 0)
+        return;
+    m_list->ShowFolder(&m_index, m_listing.get(), folder);
+    ui->LV1->clearSelection();
+    m_sortColumn = 0;
+    m_sortDescending = true;
+    sortBy(0);
+}
+
+void fArcMain::sortBy(int column)
+{
+    m_sortDescending = column == m_sortColumn ? !m_sortDescending : false;
+    m_sortColumn = column;
+    const Qt::SortOrder order = m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_list->sort(column, order);
+    ui->LV1->header()->setSortIndicator(column, order);
+    refreshCommands();
+}
+
+// ---- Command states and status ---------------------------------------------------------------------
+
+bool fArcMain::canAdd() const
+{
+    const qint32 kind = TheArchiverState().currentKind;
+    return kind == ArchiverKind::Zip || kind == ArchiverKind::Lha;
+}
+
+void fArcMain::refreshCommands()
+{
+    ArchiverState& state = TheArchiverState();
+    if (state.currentArchive.isEmpty())
+        state.currentKind = 0;
+    const bool open = state.currentKind != 0;
+    for (QAction* action : mnuEdit->actions())
+        action->setEnabled(open);
+    ui->cmdExtract->setEnabled(open);
+    ui->mnuEditDelete->setEnabled(open && !selectedRows().isEmpty());
+    ui->mnuEditAdd->setEnabled(open && canAdd());
+    ui->cmdAdd->setEnabled(open && canAdd());
+    const int folder = m_tree->FolderOf(ui->TV1->currentIndex());
+    ui->cmdGoUp->setEnabled(folder > 0);
+}
+
+void fArcMain::selectionStatus()
+{
+    ui->sBar1->showMessage(QString::number(selectedRows().size()) + QStringLiteral(" Objects are selected."));
+    refreshCommands();
+}
+
+QList<int> fArcMain::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : ui->LV1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QStringList fArcMain::selectedKeys() const
+{
+    QStringList keys;
+    for (int row : selectedRows())
+        keys << m_list->Key(row);
+    return keys;
+}
+
+QAbstractItemView* fArcMain::activeView() const
+{
+    return qobject_cast<QAbstractItemView*>(ui->LV1Views->currentWidget());
+}
+
+void fArcMain::invertSelection()
+{
+    QItemSelectionModel* selection = ui->LV1->selectionModel();
+    const int rows = m_list->rowCount();
+    if (rows > 0) {
+        const QItemSelection all(m_list->index(0, 0), m_list->index(rows - 1, m_list->columnCount() - 1));
+        selection->select(all, QItemSelectionModel::Toggle);
+    }
+    selectionStatus();
+}
+
+void fArcMain::setViewStyle(int style)
+{
+    if (style == 3) {
+        ui->LV1Views->setCurrentWidget(ui->LV1);
+        return;
+    }
+    QListView* view = ui->LV1Icons;
+    view->setViewMode(style == 0 ? QListView::IconMode : QListView::ListMode);
+    view->setFlow(style == 1 ? QListView::TopToBottom : style == 0 ? QListView::LeftToRight : QListView::TopToBottom);
+    view->setWrapping(style != 1);
+    view->setIconSize(QSize(style == 0 ? 32 : 16, style == 0 ? 32 : 16));
+    ui->LV1Views->setCurrentWidget(view);
+    view->doItemsLayout();
+}
+
+void fArcMain::splitterMoved()
+{
+    const QList<int> sizes = ui->InVisLine->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || !ui->TV1->isVisible())
+        return;
+    m_share = qBound(10, 100 * sizes.value(0) / total, 90);
+    const int list = total * m_share / 100;
+    if (list != sizes.value(0))
+        ui->InVisLine->setSizes({list, total - list});
+}
+
+void fArcMain::addressEntered()
+{
+    QString text = ui->cmbURL->currentText();
+    if (text.isEmpty())
+        return;
+    if (text.startsWith(archiveName(), Qt::CaseInsensitive))
+        text.remove(0, archiveName().size());
+    if (text.compare(CurrentKey(), Qt::CaseInsensitive) == 0)
+        return;
+    // A folder the archive does not have leaves the window as it is.
+    if (!ShowFolder(text) && !ShowFolder(cArchiveIndex::PathKey(text)))
+        showFolderNumber(m_tree->FolderOf(ui->TV1->currentIndex()));
+}
+
+// ---- Going up and opening ------------------------------------------------------------------------
+
+void fArcMain::GoUp()
+{
+    const int folder = m_tree->FolderOf(ui->TV1->currentIndex());
+    if (folder > 0)
+        showFolderNumber(m_index.folder(folder).parent);
+}
+
+void fArcMain::OpenItem(int row)
+{
+    if (m_dragRunning || row < 0 || row >= m_list->rowCount())
+        return;
+    if (m_list->IsFolder(row)) {
+        showFolderNumber(m_list->Number(row));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString file = mArcExtract::ExtractMember(0, m_list->Key(row).mid(1));
+    QGuiApplication::restoreOverrideCursor();
+    if (!file.isEmpty())
+        mmShellExe::OpenDocument(file, false);
+}
+
+// ---- Delete --------------------------------------------------------------------------------------
+
+void fArcMain::DeleteMembers()
+{
+    if (!canAdd() || selectedRows().isEmpty())
+        return;
+    const QString list = mUnPack::SelectionList(selectedKeys());
+    if (Boxara::instance().Show(QStringLiteral("Delete the following files/folders ? ") + crlf + crlf + list,
+            QStringLiteral("Deleting..."), QStringLiteral("&Yes"), QStringLiteral("&No"))
+        != 0)
+        return;
+    const QString folder = CurrentKey();
+    const ArchiverState& state = TheArchiverState();
+    if (!isLha()) {
+        // The ZIP packing engine deletes ZIP members; without it nothing can be done.
+        return;
+    }
+    const QString listFile = mUnPack::WriteListFile(list);
+    auto driver = CreateArchiverDriver(ArchiverKind::Lha);
+    driver->sethWnd(0);
+    driver->setCursorMode(false);
+    driver->setBackGroundMode(true);
+    driver->setCommandLine(QStringLiteral("d ") + mmFile::QuoteIfSpaced(state.currentArchive) + QStringLiteral(" @")
+        + listFile);
+    QFile::remove(listFile);
+    if (driver->ReturnCode() == 0)
+        FillControl(folder);
+    else
+        platform::SystemMessageBox(driver->ErrString(), QStringLiteral("Arcvault"), platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+// ---- Keys and the mouse in the list ----------------------------------------------------------------
+
+bool fArcMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool list = watched == ui->LV1 || watched == ui->LV1Icons;
+    const bool listPort = watched == ui->LV1->viewport() || watched == ui->LV1Icons->viewport();
+    if (list && event->type() == QEvent::KeyPress)
+        return listKey(static_cast<QKeyEvent*>(event));
+    if (watched == ui->TV1 && event->type() == QEvent::KeyPress) {
+        // Typed characters do not search the tree.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+    if (watched == ui->TV1->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && !ui->TV1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+        GoUp();
+        return true;
+    }
+    if (listPort)
+        return listMouse(watched, event) || listDrop(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool fArcMain::listKey(QKeyEvent* key)
+{
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OpenItem(activeView()->currentIndex().row());
+        return true;
+    case Qt::Key_Backspace:
+        GoUp();
+        return true;
+    case Qt::Key_C:
+        if (!ctrl)
+            return false;
+        CopyOut();
+        return true;
+    case Qt::Key_V:
+        if (!ctrl)
+            return false;
+        PasteIn();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool fArcMain::listMouse(QObject* viewport, QEvent* event)
+{
+    QAbstractItemView* view = viewport == ui->LV1->viewport() ? static_cast<QAbstractItemView*>(ui->LV1)
+                                                              : static_cast<QAbstractItemView*>(ui->LV1Icons);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = view->indexAt(mouse->position().toPoint());
+        if (!index.isValid() || (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            return false;
+        if (!view->selectionModel()->isSelected(index)) {
+            view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        }
+        selectionStatus();
+        if (mouse->button() == Qt::RightButton) {
+            mnuEdit->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+        m_dragging = mouse->button() == Qt::LeftButton;
+        m_pressAt = mouse->position().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_dragging || (mouse->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return m_dragging;
+        startDrag();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            // A plain click on a selected item selects it alone.
+            m_dragging = false;
+            const QModelIndex index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (index.isValid())
+                view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            selectionStatus();
+        }
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (!view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+            GoUp();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// ---- Members out: drag, copy, and the list file handed back ----------------------------------------
+
+QMimeData* fArcMain::SelectionData()
+{
+    const QStringList keys = selectedKeys();
+    const QString list = mUnPack::SelectionList(keys);
+    if (!m_pendingListFile.isEmpty())
+        QFile::remove(m_pendingListFile);
+    m_pendingListFile = keys.isEmpty() ? QString() : mUnPack::WriteListFile(list);
+    const ArchiverState& state = TheArchiverState();
+    const QString archive = state.currentArchive;
+    const qint32 kind = state.currentKind;
+    auto extract = [archive, kind, list, keys]() -> QStringList {
+        // The browser may show another archive by the time a target asks.
+        const ArchiverState& now = TheArchiverState();
+        if (keys.isEmpty() || now.currentArchive != archive || now.currentKind != kind)
+            return {};
+        return mArcExtract::ExtractSelection(0, list, keys);
+    };
+    return new cArcMemberMimeData(extract, m_pendingListFile);
+}
+
+void fArcMain::startDrag()
+{
+    m_dragging = false;
+    m_dragRunning = true;
+    ui->LV1->viewport()->setAcceptDrops(false);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(SelectionData());
+    drag->exec(Qt::CopyAction);
+    m_dragRunning = false;
+    ui->LV1->viewport()->setAcceptDrops(true);
+}
+
+void fArcMain::CopyOut()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::clipboard()->setMimeData(SelectionData());
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void fArcMain::onShellEvent(const platform::ItemIdList& pidl, const QString& path)
+{
+    const QString file = mmFile::StripTrailingSeparator(path);
+    const QString temp = TheArchiverState().tempFolder;
+    if (m_pendingListFile.isEmpty() || pidl.isNull() || file.isEmpty()
+        || mmFile::ParentPart(file).contains(QStringLiteral("RECYCLED"), Qt::CaseInsensitive)
+        || file.startsWith(temp) || mmFile::LastPart(file).compare(mmFile::LastPart(m_pendingListFile), Qt::CaseInsensitive) != 0
+        || !mmFile::IsFile(file))
+        return;
+    extractDroppedList(file);
+}
+
+void fArcMain::extractDroppedList(const QString& listFile)
+{
+    const QString target = mmFile::ParentPart(listFile);
+    // Back into the temp folder, where the list file came from.
+    QFile::remove(m_pendingListFile);
+    if (!QFile::rename(listFile, m_pendingListFile))
+        return;
+    const QString list = mmFile::ReadTextFile(m_pendingListFile);
+    if (Boxara::instance().Show(QStringLiteral("Extract following files and folders ?") + crlf
+                + QStringLiteral("If files already exist, they will be overwritten.") + crlf + crlf
+                + QString(list).replace(u'/', u'\\'),
+            QStringLiteral("Extracting..."), QStringLiteral("&Yes"), QStringLiteral("&No"))
+        == 1)
+        return;
+    const QString unpacked = mArcExtract::MakePrivateFolder();
+    if (unpacked.isEmpty())
+        return;
+    const ArchiverState& state = TheArchiverState();
+    mUnPack::RunExtraction(0, mArcExtract::ExtractWithFoldersCommand(state.currentKind), state.currentArchive,
+        unpacked, u'@' + m_pendingListFile);
+    // What the shown folder holds goes to the target; names are checked against the folder.
+    const QString shown = mArcExtract::PathInside(unpacked, CurrentKey().mid(1));
+    const QString source = shown.isEmpty() ? unpacked : shown;
+    QString folder = target;
+    const QStringList items = QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (!items.isEmpty())
+        mmFileOper::ShellMove(this, source, folder, items.join(u'\0'), false);
+    QDir(unpacked).removeRecursively();
+    mmClipFileCopy::ClearClipboard();
+    QFile::remove(m_pendingListFile);
+    m_pendingListFile.clear();
+}
+
+// ---- Files in: drop and paste ----------------------------------------------------------------------
+
+bool fArcMain::listDrop(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        const QStringList files = platform::ClipboardFileList::fromMimeData(drag->mimeData());
+        const bool ok = !m_dragRunning && m_index.folderCount() > 0 && canAdd() && !files.isEmpty()
+            && !files.first().startsWith(TheArchiverState().tempFolder);
+        if (ok) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (AcceptFiles(platform::ClipboardFileList::fromMimeData(drop->mimeData()))) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool fArcMain::AcceptFiles(const QStringList& paths)
+{
+    if (!canAdd() || paths.isEmpty() || m_index.folderCount() == 0)
+        return false;
+    m_waitingFiles = paths;
+    // The drop finishes first; the question comes when the timer fires.
+    tmrOLE.start();
+    return true;
+}
+
+void fArcMain::PasteIn()
+{
+    QStringList files;
+    mmClipFileCopy::GetFilesFromClipboard(files);
+    if (!files.isEmpty() && files.first() != m_pendingListFile)
+        AcceptFiles(files);
+}
+
+void fArcMain::addWaitingFiles()
+{
+    const QStringList files = m_waitingFiles;
+    m_waitingFiles.clear();
+    if (files.isEmpty() || Boxara::instance().Show(QStringLiteral("Compress ") + QString::number(files.size())
+                    + QStringLiteral(" files and folders ?") + crlf
+                    + QStringLiteral("If files already exist, they will be overwritten."),
+                QStringLiteral("Compressing..."), QStringLiteral("&Yes"), QStringLiteral("&No"))
+            != 0)
+        return;
+    const QString key = CurrentKey();
+    const QString base = mmFile::ParentPart(mmFile::StripTrailingSeparator(files.first()));
+    QString list;
+    for (const QString& file : files)
+        list += mmFile::StripTrailingSeparator(file).mid(base.size()) + crlf;
+    if (key == QStringLiteral("\\")) {
+        addToArchive(base, list, key);
+        return;
+    }
+    // Into a folder of the archive: the items are laid out as that folder below a private one.
+    const QString stage = mArcExtract::MakePrivateFolder();
+    if (stage.isEmpty())
+        return;
+    const QString inner = key.mid(1).chopped(1);
+    QString folder = stage + QString(inner).replace(u'\\', u'/') + u'/';
+    if (mmFileOper::CreateFolderPath(folder)) {
+        QStringList names;
+        for (const QString& file : files)
+            names << mmFile::StripTrailingSeparator(file).mid(base.size());
+        mmFileOper::ShellCopy(this, base, folder, names.join(u'\0'), 0x0614);
+        addToArchive(stage, inner + crlf, key);
+    }
+    QDir(stage).removeRecursively();
+}
+
+bool fArcMain::addToArchive(const QString& base, const QString& list, const QString& folderKey)
+{
+    const ArchiverState& state = TheArchiverState();
+    if (!isLha())
+        return false;
+    QString names;
+    for (const QString& line : list.split(crlf, Qt::SkipEmptyParts))
+        names += mmFile::QuoteIfSpaced(QString(line).replace(u'\\', u'/')) + crlf;
+    const QString listFile = mUnPack::WriteListFile(names);
+    auto driver = CreateArchiverDriver(ArchiverKind::Lha);
+    driver->sethWnd(0);
+    driver->setCursorMode(false);
+    driver->setBackGroundMode(true);
+    driver->setCommandLine(QStringLiteral("a -r2 -a1 -x1 ") + mmFile::QuoteIfSpaced(state.currentArchive) + u' '
+        + mmFile::QuoteIfSpaced(mmFile::AddTrailingSeparator(base)) + QStringLiteral(" @") + listFile);
+    QFile::remove(listFile);
+    if (driver->ReturnCode() != 0) {
+        platform::SystemMessageBox(driver->ErrString(), QStringLiteral("LHA Message"), platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    FillControl(folderKey);
+    return true;
+}
+
+// ---- Opening and closing ---------------------------------------------------------------------------
+
+void fArcMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    BrivoShellNotify1->Activate();
+    refreshCommands();
+}
+
+void fArcMain::closeEvent(QCloseEvent* event)
+{
+    BrivoShellNotify1->Terminate();
+    tmrOLE.stop();
+    m_list->Clear();
+    m_tree->SetIndex(nullptr);
+    m_index.clear();
+    m_listing.reset();
+    if (!m_pendingListFile.isEmpty())
+        QFile::remove(m_pendingListFile);
+    TheArchiverState().busy = false;
+    event->accept();
+}
