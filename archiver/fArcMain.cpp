@@ -238,7 +238,6 @@ void fArcMain::resetColumns()
         ui->LV1->setColumnWidth(c,
             int(cArchiveListModel::WidthFactor(column) * metrics.horizontalAdvance(cArchiveListModel::MeasureText(column))));
     }
-    m_sortColumn = 0;
 }
 
 QString fArcMain::CurrentKey() const
@@ -265,22 +264,25 @@ void fArcMain::showFolderNumber(int folder)
     ui->TV1->expand(node);
     ui->TV1->scrollTo(node);
     const QString address = archiveName() + m_index.folder(folder).key;
-    if (ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+    if (ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+        // A sorted drop-down: typed texts are not kept, shown folders are.
         ui->cmbURL->addItem(address);
+        ui->cmbURL->model()->sort(0);
+    }
     ui->cmbURL->setCurrentIndex(ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     if (m_index.memberCount() == 0)
         return;
     m_list->ShowFolder(&m_index, m_listing.get(), folder);
     ui->LV1->clearSelection();
-    m_sortColumn = 0;
-    m_sortDescending = true;
-    sortBy(0);
+    // Shown by name ascending; the next header click flips from the last click's direction.
+    m_list->sort(0, Qt::AscendingOrder);
+    ui->LV1->header()->setSortIndicator(0, Qt::AscendingOrder);
+    refreshCommands();
 }
 
 void fArcMain::sortBy(int column)
 {
-    m_sortDescending = column == m_sortColumn ? !m_sortDescending : false;
-    m_sortColumn = column;
+    m_sortDescending = !m_sortDescending;
     const Qt::SortOrder order = m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_list->sort(column, order);
     ui->LV1->header()->setSortIndicator(column, order);
@@ -387,8 +389,8 @@ void fArcMain::addressEntered()
     if (text.compare(CurrentKey(), Qt::CaseInsensitive) == 0)
         return;
     // A folder the archive does not have leaves the window as it is.
-    if (!ShowFolder(text) && !ShowFolder(cArchiveIndex::PathKey(text)))
-        showFolderNumber(m_tree->FolderOf(ui->TV1->currentIndex()));
+    const int folder = m_index.findFolder(cArchiveIndex::PathKey(text));
+    showFolderNumber(folder >= 0 ? folder : m_tree->FolderOf(ui->TV1->currentIndex()));
 }
 
 // ---- Going up and opening ------------------------------------------------------------------------

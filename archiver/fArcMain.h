@@ -99,8 +99,7 @@ private:
     QMenu* mnuView = nullptr;
     BrivoShellNotify* BrivoShellNotify1 = nullptr;
     QTimer tmrOLE;
-    int m_sortColumn = 0;
-    bool m_sortDescending = true;  // flipped before each sort: the first sort ascends
+    bool m_sortDescending = true;  // flipped by each header click: the first click ascends
     int m_share = 50;
     bool m_dragging = false;
     bool m_dragRunning = false;

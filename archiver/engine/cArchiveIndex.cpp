@@ -32,6 +32,17 @@ void cArchiveIndex::clear()
     m_folderByKey.clear();
 }
 
+int cArchiveIndex::findFolder(const QString& key) const
+{
+    if (const int exact = folderOf(key); exact >= 0)
+        return exact;
+    for (int f = 0; f < m_folders.size(); ++f) {
+        if (m_folders[f].key.compare(key, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return -1;
+}
+
 int cArchiveIndex::ensureFolder(const QString& key)
 {
     if (const auto found = m_folderByKey.constFind(key); found != m_folderByKey.cend())

@@ -35,6 +35,8 @@ public:
     const Folder& folder(int i) const { return m_folders[i]; }
     // The folder of a key, -1 when there is none; 0 is the root.
     int folderOf(const QString& key) const { return m_folderByKey.value(key, -1); }
+    // As folderOf, falling back on a key that differs only in case (the first such).
+    int findFolder(const QString& key) const;
 
     // A driver's FilePath as a path key: "\" separators, a leading and a trailing one, and no
     // empty folder names.

@@ -7,6 +7,8 @@
 // formatting they share. An index outside the listing reads as an empty text.
 class cArchiveListing {
 public:
+    virtual ~cArchiveListing() = default;
+
     // Every entry read; SetArcFile's 16-bit count stops at 32767, an archive need not.
     int Count() const { return int(m_entries.size()); }
     QString FileName(int i) const { return m_entries.value(i).FileName; }

@@ -1,0 +1,232 @@
+// The archive browser on real archives of every kind: its tree and list, columns, sorting,
+// status texts, the address box, opening members, and the commands each kind allows.
+#include "archiver/cArcMemberMimeData.h"
+#include "archiver/engine/ArchiverState.h"
+#include "archiver/fArcMain.h"
+#include "tests/archiver/BrowserFixture.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+
+using namespace duopane::test;
+using platform::QuestionKind;
+
+namespace {
+
+const QList<QPair<QByteArray, QByteArray>> sample {
+    {"a.txt", "alpha\n"}, {"docs/b.txt", "bravo\n"}, {"docs/img/c.png", "charlie\n"}};
+
+QStringList expectedHeaders(const ArchiveKindCase& kind)
+{
+    using namespace ArchiverKind;
+    QStringList headers {"Name", "Original (Bytes)", "Packed (Bytes)", "Ratio", "File Type", "Modified", "Attr", "Type",
+        kind.kind == Zip ? "CRC32" : "CRC"};
+    if (kind.kind == Tar || kind.kind == Ace)
+        headers.removeAll(QStringLiteral("Attr"));
+    if (kind.kind == Cab || kind.kind == Tar) {
+        headers.removeAll(QStringLiteral("Packed (Bytes)"));
+        headers.removeAll(QStringLiteral("Ratio"));
+    }
+    if (kind.kind == Cab) {
+        headers.removeAll(QStringLiteral("Type"));
+        headers.removeAll(QStringLiteral("CRC"));
+    }
+    return headers;
+}
+
+class BrowserKindTest : public BrowserFixture, public ::testing::WithParamInterface<ArchiveKindCase> {};
+
+class BrowserTest : public BrowserFixture {};
+
+} // namespace
+
+TEST_P(BrowserKindTest, TreeListColumnsAndCommands)
+{
+    const ArchiveKindCase& kind = GetParam();
+    const QString archive = makeArchive(kind, sample);
+    fArcMain* window = open(archive);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(pack->IsBusy());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), u' ' + QFileInfo(archive).fileName());
+    EXPECT_EQ(nodes(), (QStringList {"\\", "\\docs\\", "\\docs\\img\\"}));
+    EXPECT_EQ(tree()->model()->index(0, 0).data().toString(), QFileInfo(archive).fileName());
+    EXPECT_EQ(rows(), (QStringList {"docs/", "a.txt"}));
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has "))) << qPrintable(status());
+    EXPECT_EQ(headers(), expectedHeaders(kind));
+    EXPECT_EQ(column(headers().indexOf(QStringLiteral("Original (Bytes)"))).value(1), QStringLiteral("6"));
+    ASSERT_TRUE(window->ShowFolder(QStringLiteral("\\docs\\img\\")));
+    EXPECT_EQ(rows(), QStringList {"c.png"});
+    EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("cmbURL"))->currentText(),
+        QFileInfo(archive).fileName() + QStringLiteral("\\docs\\img\\"));
+
+    // Adding, deleting and dropping are for ZIP and LHA archives alone.
+    const bool editable = kind.kind == ArchiverKind::Zip || kind.kind == ArchiverKind::Lha;
+    EXPECT_EQ(action("mnuEditAdd")->isEnabled(), editable);
+    EXPECT_EQ(action("cmdAdd")->isEnabled(), editable);
+    if (!editable) {
+        select({QStringLiteral("c.png")});
+        window->DeleteMembers();  // asks nothing: the scripted prompt fails any question
+        EXPECT_FALSE(window->AcceptFiles({archive}));
+        window->FillControl(QStringLiteral("\\docs\\img\\"));
+        EXPECT_EQ(rows(), QStringList {"c.png"});
+    }
+
+    // A member opens from its own private folder with the desktop's opener.
+    const QString trace = installOpener();
+    window->ShowFolder(QStringLiteral("\\docs\\"));
+    window->OpenItem(int(rows().indexOf(QStringLiteral("b.txt"))));
+    const QString opened = waitForTrace(trace);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(opened.startsWith(temp())) << qPrintable(opened);
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("/docs/b.txt"))) << qPrintable(opened);
+    EXPECT_NE(opened, temp() + QStringLiteral("docs/b.txt"));
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("bravo\n"));
+    const QString privateFolder = opened.left(opened.size() - QStringLiteral("docs/b.txt").size());
+    EXPECT_EQ(QFileInfo(privateFolder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+
+    window->close();
+    EXPECT_FALSE(pack->IsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BrowserKindTest, ::testing::ValuesIn(archiveKinds()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserTest, StatusCountsAndFolderEntryStoredAlone)
+{
+    const ArchiveKindCase zip = archiveKinds().first();
+    makeArchive(zip, sample);
+    ASSERT_NE(open(path(QStringLiteral("x.zip"))), nullptr);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has 3 files "))) << qPrintable(status());
+    EXPECT_TRUE(status().contains(QStringLiteral(" Bytes "))) << qPrintable(status());
+    fArcMain::Instance()->close();
+
+    // docs/ stored on its own makes the node and no row of its own under docs.
+    ASSERT_EQ(run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("../x.zip"), QStringLiteral("docs/")},
+        path(QStringLiteral("src-x.zip"))), 0);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has 4 files ")));
+    EXPECT_EQ(nodes(), (QStringList {"\\", "\\docs\\", "\\docs\\img\\"}));
+    EXPECT_EQ(rows(), (QStringList {"docs/", "a.txt"}));
+    window->ShowFolder(QStringLiteral("\\docs\\"));
+    EXPECT_EQ(rows(), (QStringList {"img/", "b.txt"}));
+}
+
+TEST_F(BrowserTest, SortsTextuallyWithFoldersFirstBothWays)
+{
+    makeArchive(archiveKinds().first(), {{"b.txt", "12345678901"}, {"A.txt", "1"}, {"c.txt", "22"},
+                                            {"zeta/x", "x"}, {"alpha/y", "y"}});
+    ASSERT_NE(open(path(QStringLiteral("x.zip"))), nullptr);
+    EXPECT_EQ(rows(), (QStringList {"alpha/", "zeta/", "A.txt", "b.txt", "c.txt"}));
+    QHeaderView* header = list()->header();
+    emit header->sectionClicked(0);
+    EXPECT_EQ(rows(), (QStringList {"alpha/", "zeta/", "A.txt", "b.txt", "c.txt"}));
+    emit header->sectionClicked(0);
+    EXPECT_EQ(rows(), (QStringList {"zeta/", "alpha/", "c.txt", "b.txt", "A.txt"}));
+    // Sizes are padded, so their text sorts as numbers would; the folders' empty sizes tie and
+    // keep their order.
+    emit header->sectionClicked(1);
+    EXPECT_EQ(rows(), (QStringList {"zeta/", "alpha/", "A.txt", "c.txt", "b.txt"}));
+    emit header->sectionClicked(1);
+    EXPECT_EQ(rows(), (QStringList {"zeta/", "alpha/", "b.txt", "c.txt", "A.txt"}));
+}
+
+TEST_F(BrowserTest, SelectionStatusAddressBoxAndGoingUp)
+{
+    makeArchive(archiveKinds().first(), sample);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(action("mnuEditDelete")->isEnabled());
+    EXPECT_FALSE(action("cmdGoUp")->isEnabled());
+    action("mnuEditSelect_0")->trigger();
+    EXPECT_EQ(status(), QStringLiteral("2 Objects are selected."));
+    EXPECT_TRUE(action("mnuEditDelete")->isEnabled());
+    select({QStringLiteral("a.txt")});
+    action("mnuEditSelect_1")->trigger();
+    EXPECT_EQ(status(), QStringLiteral("1 Objects are selected."));
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {}));
+
+    auto* address = window->findChild<QComboBox*>(QStringLiteral("cmbURL"));
+    address->setEditText(QStringLiteral("x.zip\\DOCS\\img\\"));
+    QTest::keyClick(address->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window->CurrentKey(), QStringLiteral("\\docs\\img\\"));
+    EXPECT_TRUE(action("cmdGoUp")->isEnabled());
+    // A folder the archive lacks leaves the window where it was.
+    address->setEditText(QStringLiteral("x.zip\\nowhere\\"));
+    QTest::keyClick(address->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window->CurrentKey(), QStringLiteral("\\docs\\img\\"));
+    EXPECT_EQ(rows(), QStringList {"c.png"});
+
+    QTest::keyClick(list(), Qt::Key_Backspace);
+    EXPECT_EQ(window->CurrentKey(), QStringLiteral("\\docs\\"));
+    action("cmdGoUp")->trigger();
+    EXPECT_EQ(window->CurrentKey(), QStringLiteral("\\"));
+    EXPECT_FALSE(action("cmdGoUp")->isEnabled());
+    // Enter on a folder row opens the folder.
+    list()->setCurrentIndex(list()->model()->index(0, 0));
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(window->CurrentKey(), QStringLiteral("\\docs\\"));
+}
+
+TEST_F(BrowserTest, OpensAMemberWithASpaceInItsName)
+{
+    makeArchive(archiveKinds().first(), {{"my file.txt", "spaced\n"}, {"sub dir/my file.txt", "deeper\n"}});
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    const QString trace = installOpener();
+    window->ShowFolder(QStringLiteral("\\sub dir\\"));
+    window->OpenItem(0);
+    const QString opened = waitForTrace(trace);
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("/sub dir/my file.txt"))) << qPrintable(opened);
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("deeper\n"));
+}
+
+TEST_F(BrowserTest, SelectedMembersGoOutAsFilesAndAsAListFile)
+{
+    makeArchive(archiveKinds().first(), sample);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    select({QStringLiteral("a.txt"), QStringLiteral("docs")});
+    std::unique_ptr<QMimeData> data(window->SelectionData());
+    const QString listFile = QString::fromUtf8(data->data(QString::fromLatin1(cArcMemberMimeData::ListFileFormat)));
+    ASSERT_TRUE(listFile.startsWith(temp())) << qPrintable(listFile);
+    QFile list(listFile);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), QByteArray("docs/*.*\r\na.txt\r\n\r\n"));
+    QStringList paths;
+    for (const QUrl& url : data->urls())
+        paths << url.toLocalFile();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_TRUE(paths[0].endsWith(QStringLiteral("/docs"))) << qPrintable(paths[0]);
+    EXPECT_TRUE(paths[1].endsWith(QStringLiteral("/a.txt"))) << qPrintable(paths[1]);
+    EXPECT_TRUE(paths[0].startsWith(temp()));
+    EXPECT_EQ(filesBelow(paths[0]), (QStringList {"b.txt", "img/c.png"}));
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("x-special/gnome-copied-files")));
+}
+
+TEST_F(BrowserTest, ClosingClearsBusyAndTheObjectClosesItsWindow)
+{
+    makeArchive(archiveKinds().first(), sample);
+    ASSERT_NE(open(path(QStringLiteral("x.zip"))), nullptr);
+    QPointer<fArcMain> window = fArcMain::Instance();
+    action("mnuEditExit")->trigger();
+    EXPECT_FALSE(pack->IsBusy());
+    ASSERT_NE(open(path(QStringLiteral("x.zip"))), nullptr);
+    window = fArcMain::Instance();
+    pack.reset();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(TheArchiverState().busy);
+}
