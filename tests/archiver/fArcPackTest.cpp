@@ -8,6 +8,7 @@
 
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -525,6 +526,23 @@ TEST_F(PackDialogChoicesTest, NothingToDoIsReported)
     child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
     EXPECT_FALSE(exists(QStringLiteral("out/pack.zip")));
     EXPECT_TRUE(TheArchiverState().currentArchive.isEmpty());
+}
+
+// What the user sees: the dialog over a folder of a report's files.
+TEST_F(PackDialogTest, Screenshot)
+{
+    const QString base = QDir::homePath() + QStringLiteral("/Documents/Quarterly report/");
+    for (const char* name : {"chapters/intro.txt", "chapters/results.txt", "figures/sales.png", "report.odt", "notes.md"})
+        writeFile(QDir(path(QString())).relativeFilePath(base + QLatin1String(name)), "content");
+    setState(QDir::homePath() + QStringLiteral("/Documents/Quarterly report.zip"), base,
+        QStringLiteral("chapters\r\nfigures\r\nreport.odt\r\nnotes.md\r\n"));
+    fArcPack dialog;
+    dialog.show();
+    const QImage shot = dialog.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), dialog.size() * shot.devicePixelRatio());
+    QDir().mkpath(buildDir() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(shot.save(buildDir() + QStringLiteral("/screenshots/archive-pack.png")));
 }
 
 } // namespace
