@@ -55,7 +55,10 @@ fArcUnPack::fArcUnPack(QWidget* parent)
     ui->cmdOK->setFocus();
 }
 
-fArcUnPack::~fArcUnPack() = default;
+fArcUnPack::~fArcUnPack()
+{
+    closeTree();
+}
 
 BrivoFolderTreeView* fArcUnPack::tree() const
 {
@@ -88,9 +91,15 @@ int fArcUnPack::ShowModal()
 
 void fArcUnPack::done(int result)
 {
-    // Closing ends the tree's watch of the folders it shows.
-    ui->BrivoFolderTreeView1->Terminate();
+    closeTree();
     QDialog::done(result);
+}
+
+void fArcUnPack::closeTree()
+{
+    // The tree's nodes go away with selection changes that are no choice of the user's.
+    disconnect(ui->BrivoFolderTreeView1, nullptr, this, nullptr);
+    ui->BrivoFolderTreeView1->Terminate();
 }
 
 void fArcUnPack::onTreeSelectionChanged()
@@ -99,16 +108,24 @@ void fArcUnPack::onTreeSelectionChanged()
     const bool usable = CanExtractInto(folder) && mmFile::IsFile(TheArchiverState().currentArchive);
     if (usable) {
         TheArchiverState().currentFolder = folder;
-        ui->lblFolder->setText(folder);
+        showFolder(folder);
     }
     ui->cmdOK->setEnabled(usable);
     ui->cmdNewFolder->setEnabled(usable);
 }
 
+void fArcUnPack::showFolder(const QString& folder)
+{
+    // A long path keeps its start and its end in the label; the whole of it is the tip.
+    const int room = ui->lblFolder->contentsRect().width() - 2 * ui->lblFolder->margin() - 4;
+    ui->lblFolder->setText(ui->lblFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, room));
+    ui->lblFolder->setToolTip(folder);
+}
+
 void fArcUnPack::cmdNewFolder_Click()
 {
     fNewFolder dialog(this, ComponentTitle);
-    QString folder = ui->lblFolder->text();
+    QString folder = ui->lblFolder->toolTip();
     const QString name = mmFileOper::NewFolderByDialog(folder, dialog);
     if (!name.isEmpty())
         ui->BrivoFolderTreeView1->GoToChild(name);

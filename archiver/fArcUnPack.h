@@ -40,8 +40,11 @@ public:
 
 private:
     void onTreeSelectionChanged();
+    void showFolder(const QString& folder);
     void cmdNewFolder_Click();
     void cmdOK_Click();
+    // Ends the tree's watch of the folders it shows.
+    void closeTree();
 
     std::unique_ptr<Ui::fArcUnPack> ui;
 };

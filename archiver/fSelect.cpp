@@ -51,7 +51,10 @@ fSelect::fSelect(const QString& folder, QWidget* parent)
     ui->cmdOk->setFocus();
 }
 
-fSelect::~fSelect() = default;
+fSelect::~fSelect()
+{
+    closePanel();
+}
 
 BrivoFolderBrowser* fSelect::browser() const
 {
@@ -72,9 +75,15 @@ int fSelect::ShowModal()
 
 void fSelect::done(int result)
 {
-    m_tracking = false;
-    ui->BrivoFolderBrowser1->Terminate();
+    closePanel();
     QDialog::done(result);
+}
+
+void fSelect::closePanel()
+{
+    m_tracking = false;
+    disconnect(ui->BrivoFolderBrowser1, nullptr, this, nullptr);
+    ui->BrivoFolderBrowser1->Terminate();
 }
 
 void fSelect::onNotifyURL(const QString& url)

@@ -38,6 +38,8 @@ private:
     void onNotifySelection(int count);
     void updateOK();
     void cmdOk_Click();
+    // Tracking off, the panel terminated.
+    void closePanel();
 
     std::unique_ptr<Ui::fSelect> ui;
     QString m_folder;
