@@ -4,11 +4,14 @@
 #include "archiver/engine/ArchiverSettings.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/cUnAce.h"
+#include "archiver/ArcConfig.h"
 #include "archiver/fArcMain.h"
+#include "archiver/fArcPack.h"
 #include "common/mmFile.h"
 #include "common/mmFileVersion.h"
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/core/DoEvents.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include <QDir>
@@ -116,7 +119,6 @@ bool cBrivoPack::CanCreateArchive() const
 bool cBrivoPack::CreateArchive(const QString& sArcFile, const QString& sArcDir, const QString& sArcList,
     QWidget* fParent)
 {
-    Q_UNUSED(fParent)
     if (sArcFile.isEmpty() || sArcDir.isEmpty())
         return false;
     platform::DoEvents();
@@ -124,7 +126,16 @@ bool cBrivoPack::CreateArchive(const QString& sArcFile, const QString& sArcDir, 
     state.currentArchive = sArcFile;
     state.currentFolder = sArcDir;
     state.currentFileList = sArcList;
+    fArcPack dialog(fParent);
+    dialog.SetAddOnly(false);
+    platform::ShowModal(&dialog, dialog.windowTitle(), [&dialog] { return dialog.exec(); });
     return false;
+}
+
+void cBrivoPack::Configure()
+{
+    arcvault::fConfig settings;
+    settings.ShowModal();
 }
 
 qint32 cBrivoPack::KindOfName(const QString& sArcFile)

@@ -17,6 +17,8 @@ public:
     // True while the archive browser is open.
     bool IsBusy() const;
     void SetFont(const QString& sFontName, quint32 hFont);
+    // Shows the archiver settings modally.
+    void Configure();
     // True when any packer is allowed and present.
     bool CanCreateArchive() const;
     // Opens the packing dialog on sArcList (names below sArcDir, CR LF between); always false.

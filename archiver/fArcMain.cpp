@@ -5,11 +5,15 @@
 #include "archiver/cArcMemberMimeData.h"
 #include "archiver/cArchiveListModel.h"
 #include "archiver/cArchiveTreeModel.h"
+#include "archiver/ZipRunWindows.h"
 #include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/cUnAce.h"
 #include "archiver/engine/mArcExtract.h"
 #include "archiver/engine/mUnPack.h"
+#include "archiver/engine/mZip.h"
+#include "archiver/fArcPack.h"
+#include "archiver/fArcUnPack.h"
 #include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
 #include "common/mmFileOper.h"
@@ -17,6 +21,7 @@
 #include "common/ui/mmClipFileCopy.h"
 #include "common/ui/mmWindow.h"
 #include "platform/core/DoEvents.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "platform/shell/SystemImageIndex.h"
@@ -169,6 +174,10 @@ void fArcMain::setUpMenu()
     // The shortcuts work while the window has the focus, the menu being closed.
     addActions(mnuEdit->actions());
     connect(ui->mnuEditDelete, &QAction::triggered, this, &fArcMain::DeleteMembers);
+    connect(ui->mnuEditExtract, &QAction::triggered, this, &fArcMain::Extract);
+    connect(ui->cmdExtract, &QAction::triggered, this, &fArcMain::Extract);
+    connect(ui->mnuEditAdd, &QAction::triggered, this, &fArcMain::Add);
+    connect(ui->cmdAdd, &QAction::triggered, this, &fArcMain::Add);
     connect(ui->mnuEditSelect_0, &QAction::triggered, this, [this] {
         activeView()->selectAll();
         selectionStatus();
@@ -417,6 +426,32 @@ void fArcMain::OpenItem(int row)
         mmShellExe::OpenDocument(file, false);
 }
 
+// ---- Extract and add -----------------------------------------------------------------------------
+
+void fArcMain::Extract()
+{
+    if (TheArchiverState().currentKind == 0)
+        return;
+    fArcUnPack dialog(this);
+    dialog.SetFolder(TheArchiverState().currentFolder);
+    dialog.SetFiles(mUnPack::SelectionList(selectedKeys()));
+    mmWindow::CenterOnScreen(&dialog);
+    dialog.ShowModal();
+}
+
+void fArcMain::Add()
+{
+    if (!canAdd())
+        return;
+    const QString folder = CurrentKey();
+    TheArchiverState().currentFileList.clear();
+    fArcPack dialog(this);
+    dialog.SetAddOnly(true);
+    platform::ShowModal(&dialog, dialog.windowTitle(), [&dialog] { return dialog.exec(); });
+    if (!dialog.Canceled())
+        FillControl(folder);
+}
+
 // ---- Delete --------------------------------------------------------------------------------------
 
 void fArcMain::DeleteMembers()
@@ -431,7 +466,10 @@ void fArcMain::DeleteMembers()
     const QString folder = CurrentKey();
     const ArchiverState& state = TheArchiverState();
     if (!isLha()) {
-        // The ZIP packing engine deletes ZIP members; without it nothing can be done.
+        // Plain names go before the folder/*.* lines.
+        ZipRunWindows windows(this);
+        if (mZip::run(QStringLiteral("d"), state.currentArchive, QString(), mUnPack::ReorderList(list), &windows))
+            FillControl(folder);
         return;
     }
     const QString listFile = mUnPack::WriteListFile(list);
@@ -619,9 +657,7 @@ void fArcMain::extractDroppedList(const QString& listFile)
     const QString unpacked = mArcExtract::MakePrivateFolder();
     if (unpacked.isEmpty())
         return;
-    const ArchiverState& state = TheArchiverState();
-    mUnPack::RunExtraction(0, mArcExtract::ExtractWithFoldersCommand(state.currentKind), state.currentArchive,
-        unpacked, u'@' + m_pendingListFile);
+    mArcExtract::ExtractListInto(0, unpacked, m_pendingListFile);
     // What the shown folder holds goes to the target; names are checked against the folder.
     const QString shown = mArcExtract::PathInside(unpacked, CurrentKey().mid(1));
     const QString source = shown.isEmpty() ? unpacked : shown;
@@ -643,10 +679,7 @@ bool fArcMain::listDrop(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        const QStringList files = platform::ClipboardFileList::fromMimeData(drag->mimeData());
-        const bool ok = !m_dragRunning && m_index.folderCount() > 0 && canAdd() && !files.isEmpty()
-            && !files.first().startsWith(TheArchiverState().tempFolder);
-        if (ok) {
+        if (!m_dragRunning && canTake(platform::ClipboardFileList::fromMimeData(drag->mimeData()))) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
         } else {
@@ -667,9 +700,16 @@ bool fArcMain::listDrop(QEvent* event)
     }
 }
 
+bool fArcMain::canTake(const QStringList& paths) const
+{
+    // Members of this archive brought out to the temp folder are not packed back in.
+    return canAdd() && !paths.isEmpty() && m_index.folderCount() > 0
+        && !paths.first().startsWith(TheArchiverState().tempFolder);
+}
+
 bool fArcMain::AcceptFiles(const QStringList& paths)
 {
-    if (!canAdd() || paths.isEmpty() || m_index.folderCount() == 0)
+    if (!canTake(paths))
         return false;
     m_waitingFiles = paths;
     // The drop finishes first; the question comes when the timer fires.
@@ -677,12 +717,11 @@ bool fArcMain::AcceptFiles(const QStringList& paths)
     return true;
 }
 
-void fArcMain::PasteIn()
+bool fArcMain::PasteIn()
 {
     QStringList files;
     mmClipFileCopy::GetFilesFromClipboard(files);
-    if (!files.isEmpty() && files.first() != m_pendingListFile)
-        AcceptFiles(files);
+    return !files.isEmpty() && files.first() != m_pendingListFile && AcceptFiles(files);
 }
 
 void fArcMain::addWaitingFiles()
@@ -723,8 +762,13 @@ void fArcMain::addWaitingFiles()
 bool fArcMain::addToArchive(const QString& base, const QString& list, const QString& folderKey)
 {
     const ArchiverState& state = TheArchiverState();
-    if (!isLha())
-        return false;
+    if (!isLha()) {
+        ZipRunWindows windows(this);
+        if (!mZip::run(QStringLiteral("a -s -r -l6"), state.currentArchive, base, list, &windows))
+            return false;
+        FillControl(folderKey);
+        return true;
+    }
     QString names;
     for (const QString& line : list.split(crlf, Qt::SkipEmptyParts))
         names += mmFile::QuoteIfSpaced(QString(line).replace(u'\\', u'/')) + crlf;

@@ -48,9 +48,12 @@ public:
     // The commands, as the menu, the keys and the buttons run them.
     void GoUp();
     void OpenItem(int row);
+    void Extract();
+    void Add();
     void DeleteMembers();
     void CopyOut();
-    void PasteIn();
+    // Files on the clipboard to add; false when none are taken.
+    bool PasteIn();
     // Files to add (ZIP and LHA only): kept until tmrOLE fires, as after a drop.
     bool AcceptFiles(const QStringList& paths);
     // The selected members as files for a drop target or the clipboard.
@@ -81,6 +84,7 @@ private:
     QList<int> selectedRows() const;
     QAbstractItemView* activeView() const;
     bool canAdd() const;
+    bool canTake(const QStringList& paths) const;
     bool listKey(QKeyEvent* key);
     bool listMouse(QObject* viewport, QEvent* event);
     bool listDrop(QEvent* event);

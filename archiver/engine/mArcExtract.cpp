@@ -1,6 +1,7 @@
 #include "archiver/engine/mArcExtract.h"
 
 #include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ExtractionCommand.h"
 #include "archiver/engine/mUnPack.h"
 #include "common/mmFile.h"
 
@@ -22,28 +23,15 @@ QString listLine(qint32 kind, const QString& memberPath)
     return mmFile::QuoteIfSpaced(name.replace(u'\\', u'/'));
 }
 
+// With folders, overwriting nothing: every extraction goes to a new folder.
 bool extractInto(quint32 owner, const QString& folder, const QString& list)
 {
     const ArchiverState& state = TheArchiverState();
-    return mUnPack::RunExtraction(owner, ExtractWithFoldersCommand(state.currentKind), state.currentArchive,
-        folder, list);
+    const QString command = ExtractionCommand::For(state.currentKind, {true, false, list.startsWith(u'@')});
+    return mUnPack::RunExtraction(owner, command, state.currentArchive, folder, list);
 }
 
 } // namespace
-
-QString ExtractWithFoldersCommand(qint32 kind)
-{
-    switch (kind) {
-    case ArchiverKind::Zip: return QStringLiteral(" -x -i --j");
-    case ArchiverKind::Arj: return QStringLiteral(" x -i- -y+ -!@");
-    case ArchiverKind::Rar: return QStringLiteral(" -x -u ");
-    case ArchiverKind::Lha: return QStringLiteral(" x -a1 -c1 -f1 -jp1 -+");
-    case ArchiverKind::Cab: return QStringLiteral(" -x -v");
-    case ArchiverKind::Tar: return QStringLiteral(" xvfo");
-    case ArchiverKind::Ace: return QStringLiteral("-d");
-    default: return QString();
-    }
-}
 
 QString MakePrivateFolder()
 {
@@ -90,13 +78,18 @@ QString ExtractMember(quint32 owner, const QString& memberPath)
     return QString();
 }
 
+bool ExtractListInto(quint32 owner, const QString& folder, const QString& listFile)
+{
+    return extractInto(owner, folder, u'@' + listFile);
+}
+
 QStringList ExtractSelection(quint32 owner, const QString& selectionList, const QStringList& keys)
 {
     const QString folder = MakePrivateFolder();
     const QString listFile = mUnPack::WriteListFile(selectionList);
     if (folder.isEmpty() || listFile.isEmpty())
         return {};
-    extractInto(owner, folder, u'@' + listFile);
+    ExtractListInto(owner, folder, listFile);
     QFile::remove(listFile);
     QStringList paths;
     for (const QString& key : keys) {

@@ -9,9 +9,6 @@
 // archiver's temp folder, and a name from the archive is never followed out of that folder.
 namespace mArcExtract {
 
-// The command that extracts with folders kept, for a kind bit; empty for an unknown kind.
-QString ExtractWithFoldersCommand(qint32 kind);
-
 // A new private folder (with a trailing "/") inside the temp folder; empty when none can be made.
 QString MakePrivateFolder();
 
@@ -23,6 +20,9 @@ QString PathInside(const QString& folder, const QString& relative);
 // current archive into a new private folder; the file made, or empty. When the library stored
 // the name with "_" for its spaces, that file is the one answered.
 QString ExtractMember(quint32 owner, const QString& memberPath);
+
+// Extracts the members a list file names (with their folders) into folder.
+bool ExtractListInto(quint32 owner, const QString& folder, const QString& listFile);
 
 // Extracts a selection list (mUnPack::SelectionList of keys) into a new private folder and
 // answers the paths the selected items themselves have there, those that exist.
