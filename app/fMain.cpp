@@ -6,6 +6,7 @@
 #include "common/mmFile.h"
 #include "common/mmShellExe.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
+#include "archiver/cBrivoPack.h"
 #include "ftp/cBrivoFTP.h"
 #include "mail/cBrivoMailEx.h"
 #include "platform/browser/ShellFolderView.h"
@@ -43,6 +44,7 @@ qint32 twips(int pixels)
 fMain::fMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::fMain>())
+    , m_pack(std::make_unique<cBrivoPack>())
     , m_ftp(std::make_unique<cBrivoFTP>())
 {
     ui->setupUi(this);
@@ -141,10 +143,11 @@ void fMain::onPanelProperty(const QString& title, bool back, bool forward, bool 
 
 void fMain::onOpenArchive(int index, const QString& url)
 {
-    // The archive browser is not part of this build yet: the archive opens as "Execute &Link"
-    // would open it, with its default application.
     Q_UNUSED(index)
-    mmShellExe::OpenDocument(url, false);
+    // An archive the archiver cannot browse opens as "Execute &Link" opens a file: with its
+    // default application.
+    if (!m_pack->OpenArchive(url, mmFile::ParentPart(url), this))
+        mmShellExe::OpenDocument(url, false);
 }
 
 void fMain::onOpenFTP(const QString& url)
@@ -250,6 +253,7 @@ void fMain::Form_Load()
     m_splitFactor = s.SplitFactor >= 5 && s.SplitFactor <= 95 ? s.SplitFactor : 50;
     QString temp = mStartup::TempFolder();
     m_ftp->SetTempDir(temp);
+    m_pack->SetTempDir(temp);
     for (int i = 0; i < 2; ++i) {
         BrivoFolderBrowser* panel = GetBrivoBR(i);
         panel->Activate();
@@ -280,6 +284,7 @@ void fMain::applyFontAndColours()
     }
     s.hFontLarge = platform::CreateFontHandle(QFont(s.FontName, s.FontSize));
     s.hFontSmall = platform::CreateFontHandle(QFont(s.FontName, 8));
+    m_pack->SetFont(s.FontName, s.hFontSmall);
     m_ftp->SetFont(s.FontName, s.hFontSmall);
     if (m_mail)
         m_mail->SetFont(s.FontName, s.hFontSmall);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BrivoFolderBrowser;
+class cBrivoPack;
 class cBrivoFTP;
 class cBrivoMailEx;
 class QAction;
@@ -38,6 +39,8 @@ public:
 
     // Commands of the active panel.
     void FileCommand(int index);
+    // Pack (0) the selection of the active panel, or unpack (1) the one archive selected.
+    void PackCommand(int index);
     void SwapPanels();
     void GoToNextPanel();
     void SetViewStyle(int style);
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<Ui::fMain> ui;
     QHash<QString, QAction*> m_actions;
     QComboBox* m_console = nullptr;
+    std::unique_ptr<cBrivoPack> m_pack;
     std::unique_ptr<cBrivoFTP> m_ftp;
     std::unique_ptr<cBrivoMailEx> m_mail;
     int m_active = 0;

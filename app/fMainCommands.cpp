@@ -4,6 +4,7 @@
 
 #include "app/fAboutDuopn.h"
 #include "app/fCompDirs.h"
+#include "archiver/cBrivoPack.h"
 #include "common/mmFile.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "ftp/cBrivoFTP.h"
@@ -105,8 +106,8 @@ const QList<fMain::CommandRow>& fMain::commandTable()
         {"mnuCmdNetDrive(1)", 'C', "&Disconnect Network Drive...", "", "", 'C', "DrvNetDsc", "Disconnect Network Drive...", "network-offline", {}, true},
         {"mnuCmdFind", 'C', "&Find Files/Folders/Text...", "Ctrl+F", "", 'C', "Find", "Find Files/Folders/Text (Ctrl+F)...", "system-search", [](W& w) { w.findFiles(); }},
         {"mnuCmdConsole", 'C', "&Open Console...", "", "", 'C', "Console", "Open Console...", "utilities-terminal", [](W& w) { w.openConsole(); }, true},
-        {"mnuCmdPack(0)", 'C', "Pac&k (Compress)...", "Ctrl+F1", "", 'C', "Pack", "Pack (Ctrl+F1,  Zip/LHA/CAB)", "package-x-generic", {}},
-        {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "UnPack", "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", {}},
+        {"mnuCmdPack(0)", 'C', "Pac&k (Compress)...", "Ctrl+F1", "", 'C', "Pack", "Pack (Ctrl+F1,  Zip/LHA/CAB)", "package-x-generic", [](W& w) { w.PackCommand(0); }},
+        {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "UnPack", "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", [](W& w) { w.PackCommand(1); }},
         {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "DialUp", "Connect Dial-up Networking...", "network-wired", {}, true},
         {"mnuInternetSub(2)", 'I', "Check E-mail...", "", "", 'I', "CheckEmail", "Check Email...", "mail-send-receive", [](W& w) { w.checkMail(false); }},
         {"mnuInternetSub(3)", 'I', "View E-mail...", "", "", 'I', "ViewEmail", "View Email...", "mail-read", [](W& w) { w.checkMail(true); }},
@@ -198,6 +199,34 @@ void fMain::FileCommand(int index)
     active(*this).FileOperation(operation, GetBrivoBR(1 - m_active)->SelFolder_URL());
 }
 
+void fMain::PackCommand(int index)
+{
+    if (m_pack->IsBusy())
+        return;
+    BrivoFolderBrowser& panel = active(*this);
+    const QString folder = panel.SelFolder_URL();
+    if (!mmFile::IsFolder(folder))
+        return;
+    QString list;
+    if (panel.GetSelectedFileList(list) == 0)
+        return;
+    const QString first = folder + list.section(QStringLiteral("\r\n"), 0, 0);
+    if (index == 0) {
+        if (!m_pack->CanCreateArchive())
+            return;
+        const QString archive = mmFile::IsDriveRoot(folder)
+            ? folder + QStringLiteral("New.zip")
+            : folder + mmFile::LastPart(mmFile::StripTrailingSeparator(folder)) + QStringLiteral(".zip");
+        m_pack->CreateArchive(archive, folder, list, this);
+    } else {
+        if (list.count(QStringLiteral("\r\n")) > 1 || !mmFile::IsArchiveName(first)
+            || !m_pack->CanOpenArchive(first, nullptr, true))
+            return;
+        m_pack->OpenArchive(first, folder, this);
+    }
+    raise();
+}
+
 void fMain::sendKey(int key, Qt::KeyboardModifiers modifiers)
 {
     // The focused window handles the key as if it were typed; a panel's folder view otherwise.
@@ -259,6 +288,12 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     enable("mnuFileOperation(1)", file);
     enable("mnuFileOperation(2)", file);
     enable("mnuCmdCompDir", f0 && f1);
+    // Several items are packed; one archive is unpacked.
+    const bool ok = !m_pack->IsBusy() && fa && !one.isEmpty()
+        && (mmFile::IsFolder(mmFile::AddTrailingSeparator(url) + one) || mmFile::IsFile(mmFile::AddTrailingSeparator(url) + one));
+    const bool archive = count == 1 && mmFile::IsArchiveName(mmFile::AddTrailingSeparator(url) + one);
+    enable("mnuCmdPack(0)", !archive && count != 0 && ok && m_pack->CanCreateArchive());
+    enable("mnuCmdPack(1)", archive && ok);
 }
 
 // ---- Commands that start other programs ----------------------------------------------------------

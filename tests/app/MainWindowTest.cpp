@@ -2,6 +2,7 @@
 // the next panel, the splitter, the caption and the Go commands, the user menu.
 #include "app/AppSettings.h"
 #include "app/fMain.h"
+#include "archiver/fArcMain.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/SystemFolders.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,6 +244,51 @@ TEST_F(MainWindowTest, ATypedFtpAddressOpensTheFtpConnection)
     EXPECT_EQ(host, "127.0.0.1");
     EXPECT_EQ(port, "2121");
     EXPECT_EQ(panel(0).SelFolder_URL(), left);   // the panel stays where it was
+}
+
+} // namespace
+
+namespace {
+
+// An archive opened from a panel goes to the archive browser inside the main window; the Pack
+// and Unpack commands follow the selection and wait while the browser is open.
+TEST_F(MainWindowTest, AnArchiveOpensInTheArchiveBrowser)
+{
+    ASSERT_EQ(QProcess::execute("zip", {"-q", left + "x.zip", left + "a.txt", "-j"}), 0);
+    open();
+    QAction* pack = window->Command("mnuCmdPack(0)");
+    QAction* unpack = window->Command("mnuCmdPack(1)");
+    select(0, "a.txt");
+    window->RefreshFileCommands(0, QString());
+    EXPECT_TRUE(pack->isEnabled());
+    EXPECT_FALSE(unpack->isEnabled());
+    select(0, "x.zip");
+    window->RefreshFileCommands(0, QString());
+    EXPECT_FALSE(pack->isEnabled());
+    EXPECT_TRUE(unpack->isEnabled());
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return fArcMain::Instance() && fArcMain::Instance()->isVisible(); }, 10000));
+    QPointer<fArcMain> browser = fArcMain::Instance();
+    EXPECT_EQ(browser->window()->parentWidget(), window.get());
+    EXPECT_EQ(browser->size(), QSize(window->width() * 6 / 10, window->height() * 6 / 10));
+    auto* list = browser->findChild<QTreeView*>("LV1");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "a.txt");
+    // While the browser is open both commands rest.
+    window->RefreshFileCommands(0, QString());
+    EXPECT_FALSE(unpack->isEnabled());
+    unpack->trigger();
+    EXPECT_EQ(fArcMain::Instance(), browser.data());
+
+    browser->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isNull(); }, 10000));
+    // Unpack opens the selected archive the same way.
+    window->RefreshFileCommands(0, QString());
+    ASSERT_TRUE(unpack->isEnabled());
+    unpack->trigger();
+    ASSERT_NE(fArcMain::Instance(), nullptr);
+    EXPECT_EQ(fArcMain::Instance()->findChild<QTreeView*>("LV1")->model()->rowCount(), 1);
 }
 
 } // namespace
