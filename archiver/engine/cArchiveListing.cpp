@@ -13,7 +13,8 @@ QString twoDigits(int value)
 
 QString cArchiveListing::GroupedSize(quint64 value)
 {
-    return value == 0 ? QString() : QLocale(QLocale::English).toString(value);
+    static const QLocale english(QLocale::English);
+    return value == 0 ? QString() : english.toString(value);
 }
 
 QString cArchiveListing::DosDateText(quint16 date)

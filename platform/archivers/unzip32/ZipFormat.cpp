@@ -3,6 +3,7 @@
 #include "platform/archivers/kit/ArcPassword.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QLocale>
 
 #include <archive.h>
@@ -22,6 +23,42 @@ ZipPtr openZip(const QString& path)
 {
     int error = 0;
     return ZipPtr(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+}
+
+// The end record (or the ZIP64 one it leads to) and the central directory's first header where
+// they point: the shape of a ZIP, found without reading every member's header (a hundred
+// thousand take a while). Other shapes, such as an archive behind a stub, are opened in full.
+bool hasZipShape(QFile& file)
+{
+    const qint64 size = file.size();
+    const qint64 tail = std::min<qint64>(size, 22 + 65535);
+    if (!file.seek(size - tail))
+        return false;
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (at < 0 || at + 22 > end.size())
+        return false;
+    const char* record = end.constData() + at;
+    quint64 entries = qFromLittleEndian<quint16>(record + 10);
+    quint64 length = qFromLittleEndian<quint32>(record + 12);
+    quint64 offset = qFromLittleEndian<quint32>(record + 16);
+    quint64 endAt = quint64(size - tail + at);
+    if (entries == 0xFFFF || length == 0xFFFFFFFF || offset == 0xFFFFFFFF) {
+        if (at < 20 || !end.mid(at - 20, 4).startsWith(QByteArrayLiteral("PK\x06\x07")))
+            return false;
+        endAt = qFromLittleEndian<quint64>(record - 20 + 8);
+        QByteArray zip64;
+        if (endAt >= quint64(size) || !file.seek(qint64(endAt)) || (zip64 = file.read(56)).size() < 56
+            || !zip64.startsWith(QByteArrayLiteral("PK\x06\x06")))
+            return false;
+        entries = qFromLittleEndian<quint64>(zip64.constData() + 32);
+        length = qFromLittleEndian<quint64>(zip64.constData() + 40);
+        offset = qFromLittleEndian<quint64>(zip64.constData() + 48);
+    }
+    if (entries == 0)
+        return length == 0 && offset == endAt;
+    return offset < endAt && offset + length == endAt && file.seek(qint64(offset))
+        && file.read(4) == QByteArrayLiteral("PK\x01\x02");
 }
 
 QByteArray methodText(zip_uint16_t method)
@@ -138,6 +175,12 @@ std::optional<ArcListing> ZipFormat::list(const QString& archive)
     for (zip_int64_t i = 0; i < count; ++i)
         entries << entryAt(zip.get(), zip_uint64_t(i));
     return entries;
+}
+
+bool ZipFormat::check(const QString& archive)
+{
+    QFile file(archive);
+    return (file.open(QIODevice::ReadOnly) && hasZipShape(file)) || openZip(archive) || LibarchiveFormat::check(archive);
 }
 
 zip_file_t* ZipFormat::openMember(zip_t* zip, zip_uint64_t index, const QByteArray& name, bool& skipped)

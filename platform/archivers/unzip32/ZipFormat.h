@@ -13,6 +13,8 @@ class ZipFormat : public LibarchiveFormat {
 public:
     quint16 version() const override { return 100; }
     std::optional<ArcListing> list(const QString& archive) override;
+    // A ZIP whose central directory opens; the members are not listed for it.
+    bool check(const QString& archive) override;
     int run(const QByteArray& command, ArcOutput& output) override;
 
     static ArcEntry entryAt(zip_t* zip, zip_uint64_t index);
