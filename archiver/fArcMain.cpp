@@ -114,12 +114,15 @@ void fArcMain::setUpControls()
     ui->LV1->header()->setSectionsClickable(true);
     ui->LV1->header()->setSortIndicatorShown(true);
     ui->LV1->header()->setStretchLastSection(false);
+    // The theme's pictures, or the system list's where the theme has none.
     using Fixed = platform::SystemImageIndex;
-    auto picture = [](int index) { return platform::SystemImageList::icon(index); };
-    ui->cmdAdd->setIcon(picture(Fixed::Document));
-    ui->cmdExtract->setIcon(picture(Fixed::FolderOpen));
-    ui->cmdGoUp->setIcon(picture(Fixed::Folder));
-    ui->cmdTree->setIcon(picture(Fixed::Computer));
+    auto picture = [](const char* name, int index) {
+        return QIcon::fromTheme(QString::fromLatin1(name), platform::SystemImageList::icon(index));
+    };
+    ui->cmdAdd->setIcon(picture("list-add", Fixed::Document));
+    ui->cmdExtract->setIcon(picture("archive-extract", Fixed::FolderOpen));
+    ui->cmdGoUp->setIcon(picture("go-up", Fixed::Folder));
+    ui->cmdTree->setIcon(picture("view-list-tree", Fixed::Computer));
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ui->LV1), static_cast<QAbstractItemView*>(ui->LV1Icons)}) {
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);

@@ -5,8 +5,10 @@
 #include "archiver/fArcMain.h"
 #include "tests/archiver/BrowserFixture.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -229,4 +231,26 @@ TEST_F(BrowserTest, ClosingClearsBusyAndTheObjectClosesItsWindow)
     pack.reset();
     EXPECT_TRUE(window.isNull());
     EXPECT_FALSE(TheArchiverState().busy);
+}
+
+// What the user sees: a report's archive with its folders, in details.
+TEST_F(BrowserTest, Screenshot)
+{
+    QByteArray text;
+    for (int i = 0; i < 400; ++i)
+        text += "Quarterly figures, line " + QByteArray::number(i) + ": sales rose in every region.\n";
+    makeArchive(archiveKinds().first(), {{"chapters/1 Introduction.txt", text.left(3000)},
+                                            {"chapters/2 Results.txt", text}, {"figures/sales.png", QByteArray(9000, '\x7f')},
+                                            {"figures/regions.svg", text.left(12000)}, {"report.odt", text + text},
+                                            {"notes.md", text.left(900)}, {"README.txt", text.left(400)}});
+    QFile::rename(path(QStringLiteral("x.zip")), path(QStringLiteral("Quarterly report.zip")));
+    fArcMain* window = open(path(QStringLiteral("Quarterly report.zip")));
+    ASSERT_NE(window, nullptr);
+    window->resize(900, 460);
+    select({QStringLiteral("report.odt")});
+    QApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(buildDir() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(shot.save(buildDir() + QStringLiteral("/screenshots/archive-browser.png")));
 }
