@@ -128,8 +128,6 @@ void fArcMain::setUpControls()
         view->viewport()->installEventFilter(this);
         view->viewport()->setAcceptDrops(true);
         view->setContextMenuPolicy(Qt::NoContextMenu);
-        connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { OpenItem(i.row()); });
-        connect(view, &QAbstractItemView::clicked, this, [this] { selectionStatus(); });
     }
     ui->TV1->installEventFilter(this);
     ui->TV1->viewport()->installEventFilter(this);
@@ -174,8 +172,11 @@ void fArcMain::setUpMenu()
     mnuEdit->addActions({ui->mnuEditSelect_0, ui->mnuEditSelect_1});
     mnuEdit->addSeparator();
     mnuEdit->addAction(ui->mnuEditExit);
-    // The shortcuts work while the window has the focus, the menu being closed.
-    addActions(mnuEdit->actions());
+    // The menu's keys are the list's: the address box keeps Del, Ctrl+A and the others for its text.
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ui->LV1), static_cast<QAbstractItemView*>(ui->LV1Icons)})
+        view->addActions(mnuEdit->actions());
+    for (QAction* action : mnuEdit->actions())
+        action->setShortcutContext(Qt::WidgetShortcut);
     connect(ui->mnuEditDelete, &QAction::triggered, this, &fArcMain::DeleteMembers);
     connect(ui->mnuEditExtract, &QAction::triggered, this, &fArcMain::Extract);
     connect(ui->cmdExtract, &QAction::triggered, this, &fArcMain::Extract);
@@ -546,8 +547,13 @@ bool fArcMain::listMouse(QObject* viewport, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = view->indexAt(mouse->position().toPoint());
+        if (!index.isValid() && mouse->button() == Qt::RightButton) {
+            mnuEdit->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
         if (!index.isValid() || (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
             return false;
+        view->setFocus(Qt::MouseFocusReason);
         if (!view->selectionModel()->isSelected(index)) {
             view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -568,23 +574,27 @@ bool fArcMain::listMouse(QObject* viewport, QEvent* event)
         startDrag();
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        if (m_dragging) {
-            // A plain click on a selected item selects it alone.
-            m_dragging = false;
-            const QModelIndex index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (index.isValid())
-                view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    case QEvent::MouseButtonRelease: {
+        const QModelIndex index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (m_dragging && index.isValid()) {
+            // A click that did not drag selects its item alone.
+            view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        }
+        m_dragging = false;
+        if (index.isValid())
             selectionStatus();
-        }
         return false;
-    case QEvent::MouseButtonDblClick:
-        if (!view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+    }
+    case QEvent::MouseButtonDblClick: {
+        // An item opens; empty space goes up.
+        const QModelIndex index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index.isValid())
+            OpenItem(index.row());
+        else
             GoUp();
-            return true;
-        }
-        return false;
+        return true;
+    }
     default:
         return false;
     }

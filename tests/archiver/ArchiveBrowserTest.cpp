@@ -3,6 +3,9 @@
 #include "archiver/cArcMemberMimeData.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/fArcMain.h"
+#include "archiver/fArcPack.h"
+#include "archiver/fArcUnPack.h"
+#include "common/mmFile.h"
 #include "tests/archiver/BrowserFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -253,4 +257,61 @@ TEST_F(BrowserTest, Screenshot)
     ASSERT_FALSE(shot.isNull());
     QDir().mkpath(buildDir() + QStringLiteral("/screenshots"));
     EXPECT_TRUE(shot.save(buildDir() + QStringLiteral("/screenshots/archive-browser.png")));
+}
+
+TEST_F(BrowserTest, MouseAndKeysDriveTheList)
+{
+    makeArchive(archiveKinds().first(), sample);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    QWidget* port = list()->viewport();
+    auto centre = [this](int row) { return list()->visualRect(list()->model()->index(row, 0)).center(); };
+    QTest::mouseClick(port, Qt::LeftButton, {}, centre(1));
+    EXPECT_EQ(status(), QStringLiteral("1 Objects are selected."));
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(1, {}));
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, centre(0));
+    EXPECT_EQ(status(), QStringLiteral("2 Objects are selected."));
+    // The right button opens the menu over the item.
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+    QTest::mousePress(port, Qt::RightButton, {}, centre(0));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    // Del in the list asks; the address box keeps its own Del.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* address = window->findChild<QComboBox*>(QStringLiteral("cmbURL"));
+    address->setFocus();
+    QTest::keyClick(address->lineEdit(), Qt::Key_Delete);
+    prompt().expect(QuestionKind::MessageBox, QStringLiteral("Delete the following"), 1);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_TRUE(prompt().allAnswered());
+    // A double click on a folder opens it, on empty space goes up.
+    QTest::mouseDClick(port, Qt::LeftButton, {}, centre(0));
+    EXPECT_EQ(window->CurrentKey(), QStringLiteral("\\docs\\"));
+    QTest::mouseDClick(port, Qt::LeftButton, {}, QPoint(5, port->height() - 5));
+    EXPECT_EQ(window->CurrentKey(), QStringLiteral("\\"));
+}
+
+TEST_F(BrowserTest, ExtractAndAddOpenTheirDialogs)
+{
+    makeArchive(archiveKinds().first(), sample);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    select({QStringLiteral("docs")});
+    QString files;
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Extract"), [&files](const platform::Question& question) {
+        files = mmFile::ReadTextFile(qobject_cast<fArcUnPack*>(question.window)->FileListArgument().mid(1));
+        return platform::Answer {0, {}};
+    });
+    action("mnuEditExtract")->trigger();
+    EXPECT_TRUE(files.startsWith(QStringLiteral("docs/*.*\r\n"))) << qPrintable(files);
+    bool addOnly = false;
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Compress"), [&addOnly](const platform::Question& question) {
+        addOnly = qobject_cast<fArcPack*>(question.window)->AddOnly();
+        return platform::Answer {0, {}};
+    });
+    action("cmdAdd")->trigger();
+    EXPECT_TRUE(addOnly);
+    EXPECT_TRUE(prompt().allAnswered());
 }
