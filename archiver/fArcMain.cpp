@@ -9,9 +9,9 @@
 #include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/cUnAce.h"
+#include "archiver/engine/mArcEdit.h"
 #include "archiver/engine/mArcExtract.h"
 #include "archiver/engine/mUnPack.h"
-#include "archiver/engine/mZip.h"
 #include "archiver/fArcPack.h"
 #include "archiver/fArcUnPack.h"
 #include "common/boxara/Boxara.h"
@@ -22,7 +22,6 @@
 #include "common/ui/mmWindow.h"
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
-#include "platform/prompt/SystemMessageBox.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "platform/shell/SystemImageIndex.h"
 #include "platform/ui/shell/SystemImageList.h"
@@ -51,11 +50,6 @@ const QString crlf = QStringLiteral("\r\n");
 QString archiveName()
 {
     return mmFile::LastPart(QDir::toNativeSeparators(TheArchiverState().currentArchive));
-}
-
-bool isLha()
-{
-    return TheArchiverState().currentKind == ArchiverKind::Lha;
 }
 
 } // namespace
@@ -217,6 +211,7 @@ void fArcMain::loadListing()
         ace->SetArcFile(state.currentArchive);
         m_listing = std::move(ace);
     } else {
+        // Our window has no pointer for the library to change, and the library keeps its own.
         auto driver = CreateArchiverDriver(state.currentKind);
         if (driver) {
             driver->sethWnd(0);
@@ -468,26 +463,9 @@ void fArcMain::DeleteMembers()
         != 0)
         return;
     const QString folder = CurrentKey();
-    const ArchiverState& state = TheArchiverState();
-    if (!isLha()) {
-        // Plain names go before the folder/*.* lines.
-        ZipRunWindows windows(this);
-        if (mZip::run(QStringLiteral("d"), state.currentArchive, QString(), mUnPack::ReorderList(list), &windows))
-            FillControl(folder);
-        return;
-    }
-    const QString listFile = mUnPack::WriteListFile(list);
-    auto driver = CreateArchiverDriver(ArchiverKind::Lha);
-    driver->sethWnd(0);
-    driver->setCursorMode(false);
-    driver->setBackGroundMode(true);
-    driver->setCommandLine(QStringLiteral("d ") + mmFile::QuoteIfSpaced(state.currentArchive) + QStringLiteral(" @")
-        + listFile);
-    QFile::remove(listFile);
-    if (driver->ReturnCode() == 0)
+    ZipRunWindows windows(this);
+    if (mArcEdit::DeleteMembers(TheArchiverState().currentArchive, TheArchiverState().currentKind, list, &windows))
         FillControl(folder);
-    else
-        platform::SystemMessageBox(driver->ErrString(), QStringLiteral("Arcvault"), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 // ---- Keys and the mouse in the list ----------------------------------------------------------------
@@ -774,29 +752,10 @@ void fArcMain::addWaitingFiles()
 
 bool fArcMain::addToArchive(const QString& base, const QString& list, const QString& folderKey)
 {
+    ZipRunWindows windows(this);
     const ArchiverState& state = TheArchiverState();
-    if (!isLha()) {
-        ZipRunWindows windows(this);
-        if (!mZip::run(QStringLiteral("a -s -r -l6"), state.currentArchive, base, list, &windows))
-            return false;
-        FillControl(folderKey);
-        return true;
-    }
-    QString names;
-    for (const QString& line : list.split(crlf, Qt::SkipEmptyParts))
-        names += mmFile::QuoteIfSpaced(QString(line).replace(u'\\', u'/')) + crlf;
-    const QString listFile = mUnPack::WriteListFile(names);
-    auto driver = CreateArchiverDriver(ArchiverKind::Lha);
-    driver->sethWnd(0);
-    driver->setCursorMode(false);
-    driver->setBackGroundMode(true);
-    driver->setCommandLine(QStringLiteral("a -r2 -a1 -x1 ") + mmFile::QuoteIfSpaced(state.currentArchive) + u' '
-        + mmFile::QuoteIfSpaced(mmFile::AddTrailingSeparator(base)) + QStringLiteral(" @") + listFile);
-    QFile::remove(listFile);
-    if (driver->ReturnCode() != 0) {
-        platform::SystemMessageBox(driver->ErrString(), QStringLiteral("LHA Message"), platform::MB_OK | platform::MB_ICONWARNING);
+    if (!mArcEdit::AddFiles(state.currentArchive, state.currentKind, base, list, &windows))
         return false;
-    }
     FillControl(folderKey);
     return true;
 }

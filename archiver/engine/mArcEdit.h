@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class ZipRunUi;
+
+// Changes to the browsed archive (ZIP through the ZIP packing engine, LHA through its library):
+// members deleted, files added. Failures are shown in the engine's or the library's box.
+namespace mArcEdit {
+
+// Deletes the members a selection list names (folders as folder/*.*); true on success.
+bool DeleteMembers(const QString& archive, qint32 kind, const QString& list, ZipRunUi* ui);
+// Adds the items a CR LF list names below base, folders with all they hold; true on success.
+bool AddFiles(const QString& archive, qint32 kind, const QString& base, const QString& list, ZipRunUi* ui);
+
+} // namespace mArcEdit
