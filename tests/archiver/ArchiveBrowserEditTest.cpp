@@ -75,7 +75,7 @@ TEST_P(BrowserEditTest, AddsDroppedFilesAtTheRootAndIntoAFolder)
     writeFile(QStringLiteral("new/n1.txt"), "new one\n");
     writeFile(QStringLiteral("new/sub/n2.txt"), "new two\n");
     prompt().expect(QuestionKind::MessageBox, QStringLiteral("Compress 2 files and folders ?"), 0);
-    ASSERT_TRUE(window->AcceptFiles({path(QStringLiteral("new/n1.txt")), path(QStringLiteral("new/sub/"))}));
+    ASSERT_TRUE(dropFiles({path(QStringLiteral("new/n1.txt")), path(QStringLiteral("new/sub"))}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows().contains(QStringLiteral("n1.txt")); }, 60000));
     EXPECT_EQ(prompt().asked().last().title, QStringLiteral("Compressing..."));
     EXPECT_EQ(rows(), (QStringList {"docs/", "sub/", "a.txt", "keep.txt", "n1.txt"}));

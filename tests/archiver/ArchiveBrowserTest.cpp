@@ -82,6 +82,7 @@ TEST_P(BrowserKindTest, TreeListColumnsAndCommands)
         select({QStringLiteral("c.png")});
         window->DeleteMembers();  // asks nothing: the scripted prompt fails any question
         EXPECT_FALSE(window->AcceptFiles({archive}));
+        EXPECT_FALSE(dropFiles({archive}));
         window->FillControl(QStringLiteral("\\docs\\img\\"));
         EXPECT_EQ(rows(), QStringList {"c.png"});
     }

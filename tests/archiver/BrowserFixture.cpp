@@ -9,6 +9,10 @@
 #include "tests/archiver/RarWriter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -196,6 +200,24 @@ QStringList BrowserFixture::nodes() const
     };
     walk({});
     return out;
+}
+
+bool BrowserFixture::dropFiles(const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : paths)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    QWidget* port = list()->viewport();
+    const QPoint at(port->width() / 2, port->height() - 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(port, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(port, &drop);
+    return drop.isAccepted();
 }
 
 void BrowserFixture::select(const QStringList& names)

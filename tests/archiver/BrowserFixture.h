@@ -49,6 +49,8 @@ protected:
     QStringList headers() const;
     // The tree's nodes, depth first, as their keys.
     QStringList nodes() const;
+    // Drags files over the list and drops them there; whether the list took them.
+    bool dropFiles(const QStringList& paths);
     // Selects the list rows whose names are given.
     void select(const QStringList& names);
     // A stand-in for the desktop's opener and a viewer for text files: each path the opener
