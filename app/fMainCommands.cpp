@@ -208,7 +208,8 @@ void fMain::PackCommand(int index)
     if (!mmFile::IsFolder(folder))
         return;
     QString list;
-    if (panel.GetSelectedFileList(list) == 0)
+    const int count = panel.GetSelectedFileList(list);
+    if (count == 0)
         return;
     const QString first = folder + list.section(QStringLiteral("\r\n"), 0, 0);
     if (index == 0) {
@@ -219,7 +220,7 @@ void fMain::PackCommand(int index)
             : folder + mmFile::LastPart(mmFile::StripTrailingSeparator(folder)) + QStringLiteral(".zip");
         m_pack->CreateArchive(archive, folder, list, this);
     } else {
-        if (list.count(QStringLiteral("\r\n")) > 1 || !mmFile::IsArchiveName(first)
+        if (count != 1 || !mmFile::IsArchiveName(first)
             || !m_pack->CanOpenArchive(first, nullptr, true))
             return;
         m_pack->OpenArchive(first, folder, this);

@@ -97,7 +97,13 @@ fArcMain::fArcMain(QWidget* parent)
     mmWindow::SetFontName(this, TheArchiverState().fontName);
 }
 
-fArcMain::~fArcMain() = default;
+fArcMain::~fArcMain()
+{
+    // The views go after the members: they must no longer show the listing.
+    m_list->Clear();
+    m_tree->SetIndex(nullptr);
+    TheArchiverState().busy = false;
+}
 
 void fArcMain::setUpControls()
 {
@@ -636,7 +642,8 @@ void fArcMain::extractDroppedList(const QString& listFile)
     const QString target = mmFile::ParentPart(listFile);
     // Back into the temp folder, where the list file came from.
     QFile::remove(m_pendingListFile);
-    if (!QFile::rename(listFile, m_pendingListFile))
+    if (!QFile::rename(listFile, m_pendingListFile)
+        && !(QFile::copy(listFile, m_pendingListFile) && QFile::remove(listFile)))
         return;
     const QString list = mmFile::ReadTextFile(m_pendingListFile);
     if (Boxara::instance().Show(QStringLiteral("Extract following files and folders ?") + crlf
