@@ -111,6 +111,9 @@ void fArcMain::setUpControls()
     ui->LV1Icons->setModel(m_list);
     ui->LV1Icons->setSelectionModel(ui->LV1->selectionModel());
     ui->TV1->setModel(m_tree);
+    // The share decides the heights, down to a tenth of the window each.
+    ui->LV1Views->setMinimumHeight(1);
+    ui->TV1->setMinimumHeight(1);
     ui->LV1->header()->setSectionsClickable(true);
     ui->LV1->header()->setSortIndicatorShown(true);
     ui->LV1->header()->setStretchLastSection(false);
@@ -387,9 +390,16 @@ void fArcMain::splitterMoved()
     const int total = sizes.value(0) + sizes.value(1);
     if (total <= 0 || !ui->TV1->isVisible())
         return;
-    m_share = qBound(10, 100 * sizes.value(0) / total, 90);
-    const int list = total * m_share / 100;
-    if (list != sizes.value(0))
+    m_share = qBound(10, qRound(100.0 * sizes.value(0) / total), 90);
+    applyShare();
+}
+
+void fArcMain::applyShare()
+{
+    const QList<int> sizes = ui->InVisLine->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int list = qRound(total * m_share / 100.0);
+    if (total > 0 && list != sizes.value(0))
         ui->InVisLine->setSizes({list, total - list});
 }
 
@@ -772,6 +782,7 @@ bool fArcMain::addToArchive(const QString& base, const QString& list, const QStr
 void fArcMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    applyShare();
     BrivoShellNotify1->Activate();
     refreshCommands();
 }

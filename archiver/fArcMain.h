@@ -80,6 +80,8 @@ private:
     void setViewStyle(int style);
     void invertSelection();
     void splitterMoved();
+    // The list gets the share of the height, the tree the rest.
+    void applyShare();
     QStringList selectedKeys() const;
     QList<int> selectedRows() const;
     QAbstractItemView* activeView() const;

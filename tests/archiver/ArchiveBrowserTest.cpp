@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeView>
 
@@ -315,4 +316,27 @@ TEST_F(BrowserTest, ExtractAndAddOpenTheirDialogs)
     action("cmdAdd")->trigger();
     EXPECT_TRUE(addOnly);
     EXPECT_TRUE(prompt().allAnswered());
+}
+
+TEST_F(BrowserTest, SplitterShareStaysBetweenTenAndNinetyAndTheTreeHides)
+{
+    makeArchive(archiveKinds().first(), sample);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    window->resize(600, 500);
+    QApplication::processEvents();
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("InVisLine"));
+    auto share = [splitter] { return 100.0 * splitter->sizes()[0] / (splitter->sizes()[0] + splitter->sizes()[1]); };
+    EXPECT_NEAR(share(), 50, 1);
+    const int total = splitter->sizes()[0] + splitter->sizes()[1];
+    for (const auto& [asked, kept] : {std::pair {2, 10}, std::pair {98, 90}, std::pair {30, 30}}) {
+        splitter->setSizes({total * asked / 100, total - total * asked / 100});
+        emit splitter->splitterMoved(total * asked / 100, 1);
+        EXPECT_NEAR(share(), kept, 1) << asked;
+    }
+    action("cmdTree")->trigger();
+    EXPECT_FALSE(tree()->isVisible());
+    EXPECT_TRUE(list()->isVisible());
+    action("cmdTree")->trigger();
+    EXPECT_TRUE(tree()->isVisible());
 }
