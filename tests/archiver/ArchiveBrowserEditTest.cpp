@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -23,9 +24,13 @@ const QList<QPair<QByteArray, QByteArray>> sample {
 
 class BrowserEditTest : public BrowserFixture, public ::testing::WithParamInterface<ArchiveKindCase> {
 protected:
+    // The archive's name has a space: the command lines must quote it.
     fArcMain* openSample()
     {
-        return open(makeArchive(GetParam(), sample));
+        const QString made = makeArchive(GetParam(), sample);
+        const QString spaced = QFileInfo(made).path() + QStringLiteral("/my archive.") + QFileInfo(made).suffix();
+        EXPECT_TRUE(QFile::rename(made, spaced));
+        return open(spaced);
     }
     // Every file of the archive, as the browser lists them after a fresh fill.
     QStringList members()
