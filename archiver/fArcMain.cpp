@@ -88,6 +88,7 @@ fArcMain::fArcMain(QWidget* parent)
     BrivoShellNotify1 = new BrivoShellNotify(this);
     BrivoShellNotify1->setObjectName(QStringLiteral("BrivoShellNotify1"));
     BrivoShellNotify1->hide();
+    tmrOLE.setParent(this);
     tmrOLE.setObjectName(QStringLiteral("tmrOLE"));
     tmrOLE.setSingleShot(true);
     tmrOLE.setInterval(200);

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace duopane::test;
@@ -339,4 +340,26 @@ TEST_F(BrowserTest, SplitterShareStaysBetweenTenAndNinetyAndTheTreeHides)
     EXPECT_TRUE(list()->isVisible());
     action("cmdTree")->trigger();
     EXPECT_TRUE(tree()->isVisible());
+}
+
+TEST_F(BrowserTest, EveryNamedControlIsThere)
+{
+    makeArchive(archiveKinds().first(), sample);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" x.zip"));
+    for (const char* name : {"tBar1", "cmbURL", "LV1", "InVisLine", "TV1", "tBar2", "sBar1", "BrivoShellNotify1", "mnuEdit",
+             "mnuView", "tmrOLE", "mnuEditAdd", "mnuEditExtract", "mnuEditDelete", "mnuViewStyle_0", "mnuViewStyle_3",
+             "mnuEditSelect_0", "mnuEditSelect_1", "mnuEditExit"})
+        EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(action("cmdAdd")->toolTip(), QStringLiteral("Add Files"));
+    EXPECT_EQ(action("cmdExtract")->toolTip(), QStringLiteral("Extract Files"));
+    EXPECT_EQ(action("cmdGoUp")->toolTip(), QStringLiteral("Go Upward"));
+    EXPECT_TRUE(action("cmdTree")->isChecked());
+    auto* timer = window->findChild<QTimer*>(QStringLiteral("tmrOLE"));
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 200);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(action("mnuEditAdd")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    EXPECT_EQ(action("mnuEditDelete")->shortcut(), QKeySequence(QKeySequence::Delete));
 }
