@@ -23,6 +23,7 @@ cNameEntry::cNameEntry(QDialog* dialog, QLineEdit* txtName, QPushButton* cmdOK, 
     , m_txtName(txtName)
     , m_cmdOK(cmdOK)
     , m_warning(std::move(warning))
+    , m_title(LibraryTitle)
     , m_okEnabledFor(std::move(okEnabledFor))
 {
     // A fixed single border without minimise, maximise or close box.
@@ -78,7 +79,7 @@ void cNameEntry::cmdOK_Click()
 {
     const QString text = m_txtName->text();
     if (IsRefused(text)) {
-        platform::SystemMessageBox(m_warning + u'\'' + text + u'\'' + QStringLiteral(" is impossible."), LibraryTitle,
+        platform::SystemMessageBox(m_warning + u'\'' + text + u'\'' + QStringLiteral(" is impossible."), m_title,
                                    platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }

@@ -22,6 +22,8 @@ public:
     QString Accepted() const { return m_accepted; }
     // Checks the rule again (after the caller changed what it depends on).
     void Refresh();
+    // The title of the warning box: the title of the component that shows the dialog.
+    void SetWarningTitle(const QString& title) { m_title = title; }
 
     // A name holding "\", "/", ":", "?", "'", "<" or ">", and "." and "..", which name folders
     // that are there already.
@@ -37,6 +39,7 @@ private:
     QLineEdit* m_txtName;
     QPushButton* m_cmdOK;
     QString m_warning;
+    QString m_title;
     std::function<bool(const QString&)> m_okEnabledFor;
     QString m_accepted;
 };

@@ -3,7 +3,7 @@
 #include "folderbrowser/cNameEntry.h"
 #include "ui_fNewFolder.h"
 
-fNewFolder::fNewFolder(QWidget* parent)
+fNewFolder::fNewFolder(QWidget* parent, const QString& componentTitle)
     : CentredDialog(parent)
     , ui(std::make_unique<Ui::fNewFolder>())
 {
@@ -11,6 +11,7 @@ fNewFolder::fNewFolder(QWidget* parent)
     ui->txtName->clear();
     m_entry = new cNameEntry(this, ui->txtName, ui->cmdOK, ui->cmdCancel, QStringLiteral("New folder "),
                              [](const QString& text) { return !text.isEmpty(); });
+    m_entry->SetWarningTitle(componentTitle);
 }
 
 fNewFolder::~fNewFolder() = default;

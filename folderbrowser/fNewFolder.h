@@ -9,10 +9,11 @@ class fNewFolder;
 }
 class cNameEntry;
 
-// Asks the name of a new folder for the shell's new folder operation.
+// Asks the name of a new folder for the shell's new folder operation. Another component that
+// carries the dialog gives its own title to the warning box.
 class fNewFolder : public CentredDialog<mmFileOper::NewFolderDialog> {
 public:
-    explicit fNewFolder(QWidget* parent = nullptr);
+    explicit fNewFolder(QWidget* parent = nullptr, const QString& componentTitle = QStringLiteral("Folvane"));
     ~fNewFolder() override;
 
     // The accepted name; empty when the dialog was cancelled.

@@ -1,0 +1,116 @@
+#include "archiver/ArcConfig.h"
+
+#include "archiver/engine/ArchiverSettings.h"
+#include "archiver/engine/ArchiverState.h"
+#include "common/ui/mmWindow.h"
+#include "platform/prompt/Prompt.h"
+#include "ui_ArcConfig.h"
+
+#include <QCheckBox>
+
+namespace arcvault {
+
+namespace {
+
+struct KindLibrary {
+    qint32 bit;
+    const char* name;
+    const char* library;
+};
+
+// The packers' boxes, then the unpackers', in the window's order.
+constexpr KindLibrary packers[] = {
+    {ArchiverKind::PackZip, "ZIP", "InfoZip32.dll"},
+    {ArchiverKind::PackLha, "LHA", "UnLha32.dll"},
+    {ArchiverKind::PackCab, "CAB", "Cab32.dll"},
+};
+constexpr KindLibrary unpackers[] = {
+    {ArchiverKind::Zip, "ZIP", "UnZip32.dll"},
+    {ArchiverKind::Rar, "RAR", "UnRar32.dll"},
+    {ArchiverKind::Arj, "ARJ", "UnArj32j.dll"},
+    {ArchiverKind::Lha, "LHA", "UnLha32.dll"},
+    {ArchiverKind::Cab, "CAB", "Cab32.dll"},
+    {ArchiverKind::Tar, "TAR", "Tar32.dll"},
+    {ArchiverKind::Ace, "ACE", "UnAce.dll"},
+};
+
+// File names compare without regard to case, as the system's library look-up does.
+QString versionOf(const QString& library)
+{
+    const QMap<QString, QString>& versions = TheArchiverState().libraryVersions;
+    for (auto it = versions.cbegin(); it != versions.cend(); ++it)
+        if (it.key().compare(library, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+} // namespace
+
+struct fConfig::Box {
+    QCheckBox* box;
+    KindLibrary kind;
+};
+
+fConfig::fConfig(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::fConfig>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &fConfig::cmdOK_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &fConfig::cmdCancel_Click);
+
+    const ArchiverState& state = TheArchiverState();
+    for (const Box& b : boxes()) {
+        const QString version = versionOf(QLatin1String(b.kind.library));
+        b.box->setEnabled(!version.isEmpty());
+        b.box->setText(QLatin1String(b.kind.name) + u' ' + version);
+        b.box->setChecked(state.effectiveMask() & b.kind.bit);
+    }
+    if (!state.fontName.isEmpty())
+        mmWindow::SetFontName(this, state.fontName);
+    adjustSize();
+    setFixedSize(size());
+    mmWindow::CenterOnScreen(this);
+    ui->cmdOK->setFocus();
+}
+
+fConfig::~fConfig() = default;
+
+QList<fConfig::Box> fConfig::boxes() const
+{
+    const QList<QCheckBox*> packerBoxes {ui->chkPacker_0, ui->chkPacker_1, ui->chkPacker_2};
+    const QList<QCheckBox*> unpackerBoxes {ui->chkUnPacker_0, ui->chkUnPacker_1, ui->chkUnPacker_2, ui->chkUnPacker_3,
+        ui->chkUnPacker_4, ui->chkUnPacker_5, ui->chkUnPacker_6};
+    QList<Box> all;
+    for (qsizetype i = 0; i < packerBoxes.size(); ++i)
+        all.append({packerBoxes[i], packers[i]});
+    for (qsizetype i = 0; i < unpackerBoxes.size(); ++i)
+        all.append({unpackerBoxes[i], unpackers[i]});
+    return all;
+}
+
+int fConfig::ShowModal()
+{
+    return platform::ShowModal(this, windowTitle(), [this] { return exec(); });
+}
+
+void fConfig::cmdOK_Click()
+{
+    // A box that cannot be chosen counts as unchecked: the kind of a missing library is off.
+    qint32 mask = 0;
+    for (const Box& b : boxes())
+        if (b.box->isEnabled() && b.box->isChecked())
+            mask |= b.kind.bit;
+    TheArchiverState().enabledMask = mask;
+    ArchiverSettings::SaveEnabledMask(mask);
+    accept();
+}
+
+void fConfig::cmdCancel_Click()
+{
+    TheArchiverState().enabledMask = ArchiverSettings::LoadEnabledMask();
+    reject();
+}
+
+} // namespace arcvault
