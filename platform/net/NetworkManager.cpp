@@ -14,8 +14,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <algorithm>
-
 using NmSettings = QMap<QString, QVariantMap>;
 
 namespace platform::net {
@@ -181,7 +179,7 @@ QList<ConnectionProfile> ListProfiles()
     return profiles;
 }
 
-bool IsValidProfileName(const QString& name)
+bool IsValidProfileName(const QString& name, const QStringList& taken)
 {
     constexpr int longestName = 256;
     if (name.trimmed().isEmpty() || name.startsWith(u'.') || name.size() > longestName)
@@ -190,10 +188,7 @@ bool IsValidProfileName(const QString& name)
         if (c.category() == QChar::Other_Control)
             return false;
     }
-    const QList<ConnectionProfile> profiles = ListProfiles();
-    return std::none_of(profiles.begin(), profiles.end(), [&](const ConnectionProfile& p) {
-        return p.id.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return !taken.contains(name, Qt::CaseInsensitive);
 }
 
 NmResult AddProfile(const QString& name, ProfileKind kind)

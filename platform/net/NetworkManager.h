@@ -52,8 +52,8 @@ NetworkSnapshot ReadSnapshot();
 // The stored profiles, without the loopback one, in NetworkManager's order; empty when not running.
 QList<ConnectionProfile> ListProfiles();
 // A name a new or renamed profile may take: not blank, no control characters, not starting with
-// a dot, at most 256 characters, and no other profile of that name (letter case aside).
-bool IsValidProfileName(const QString& name);
+// a dot, at most 256 characters, and none of the taken names (letter case aside).
+bool IsValidProfileName(const QString& name, const QStringList& taken);
 NmResult AddProfile(const QString& name, ProfileKind kind);
 NmResult RenameProfile(const QString& path, const QString& newName);
 NmResult DeleteProfile(const QString& path);
