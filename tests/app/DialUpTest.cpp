@@ -8,7 +8,9 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QHostAddress>
@@ -398,6 +400,21 @@ TEST_F(DialUp, TheConfigurationDialogShowsItWithoutConnect)
     });
     fDUN::Show(nullptr, false);
     EXPECT_FALSE(connectShown);
+}
+
+TEST_F(DialUp, Screenshot)
+{
+    ASSERT_TRUE(nm.start());
+    nm.addProfile("Wired connection 1", "11111111-1111-1111-1111-111111111111", "802-3-ethernet");
+    nm.addProfile("Home Wi-Fi", "22222222-2222-2222-2222-222222222222", "802-11-wireless");
+    nm.addProfile("Mobile broadband (LTE)", "33333333-3333-3333-3333-333333333333", "gsm");
+    nm.addProfile(quoted, "44444444-4444-4444-4444-444444444444", "802-3-ethernet");
+    nm.addProfile("Phone via Bluetooth", "55555555-5555-5555-5555-555555555555", "bluetooth");
+    open();
+    choose("Home Wi-Fi");
+    QApplication::processEvents();
+    QDir().mkpath(duopane::test::buildDir() + "/screenshots");
+    EXPECT_TRUE(window->grab().save(duopane::test::buildDir() + "/screenshots/dialup.png"));
 }
 
 } // namespace
