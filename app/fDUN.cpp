@@ -54,10 +54,11 @@ fDUN::fDUN(QWidget* parent)
         ListEntries();
         UpdateButtons();
     });
-    mmWindow::CenterOnScreen(this);
     ListEntries();
     UpdateButtons();
     mmWindow::SetFontName(this, AppSettings().FontName);
+    adjustSize();
+    mmWindow::CenterOnScreen(this);
 }
 
 fDUN::~fDUN() = default;

@@ -29,6 +29,7 @@ int fDisconnectDrive::Chosen() const
 std::optional<int> fDisconnectDrive::Choose(QWidget* parent, const QStringList& drives)
 {
     fDisconnectDrive dialog(drives, parent);
+    dialog.adjustSize();
     mmWindow::CenterOnOwner(&dialog, parent);
     if (platform::ShowModal(&dialog, dialog.windowTitle(), [&dialog] { return dialog.exec(); }) != QDialog::Accepted
         || dialog.Chosen() < 0)

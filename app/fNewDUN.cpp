@@ -42,6 +42,7 @@ void fNewDUN::validate()
 void fNewDUN::CreateProfile(QWidget* parent, const QStringList& takenNames)
 {
     fNewDUN dialog(takenNames, parent);
+    dialog.adjustSize();
     mmWindow::CenterOnScreen(&dialog);
     if (platform::ShowModal(&dialog, dialog.windowTitle(), [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return;
