@@ -43,6 +43,8 @@ public:
     void SetViewStyle(int style);
     void RefreshFileCommands(int count, const QString& name);
     void RefreshViewChecks();
+    // Reads the network status and enables the mail and FTP commands while the computer is online.
+    void RefreshInternetCommands();
     void BuildUserMenu();
     void RunConsoleLine(const QString& text);
     // Puts the window's panels, state and bounds into the settings record and writes it to the
@@ -56,6 +58,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct CommandRow;
@@ -64,6 +67,11 @@ private:
     void Form_Load();
     void shutdown();
     void setupCommands();
+    void setupInternetButtons();
+    void enableCommand(const QString& name, bool on);
+    void dialUp();
+    void connectNetworkDrive();
+    void disconnectNetworkDrive();
     void connectPanel(int index);
     void panelFocused(int index);
     void onPanelProperty(const QString& title, bool back, bool forward, bool up);

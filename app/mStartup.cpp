@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/fAboutDuopn.h"
 #include "app/fMain.h"
+#include "app/mDialUpNet.h"
 #include "app/mSettings.h"
 #include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
@@ -132,6 +133,7 @@ void Start()
         return;
 
     splash->setWindowTitle(QStringLiteral("Checking network status..."));
+    mDialUpNet::ReadNetworkStatus();
     splash->setWindowTitle(QStringLiteral("Enumerating registry file extension details..."));
     splash->close();
     platform::DoEvents();
