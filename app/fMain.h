@@ -46,6 +46,8 @@ public:
     void SetViewStyle(int style);
     void RefreshFileCommands(int count, const QString& name);
     void RefreshViewChecks();
+    // Reads the network status and enables the mail and FTP commands while the computer is online.
+    void RefreshInternetCommands();
     void BuildUserMenu();
     // The configuration dialog, modal, on one of its tabs; the panels take what it changed.
     void ShowConfig(int tab);
@@ -65,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct CommandRow;
@@ -73,6 +76,11 @@ private:
     void Form_Load();
     void shutdown();
     void setupCommands();
+    void setupInternetButtons();
+    void enableCommand(const QString& name, bool on);
+    void dialUp();
+    void connectNetworkDrive();
+    void disconnectNetworkDrive();
     void connectPanel(int index);
     void panelFocused(int index);
     void onPanelProperty(const QString& title, bool back, bool forward, bool up);

@@ -4,6 +4,7 @@
 #include "app/fAboutDuopn.h"
 #include "app/fConfig.h"
 #include "app/fMain.h"
+#include "app/mDialUpNet.h"
 #include "app/mSettings.h"
 #include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
@@ -133,6 +134,7 @@ void Start()
         return;
 
     splash->setWindowTitle(QStringLiteral("Checking network status..."));
+    mDialUpNet::ReadNetworkStatus();
     splash->setWindowTitle(QStringLiteral("Enumerating registry file extension details..."));
     splash->close();
     platform::DoEvents();
