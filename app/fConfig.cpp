@@ -1,7 +1,10 @@
 #include "app/fConfig.h"
 
 #include "app/AppSettings.h"
+#include "app/fDUN.h"
 #include "app/fNewLauncher.h"
+#include "app/mDialUpNet.h"
+#include "app/mIpAddress.h"
 #include "app/mSettings.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/DoEvents.h"
@@ -49,6 +52,16 @@ void helpFolder()
                     QStringLiteral("4. REFRESH Duopane by right-button Context Menu and/or CHANGE folder if the setting is not properly reflected.")});
 }
 
+void dialUpAccounts(QWidget* parent)
+{
+    mDialUpNet::ReadNetworkStatus();
+    if (mDialUpNet::RasInstalled())
+        fDUN::Show(parent, false);   // the accounts only: connecting is the main window's business
+    else
+        platform::SystemMessageBox(QStringLiteral("RAS (Remote Access Services) is not installed !!!"), QString(),
+                                   platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
 void helpUser()
 {
     informationBox({QStringLiteral("1. Create shortcut of your application or folder."),
@@ -75,7 +88,7 @@ fConfig::fConfig(ConfigTools tools, QWidget* parent)
                 (*run)();
         });
     }
-    ui->cmdConfigOther_1->setEnabled(false);
+    connect(ui->cmdConfigOther_1, &QPushButton::clicked, this, [this] { dialUpAccounts(this); });
     connect(ui->cmdColor, &QPushButton::clicked, this, &fConfig::pickColour);
     connect(ui->cmdFont, &QPushButton::clicked, this, &fConfig::pickFont);
     connect(ui->chkOpenOneClick, &QCheckBox::clicked, this, &fConfig::oneClickClicked);
@@ -230,7 +243,12 @@ void fConfig::createShortcut()
 
 void fConfig::tabSelected(int tab)
 {
-    Q_UNUSED(tab)
+    if (tab != NetworkTab)
+        return;
+    // made afresh at every visit: the network may have changed since the last one
+    QString text = QStringLiteral("IP address = ") + mIpAddress::IpAddress() + QStringLiteral("\r\n")
+        + QStringLiteral("Host name = ") + mIpAddress::HostName() + QStringLiteral("\r\n") + mDialUpNet::ReadNetworkStatus();
+    ui->txtNetStatus->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include "platform/core/SystemFolders.h"
 #include "platform/launch/ApplicationEntry.h"
 #include "platform/launch/KeyFile.h"
+#include "tests/support/NetworkManagerStandIn.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHostInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -98,6 +100,7 @@ protected:
         return captions;
     }
 
+    duopane::test::NetworkManagerStandIn nm;   // before anything opens the system bus
     QTemporaryDir dir;
     QString links;
     std::unique_ptr<fMain> window;
@@ -351,6 +354,55 @@ TEST_F(ConfigDialogTest, AFolderLauncherOpensThatFolderWhateverItsName)
         EXPECT_EQ(keys.value("Desktop Entry", "Name"), "Folder name") << "no line break reaches the file";
         EXPECT_EQ(platform::ApplicationEntry::read(file).exec, QStringList({"xdg-open", folder}));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigDialogTest, TheNetworkTabIsWrittenAfreshAtEveryVisit)
+{
+    qunsetenv("http_proxy");
+    app::fConfig config({});
+    config.show();
+    auto* text = control<QPlainTextEdit>(config, "txtNetStatus");
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    config.SetTab(app::fConfig::NetworkTab);
+    const QStringList first = text->toPlainText().split(u'\n');
+    ASSERT_GE(first.size(), 9);
+    EXPECT_TRUE(first[0].startsWith("IP address = ")) << first[0].toStdString();
+    EXPECT_EQ(first[1], "Host name = " + QHostInfo::localHostName());
+    EXPECT_EQ(first[4], "Connection via Proxy = False");
+
+    // The proxy the environment names now shows on the next visit.
+    qputenv("http_proxy", "http://127.0.0.1:3128/");
+    config.SetTab(app::fConfig::ToolTab);
+    EXPECT_EQ(text->toPlainText().split(u'\n').value(4), "Connection via Proxy = False") << "only a visit rewrites it";
+    config.SetTab(app::fConfig::NetworkTab);
+    EXPECT_EQ(text->toPlainText().split(u'\n').value(4), "Connection via Proxy = True");
+    qunsetenv("http_proxy");
+}
+
+TEST_F(ConfigDialogTest, DialUpShowsTheAccountsWithoutConnectOrSaysRemoteAccessIsMissing)
+{
+    app::fConfig config({});
+    config.show();
+    prompt().expect(QuestionKind::SystemMessageBox, "RAS (Remote Access Services) is not installed !!!", 1);
+    click(config, "cmdConfigOther_1");
+    ASSERT_TRUE(prompt().allAnswered());
+
+    ASSERT_TRUE(nm.start());
+    bool connectShown = true;
+    QString opened;
+    prompt().expect(QuestionKind::Modal, "", [&](const platform::Question& question) {
+        opened = QString::fromLatin1(question.window->metaObject()->className());
+        auto* accounts = qobject_cast<QWidget*>(question.window);
+        connectShown = !accounts->findChild<QWidget*>("cmdConnect")->isHidden();
+        return platform::Answer{0, {}};
+    });
+    click(config, "cmdConfigOther_1");
+    EXPECT_EQ(opened, "fDUN");
+    EXPECT_FALSE(connectShown);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/FileName.h"
+#include "tests/support/NetworkManagerStandIn.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
@@ -17,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,9 @@ protected:
         AppSettings().Folder[0] = folder;
         AppSettings().Folder[1] = folder;
         AppSettings().Style[0] = 1;
+        // The command is offered only while the computer is online.
+        ASSERT_TRUE(nm.start());
+        nm.setNetwork(70, 4, true);
     }
     void TearDown() override { EXPECT_TRUE(prompt().allAnswered()); }
 
@@ -117,8 +122,14 @@ protected:
         view.itemView()->setFocus();
         QApplication::processEvents();
     }
-    void send() { window->Command("mnuInternetSub(4)")->trigger(); }
+    void send()
+    {
+        QAction* command = window->Command("mnuInternetSub(4)");
+        ASSERT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); }, 10000)) << "online, so offered";
+        command->trigger();
+    }
 
+    duopane::test::NetworkManagerStandIn nm;   // before anything opens the system bus
     QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-mail-XXXXXX")};
     QString folder, stubs;
     std::unique_ptr<fMain> window;
@@ -195,6 +206,21 @@ TEST_F(SendMailTest, WithoutAnyMailProgramTheUserIsTold)
     send();
     EXPECT_TRUE(QTest::qWaitFor([] { return prompt().allAnswered(); }, 20000));
     EXPECT_TRUE(called("xdg-open"));
+}
+
+TEST_F(SendMailTest, TheCommandAndItsButtonAreOfferedOnlyWhileOnline)
+{
+    stub("xdg-email", 0);
+    stub("xdg-open", 0);
+    open();
+    QAction* command = window->Command("mnuInternetSub(4)");
+    const std::pair<unsigned, bool> states[] = {{70, true}, {20, false}, {70, true}};
+    for (const auto& [state, offered] : states) {
+        nm.setNetwork(state, state == 70 ? 4 : 1, true);
+        window->RefreshInternetCommands();
+        EXPECT_EQ(command->isEnabled(), offered) << state;
+        EXPECT_TRUE(window->findChild<QToolBar*>("tBarInt")->actions().contains(command)) << "the SendEmail button";
+    }
 }
 
 TEST_F(SendMailTest, HostileFileNamesArriveWholeUnderCleanNames)
