@@ -2,13 +2,17 @@
 #include "app/AppSettings.h"
 #include "app/fAboutDuopn.h"
 #include "app/fAboutPlugIn.h"
+#include "app/fConfig.h"
 #include "app/fMain.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
+#include "platform/browser/ShellFolderView.h"
 #include "platform/core/SystemFolders.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -133,6 +137,53 @@ TEST(AboutDuopane, AsTheSplashItsButtonAndLinksAreDisabled)
     EXPECT_FALSE(label(splash, "lblHome")->isEnabled());
     EXPECT_FALSE(label(splash, "lblMailTo")->isEnabled());
     EXPECT_EQ(label(splash, "lblHome")->text(), "Duopane requires IE 4.0 or higher !!!");
+}
+
+} // namespace
+
+namespace {
+
+// What the user sees of the configuration and the about windows; the pictures go to the build folder.
+TEST(Screenshots, ConfigurationTabsAndAboutWindows)
+{
+    qputenv("DUOPANE_NO_WEB_ENGINE", "1");
+    AppSettings() = {};
+    AppSettings().FontName = QStringLiteral("DejaVu Sans");
+    AppSettings().FontSize = 10;
+    AppSettings().PanelBackColor = 0x00E0FFFF;
+    AppSettings().PanelForeColor = 0x00800000;
+    AppSettings().OpenOneClick = 1;
+    AppSettings().Underline = 2;
+    AppSettings().DisableWebView = 1;
+    const QString links = platform::PrivateLinkFolder();
+    QDir().mkpath(links);
+    writeFile(links + "Text Editor.desktop", "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=true\nIcon=accessories-text-editor\n");
+    writeFile(links + "Projects.desktop", "[Desktop Entry]\nType=Application\nName=Projects\nExec=xdg-open /tmp\nIcon=folder\n");
+    const QString folder = duopane::test::buildDir() + "/screenshots/";
+    QDir().mkpath(folder);
+
+    app::fConfig config({[] {}, [] {}, [] {}});
+    config.resize(520, 400);
+    config.show();
+    const char* tabs[] = {"config-tool.png", "config-panel.png", "config-folder.png", "config-usermenu.png", "config-network.png"};
+    for (int tab = 0; tab < 5; ++tab) {
+        config.SetTab(tab);
+        if (tab == app::fConfig::UserMenuTab) {
+            auto* view = config.findChild<platform::ShellFolderView*>("WebBrowser1");
+            EXPECT_TRUE(QTest::qWaitFor([view] { return view->model().rowOfName("Projects.desktop") >= 0; }, 10000));
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(config.grab().save(folder + tabs[tab])) << tabs[tab];
+    }
+
+    fAboutDuopn about;
+    about.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(about.grab().save(folder + "about-duopane.png"));
+    fAboutPlugIn plugIns({}, platform::ProgramDataFolder());
+    plugIns.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(plugIns.grab().save(folder + "about-plugins.png"));
 }
 
 } // namespace
