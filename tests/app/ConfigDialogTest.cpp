@@ -406,3 +406,27 @@ TEST_F(ConfigDialogTest, DialUpShowsTheAccountsWithoutConnectOrSaysRemoteAccessI
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConfigDialogTest, AnEmptyUserMenuOpensTheConfigurationOnItsUserMenuTab)
+{
+    openMain();
+    const std::pair<const char*, std::function<void(fMain&)>> ways[] = {
+        {"the toolbar button", [](fMain& w) { w.Command("UserMenu")->trigger(); }},
+        {"the menu title", [](fMain& w) { w.UserMenu()->popup(w.mapToGlobal(QPoint(10, 10))); }},
+    };
+    for (const auto& [way, open] : ways) {
+        int tab = -1;
+        answerModal("Configurarion", [&tab](QDialog& config) {
+            tab = control<QTabWidget>(config, "SSTab1")->currentIndex();
+            click(config, "cmdCancel");
+        });
+        open(*window);
+        EXPECT_TRUE(QTest::qWaitFor([] { return prompt().allAnswered(); }, 10000)) << way;
+        EXPECT_EQ(tab, app::fConfig::UserMenuTab) << way;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->UserMenu()->isVisible(); }, 5000)) << way;
+    }
+}
+
+} // namespace
