@@ -17,7 +17,6 @@
 #include "ui_fConfig.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
 
