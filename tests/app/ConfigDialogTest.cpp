@@ -4,6 +4,8 @@
 #include "app/fConfig.h"
 #include "app/fMain.h"
 #include "app/fNewLauncher.h"
+#include "app/mSettings.h"
+#include "common/cRegistry.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/SystemFolders.h"
@@ -149,6 +151,12 @@ TEST_F(ConfigDialogTest, EveryControlHasItsCaption)
 
 TEST_F(ConfigDialogTest, ClearingSingleClickGreysTheUnderlineOptionsAndStoresNoUnderline)
 {
+    using namespace platform::registry;
+    cRegistry reg;
+    const QString explorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+    mSettings::WriteValue(reg, HKEY_CURRENT_USER, explorer, "ShellState", REG_BINARY, QByteArray("\x24\0\0\0\0\0\0\0", 8));
+    mSettings::WriteValue(reg, HKEY_CURRENT_USER, explorer, "IconUnderline", REG_BINARY, QByteArray("\x03", 1));
+    mSettings::ReadFolderOptions();
     app::fConfig config({});
     config.show();
     auto* oneClick = control<QCheckBox>(config, "chkOpenOneClick");
@@ -166,6 +174,13 @@ TEST_F(ConfigDialogTest, ClearingSingleClickGreysTheUnderlineOptionsAndStoresNoU
     EXPECT_EQ(AppSettings().OpenOneClick, 0);
     EXPECT_EQ(AppSettings().Underline, 1);
     EXPECT_EQ(AppSettings().DisableWebView, 0);
+    // and the shell's folder options follow at once
+    const QByteArray shellState = mSettings::ReadValue(reg, HKEY_CURRENT_USER, explorer, "ShellState", REG_BINARY, {}).toByteArray();
+    ASSERT_EQ(shellState.size(), 8);
+    EXPECT_EQ(shellState[4] & 0x20, 0x20) << "double click opens";
+    EXPECT_EQ(shellState[5] & 0x20, 0x20) << "web view on";
+    EXPECT_EQ(mSettings::ReadValue(reg, HKEY_CURRENT_USER, explorer, "IconUnderline", REG_BINARY, {}).toByteArray(),
+              QByteArray("\x01", 1));
 
     // Ticking it again gives the options back.
     app::fConfig again({});
