@@ -18,6 +18,21 @@ namespace {
 constexpr int profileRole = Qt::UserRole;
 const QString dialupTitle = QStringLiteral("Dialup");
 
+// Entries sort as a sorted list box sorts them: letter case aside.
+class EntryItem : public QListWidgetItem {
+public:
+    EntryItem(const QString& name, int profile, QListWidget* list)
+        : QListWidgetItem(name, nullptr)
+    {
+        setData(profileRole, profile);
+        list->addItem(this);
+    }
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        return QString::compare(text(), other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
+
 } // namespace
 
 fDUN::fDUN(QWidget* parent)
@@ -70,10 +85,8 @@ void fDUN::ListEntries()
     const QSignalBlocker quiet(ui->lstDUN);
     ui->lstDUN->clear();
     m_profiles = platform::net::ListProfiles();
-    for (int i = 0; i < m_profiles.size(); ++i) {
-        auto* item = new QListWidgetItem(m_profiles[i].id, ui->lstDUN);
-        item->setData(profileRole, i);
-    }
+    for (int i = 0; i < m_profiles.size(); ++i)
+        new EntryItem(m_profiles[i].id, i, ui->lstDUN);
     if (ui->lstDUN->count() > 0)
         ui->lstDUN->setCurrentRow(0);
 }

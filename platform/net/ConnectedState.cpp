@@ -7,12 +7,6 @@
 namespace platform::net {
 namespace {
 
-constexpr unsigned nmStateAsleep = 10;
-constexpr unsigned nmStateConnectedLocal = 50;
-constexpr unsigned activeActivating = 1;
-constexpr unsigned activeActivated = 2;
-constexpr unsigned activeDeactivating = 3;
-
 bool s_workOffline = false;
 
 bool isLanType(const QString& type)
@@ -45,14 +39,14 @@ quint32 flag(bool on, ConnectionFlag bit)
 
 ConnectedState StateFromNetworkManager(const NetworkSnapshot& s, bool proxyInEnvironment, bool workOffline)
 {
-    const bool lan = anyActive(s, isLanType, {activeActivated});
-    const bool modem = anyActive(s, isModemType, {activeActivated});
-    const bool disabled = !s.networkingEnabled || s.state == nmStateAsleep;
+    const bool lan = anyActive(s, isLanType, {ActiveActivated});
+    const bool modem = anyActive(s, isModemType, {ActiveActivated});
+    const bool disabled = !s.networkingEnabled || s.state == StateAsleep;
     ConnectedState state;
-    state.connected = s.running && !workOffline && !disabled && (s.state >= nmStateConnectedLocal || lan || modem);
+    state.connected = s.running && !workOffline && !disabled && (s.state >= StateConnectedLocal || lan || modem);
     state.flags = flag(modem, ConnectionModem) | flag(lan, ConnectionLan)
         | flag(proxyInEnvironment || s.activeProxy, ConnectionProxy)
-        | flag(anyActive(s, isModemType, {activeActivating, activeDeactivating}), ConnectionModemBusy)
+        | flag(anyActive(s, isModemType, {ActiveActivating, ActiveDeactivating}), ConnectionModemBusy)
         | flag(s.running, ConnectionRasInstalled) | flag(workOffline || disabled, ConnectionOffline)
         | flag(s.profileCount > 0, ConnectionConfigured);
     return state;

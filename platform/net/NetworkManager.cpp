@@ -23,8 +23,6 @@ constexpr int callTimeoutMs = 10000;
 // NetworkManager gives up on an activation by itself well before this; it only guards against a
 // daemon that stops answering.
 constexpr int activationLimitMs = 180000;
-constexpr unsigned activeActivated = 2;
-constexpr unsigned activeDeactivated = 4;
 
 const QString managerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString managerInterface = QStringLiteral("org.freedesktop.NetworkManager");
@@ -229,9 +227,9 @@ NmResult ConnectProfile(const QString& path)
         if (failed(reply) || reply.arguments().isEmpty())
             return {false, QStringLiteral("The connection was not established."), {}};
         const unsigned state = reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
-        if (state == activeActivated)
+        if (state == ActiveActivated)
             return {true, {}, started.path};
-        if (state >= activeDeactivated)
+        if (state >= ActiveDeactivated)
             return {false, QStringLiteral("The connection was not established."), {}};
         platform::WaitForEvents(100);
     }

@@ -11,6 +11,10 @@ namespace platform::net {
 
 inline constexpr auto NetworkManagerService = "org.freedesktop.NetworkManager";
 
+// NetworkManager's numbers for the state of an active connection and of the network as a whole.
+enum ActiveState : unsigned { ActiveUnknown = 0, ActiveActivating = 1, ActiveActivated = 2, ActiveDeactivating = 3, ActiveDeactivated = 4 };
+enum NetworkState : unsigned { StateAsleep = 10, StateConnectedLocal = 50 };
+
 // A stored connection profile.
 struct ConnectionProfile {
     QString path;   // its object path under Settings
@@ -22,14 +26,14 @@ struct ConnectionProfile {
 // One active connection.
 struct ActiveConnection {
     QString type;
-    unsigned state = 0;   // 0 unknown, 1 activating, 2 activated, 3 deactivating, 4 deactivated
+    unsigned state = ActiveUnknown;
     QString profilePath;
 };
 
 // What NetworkManager says about the network as a whole.
 struct NetworkSnapshot {
     bool running = false;
-    unsigned state = 0;          // NM_STATE_*: 10 asleep, 20 disconnected, … 50 local, 60 site, 70 global
+    unsigned state = 0;          // a NetworkState: 10 asleep, 20 disconnected, … 50 local, 60 site, 70 global
     unsigned connectivity = 0;   // 0 unknown, 1 none, 2 portal, 3 limited, 4 full
     bool networkingEnabled = true;
     QList<ActiveConnection> active;

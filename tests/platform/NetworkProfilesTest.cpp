@@ -89,6 +89,23 @@ TEST_F(NetworkProfiles, AddRenameAndDeleteGoThroughNetworkManager)
     EXPECT_EQ(ids(), QStringList({"Küche 'oben'", "Handy \"LTE\""}));
 }
 
+// A rename sends back everything the profile holds, nested values with their types, so a static
+// address or DNS server list survives it.
+TEST_F(NetworkProfiles, RenamingKeepsEveryOtherSetting)
+{
+    ASSERT_TRUE(nm.start());
+    const QString path = nm.addProfile("Static", "12121212-1212-1212-1212-121212121212", "802-3-ethernet");
+    QStringList before = nm.describe(path);
+    ASSERT_TRUE(before.contains("ipv4.dns au")) << before.join(" | ").toStdString();
+    ASSERT_TRUE(before.contains("ipv4.address-data aa{sv}")) << before.join(" | ").toStdString();
+    ASSERT_TRUE(RenameProfile(path, "Static ünd \"fest\"").ok);
+    QStringList after = nm.describe(path);
+    EXPECT_TRUE(after.contains("connection.id s Static ünd \"fest\""));
+    before.removeAll("connection.id s Static");
+    after.removeAll("connection.id s Static ünd \"fest\"");
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(NetworkProfiles, RefusedChangesReportNetworkManagersReason)
 {
     ASSERT_TRUE(nm.start());

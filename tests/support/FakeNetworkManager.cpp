@@ -184,12 +184,20 @@ private:
             return reply(m, {});
         }
         if (member == u"AddProfile") {
+            // Stored profiles carry nested values, as real ones do (addresses, DNS servers).
+            const QList<QVariantMap> addresses = {{{QStringLiteral("address"), QStringLiteral("192.0.2.7")},
+                                                   {QStringLiteral("prefix"), 24u}}};
             const NmSettings s{{QStringLiteral("connection"),
                                 {{QStringLiteral("id"), a.value(0).toString()}, {QStringLiteral("uuid"), a.value(1).toString()},
                                  {QStringLiteral("type"), a.value(2).toString()}}},
-                               {QStringLiteral("proxy"), {{QStringLiteral("method"), a.value(3).toInt()}}}};
+                               {QStringLiteral("proxy"), {{QStringLiteral("method"), a.value(3).toInt()}}},
+                               {QStringLiteral("ipv4"), {{QStringLiteral("method"), QStringLiteral("manual")},
+                                                         {QStringLiteral("dns"), QVariant::fromValue(QList<uint>{16843009u, 134744072u})},
+                                                         {QStringLiteral("address-data"), QVariant::fromValue(addresses)}}}};
             return reply(m, {QVariant::fromValue(QDBusObjectPath(add(s)))});
         }
+        if (member == u"Describe")
+            return reply(m, {describe(m_profiles.value(a.value(0).value<QDBusObjectPath>().path()))});
         if (member == u"SetOutcome") {
             m_outcomes.insert(a.value(0).toString(), a.value(1).toString());
             return reply(m, {});
@@ -201,6 +209,26 @@ private:
         if (member == u"Activated")
             return reply(m, {m_activated});
         return error(m, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
+    }
+
+    // Every stored value as "group.key signature", with the value when it is a plain one.
+    static QStringList describe(const NmSettings& settings)
+    {
+        QStringList lines;
+        for (auto group = settings.begin(); group != settings.end(); ++group) {
+            for (auto value = group->begin(); value != group->end(); ++value) {
+                lines.append(group.key() + u'.' + value.key() + u' ' + QString::fromUtf8(describeValue(value.value())));
+            }
+        }
+        return lines;
+    }
+    static QByteArray describeValue(const QVariant& v)
+    {
+        if (v.metaType() == QMetaType::fromType<QDBusArgument>())
+            return v.value<QDBusArgument>().currentSignature().toLatin1();
+        const char* signature = QDBusMetaType::typeToSignature(v.metaType());
+        const QString plain = v.toString();
+        return QByteArray(signature ? signature : "?") + (plain.isEmpty() ? QByteArray() : ' ' + plain.toUtf8());
     }
 
     QDBusConnection m_bus;
@@ -221,6 +249,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qDBusRegisterMetaType<NmSettings>();
+    qDBusRegisterMetaType<QList<QVariantMap>>();
     if (argc < 2) {
         std::fputs("usage: fake-networkmanager BUS-ADDRESS\n", stderr);
         return 2;

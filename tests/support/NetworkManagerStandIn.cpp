@@ -134,6 +134,13 @@ void NetworkManagerStandIn::refuseChanges(bool refuse)
     control(QStringLiteral("RefuseChanges"), {refuse});
 }
 
+QStringList NetworkManagerStandIn::describe(const QString& profilePath)
+{
+    QStringList lines = control(QStringLiteral("Describe"), {QVariant::fromValue(QDBusObjectPath(profilePath))}).value(0).toStringList();
+    lines.sort();
+    return lines;
+}
+
 QStringList NetworkManagerStandIn::activated()
 {
     return control(QStringLiteral("Activated")).value(0).toStringList();

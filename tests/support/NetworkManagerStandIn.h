@@ -31,6 +31,8 @@ public:
     void setOutcome(const QString& uuid, const QString& outcome);
     // Updates and deletes are refused, as for a user without the rights.
     void refuseChanges(bool refuse);
+    // A stored profile's values, one "group.key signature [value]" line each.
+    QStringList describe(const QString& profilePath);
     // The uuids of the profiles activated so far.
     QStringList activated();
 
