@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/AboutLinks.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class BrivoFolderBrowser;
@@ -46,6 +49,12 @@ public:
     // Reads the network status and enables the mail and FTP commands while the computer is online.
     void RefreshInternetCommands();
     void BuildUserMenu();
+    // The configuration dialog, modal, on one of its tabs; the panels take what it changed.
+    void ShowConfig(int tab);
+    // What the configuration dialog's archiver button calls; nothing is called until it is set.
+    void SetArchiverConfigure(std::function<void()> configure) { m_archiverConfigure = std::move(configure); }
+    // Hands the active panel's selected files to the mail program as attachments of a new message.
+    void SendSelectedFiles();
     void RunConsoleLine(const QString& text);
     // Puts the window's panels, state and bounds into the settings record and writes it to the
     // user's and the machine's hive. A minimized or maximized window is restored to normal after
@@ -85,6 +94,9 @@ private:
     void findFiles();
     void showReadMe();
     void reportBug();
+    void showPlugIns();
+    AboutLinks aboutLinks();
+    void userMenuAsked(bool fromButton);
     void checkMail(bool view);
     void openFtp();
     void mailTick();
@@ -100,6 +112,8 @@ private:
     QComboBox* m_console = nullptr;
     std::unique_ptr<cBrivoFTP> m_ftp;
     std::unique_ptr<cBrivoMailEx> m_mail;
+    std::function<void()> m_archiverConfigure;
+    bool m_userMenuEmpty = true;
     int m_active = 0;
     int m_splitFactor = 50;
     int m_mailMinutes = 0;

@@ -2,8 +2,12 @@
 // and the refreshes that keep their enabled states in step with the active panel.
 #include "app/fMain.h"
 
+#include "app/AppSettings.h"
 #include "app/fAboutDuopn.h"
+#include "app/fAboutPlugIn.h"
+#include "app/fConfig.h"
 #include "app/fCompDirs.h"
+#include "app/mStartup.h"
 #include "common/mmFile.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "ftp/cBrivoFTP.h"
@@ -12,6 +16,7 @@
 #include "platform/core/FolderListing.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/launch/Launch.h"
+#include "platform/launch/MailHandOff.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include "ui_fMain.h"
@@ -27,7 +32,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -110,9 +117,9 @@ const QList<fMain::CommandRow>& fMain::commandTable()
         {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "DialUp", "Connect Dial-up Networking...", "network-wired", [](W& w) { w.dialUp(); }, true},
         {"mnuInternetSub(2)", 'I', "Check E-mail...", "", "", 'I', "CheckEmail", "Check Email...", "mail-send-receive", [](W& w) { w.checkMail(false); }},
         {"mnuInternetSub(3)", 'I', "View E-mail...", "", "", 'I', "ViewEmail", "View Email...", "mail-read", [](W& w) { w.checkMail(true); }},
-        {"mnuInternetSub(4)", 'I', "Send Files via E-mail...", "", "", 'I', "SendEmail", "Send Selected Files via Email Attachment...", "mail-attachment", {}, true},
+        {"mnuInternetSub(4)", 'I', "Send Files via E-mail...", "", "", 'I', "SendEmail", "Send Selected Files via Email Attachment...", "mail-attachment", [](W& w) { w.SendSelectedFiles(); }, true},
         {"mnuInternetSub(6)", 'I', "F&TP...", "", "", 'I', "Ftp", "Connect FTP...", "folder-remote", [](W& w) { w.openFtp(); }},
-        {"mnuViewConfig", 'V', "&Configuration...", "", "", 0, "", "", "preferences-system", {}, true},
+        {"mnuViewConfig", 'V', "&Configuration...", "", "", 0, "", "", "preferences-system", [](W& w) { w.ShowConfig(app::fConfig::ToolTab); }, true},
         {"mnuViewGo(0)", 'V', "Go &Back", "Ctrl+B", "", 'V', "GoBack", "Go Back (Ctrl+B)", "go-previous", [](W& w) { active(w).GoBack(); }},
         {"mnuViewGo(1)", 'V', "Go For&ward", "Ctrl+W", "", 'V', "GoForward", "Go Forward  (Ctrl+W)", "go-next", [](W& w) { active(w).GoForward(); }},
         {"mnuViewGo(2)", 'V', "Go &Up", "Ctrl+U", "", 'V', "GoUp", "Go Up (Ctrl+U or Back Space)", "go-up", [](W& w) { active(w).GoUp(); }},
@@ -130,11 +137,8 @@ const QList<fMain::CommandRow>& fMain::commandTable()
         {"mnuHelpSub(0)", 'H', "&Contents and License...", "", "", 0, "", "", "help-contents", [](W& w) { w.showReadMe(); }, true},
         {"mnuHelpSub(2)", 'H', "&Bug Report or Request...", "", "", 0, "", "", "mail-message-new", [](W& w) { w.reportBug(); }},
         {"mnuHelpSub(3)", 'H', "&Home Page...", "", "", 0, "", "", "go-home", [](W& w) { active(w).NavigateWB(QString::fromLatin1(fAboutDuopn::HomePage)); }, true},
-        {"mnuHelpSub(5)", 'H', "&About Duopane...", "", "", 0, "", "", "help-about", [](W& w) {
-             fAboutDuopn about(&w);
-             about.exec();
-         }},
-        {"mnuHelpSub(6)", 'H', "&About Plug-Ins...", "", "", 0, "", "", "help-about", {}},
+        {"mnuHelpSub(5)", 'H', "&About Duopane...", "", "", 0, "", "", "help-about", [](W& w) { fAboutDuopn::ShowFromHelp(&w, w.aboutLinks()); }},
+        {"mnuHelpSub(6)", 'H', "&About Plug-Ins...", "", "", 0, "", "", "help-about", [](W& w) { w.showPlugIns(); }},
     };
     return rows;
 }
@@ -174,7 +178,10 @@ void fMain::setupCommands()
         m_actions.value(QStringLiteral("mnuViewStyle(%1)").arg(style))->setCheckable(true);
     QAction* user = ui->tBarCmd->addAction(QIcon::fromTheme(QStringLiteral("user-bookmarks")), QStringLiteral("User Menu..."));
     user->setObjectName(QStringLiteral("UserMenu"));
-    user->setMenu(ui->mnuUserMenu);
+    user->setToolTip(QStringLiteral("User Menu..."));
+    connect(user, &QAction::triggered, this, [this] { userMenuAsked(true); });
+    m_actions.insert(user->objectName(), user);
+    connect(ui->mnuUserMenu, &QMenu::aboutToShow, this, [this] { userMenuAsked(false); });
     m_console = new QComboBox(this);
     m_console->setObjectName(QStringLiteral("cmbConsole"));
     m_console->setEditable(true);
@@ -312,7 +319,7 @@ void fMain::findFiles()
 
 void fMain::showReadMe()
 {
-    const QString readMe = platform::SystemFolder() + QStringLiteral("../../share/duopane/ReadMe.htm");
+    const QString readMe = platform::ProgramDataFolder() + QStringLiteral("ReadMe.htm");
     if (QFileInfo(readMe).isFile())
         active(*this).NavigateWB(QFileInfo(readMe).canonicalFilePath());
 }
@@ -324,6 +331,42 @@ void fMain::reportBug()
     QUrl mail(QStringLiteral("mailto:bugs@duopane.example.org"));
     mail.setQuery(QStringLiteral("subject=Bug Report/Requests/Comments&body=") + body);
     platform::OpenWithDesktop(mail.toString());
+}
+
+AboutLinks fMain::aboutLinks()
+{
+    return {[this](const QString& target) { active(*this).NavigateWB(target); }, [this] { reportBug(); }};
+}
+
+void fMain::showPlugIns()
+{
+    fAboutPlugIn::Show(this, aboutLinks());
+}
+
+void fMain::SendSelectedFiles()
+{
+    // Files only, in the panel's order; folders and items that are not plain files stay behind.
+    BrivoFolderBrowser& panel = active(*this);
+    const QString url = panel.SelFolder_URL();
+    QStringList files;
+    if (mmFile::IsFolder(url)) {
+        const platform::ShellFolderView& view = *panel.folderView();
+        for (const int row : view.selectedRows()) {
+            const QString name = view.model().name(row);
+            const QString path = mmFile::AddTrailingSeparator(url) + name;
+            if (!name.isEmpty() && mmFile::IsFile(path))
+                files << path;
+        }
+    }
+    auto* handOff = new platform::MailHandOff(mStartup::TempFolder(), this);
+    connect(handOff, &platform::MailHandOff::finished, this, [handOff](platform::MailResult result) {
+        handOff->deleteLater();
+        if (result == platform::MailResult::NoMailProgram)
+            say(QStringLiteral("No mail program is set up: neither xdg-email nor xdg-open could start one.\r\n"
+                               "Install a mail program and make it the desktop's default for e-mail."));
+    });
+    handOff->send(QStringLiteral(" "), QStringLiteral(" "), files);
+    raise();
 }
 
 void fMain::checkMail(bool view)
@@ -369,6 +412,49 @@ void fMain::BuildUserMenu()
             }
         });
     }
-    if (files.isEmpty())
+    m_userMenuEmpty = files.isEmpty();
+    if (m_userMenuEmpty)
         menu->addAction(QStringLiteral("(no launchers in %1)").arg(folder))->setEnabled(false);
+}
+
+void fMain::userMenuAsked(bool fromButton)
+{
+    QMenu* menu = ui->mnuUserMenu;
+    if (m_userMenuEmpty) {
+        if (!fromButton) {
+            // an empty menu opens the configuration on its user menu tab instead of dropping down
+            QTimer::singleShot(0, menu, &QMenu::close);
+            QTimer::singleShot(0, this, [this] { ShowConfig(app::fConfig::UserMenuTab); });
+            return;
+        }
+        ShowConfig(app::fConfig::UserMenuTab);
+        if (m_userMenuEmpty)
+            return;
+    }
+    if (!fromButton)
+        return;
+    QWidget* button = ui->tBarCmd->widgetForAction(Command(QStringLiteral("UserMenu")));
+    if (auto* tool = qobject_cast<QToolButton*>(button)) {
+        tool->setDown(true);
+        connect(menu, &QMenu::aboutToHide, tool, [tool] { tool->setDown(false); }, Qt::SingleShotConnection);
+        menu->popup(tool->mapToGlobal(QPoint(0, tool->height())));
+    }
+}
+
+void fMain::ShowConfig(int tab)
+{
+    app::ConfigTools tools;
+    tools.archiver = m_archiverConfigure;
+    tools.mail = [this] { mail().Configure(); };
+    tools.ftp = [this] { m_ftp->Configure(); };
+    app::fConfig config(std::move(tools), this);
+    config.SetTab(tab);
+    config.ShowModal();
+    if (config.IsChanged()) {
+        applyFontAndColours();
+        refreshMailTimer();
+        for (int i = 0; i < 2; ++i)
+            GetBrivoBR(i)->SetOpenOneClick(AppSettings().OpenOneClick);
+    }
+    BuildUserMenu();
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/fAboutDuopn.h"
+#include "app/fConfig.h"
 #include "app/fMain.h"
 #include "app/mDialUpNet.h"
 #include "app/mSettings.h"
@@ -138,6 +139,9 @@ void Start()
     splash->close();
     platform::DoEvents();
     if (!firstRun || !window)
+        return;
+    window->ShowConfig(app::fConfig::ToolTab);
+    if (!window)
         return;
     ShortcutImport();
     askForLatestVersion();
