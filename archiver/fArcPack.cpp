@@ -7,6 +7,7 @@
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/mUnPack.h"
 #include "archiver/engine/mZip.h"
+#include "archiver/fSelect.h"
 #include "common/mmFile.h"
 #include "common/ui/mmWindow.h"
 #include "platform/core/DoEvents.h"
@@ -61,6 +62,7 @@ fArcPack::fArcPack(QWidget* parent)
     connect(ui->cmbPacker, &QComboBox::activated, this, &fArcPack::onPackerChosen);
     connect(ui->txtArcFile, &QLineEdit::textChanged, this, &fArcPack::applyRules);
     connect(ui->cmdArcFile, &QPushButton::clicked, this, &fArcPack::browse);
+    connect(ui->cmdArcList, &QPushButton::clicked, this, &fArcPack::chooseItems);
     connect(ui->cmdOk, &QPushButton::clicked, this, &fArcPack::onOk);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fArcPack::reject);
     mmWindow::SetFontName(this, TheArchiverState().fontName);
@@ -204,6 +206,19 @@ void fArcPack::browse()
     if (mmFile::Extension(mmFile::LastPart(chosen)).isEmpty())
         chosen += QLatin1Char('.') + QLatin1String(packer->extension);
     ui->txtArcFile->setText(chosen);
+}
+
+void fArcPack::chooseItems()
+{
+    ArchiverState& state = TheArchiverState();
+    fSelect picker(state.currentFolder, this);
+    picker.ShowModal();
+    if (picker.Canceled())
+        return;
+    state.currentFolder = mmFile::AddTrailingSeparator(picker.Folder());
+    state.currentFileList = picker.FileList();
+    fillItemList();
+    applyRules();
 }
 
 QString fArcPack::ZipCommand() const

@@ -42,6 +42,7 @@ private:
     void enableForPacker(qint32 packer);
     void onPackerChosen(int index);
     void browse();
+    void chooseItems();
     void onOk();
     bool runZip(const QString& list);
     bool runDriver(qint32 kind, const QString& command, const QString& folderSuffix, const QString& list,

@@ -70,15 +70,6 @@ protected:
         prompt().clear();
         ArchiveFixture::TearDown();
     }
-    // The members unzip lists, sorted.
-    QStringList members(const QString& archive)
-    {
-        QByteArray out;
-        EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path(archive)}, {}, &out), 0);
-        QStringList names = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        names.sort();
-        return names;
-    }
     // Extracts with unzip and compares every file with the source tree.
     void expectSameTree(const QString& archive, const QString& source = QStringLiteral("src"))
     {
@@ -201,7 +192,7 @@ TEST_F(ZipEngineTest, FullPathNamesCarryTheBase)
     ASSERT_TRUE(mZip::run(QStringLiteral("a -d -l6"), path(QStringLiteral("full.zip")), base,
         QStringLiteral("readme.txt\r\n"), &ui));
     QString member = path(QStringLiteral("src/readme.txt"));
-    EXPECT_EQ(members(QStringLiteral("full.zip")), QStringList {member.mid(1)});
+    EXPECT_EQ(zipMembers(QStringLiteral("full.zip")), QStringList {member.mid(1)});
 }
 
 TEST_F(ZipEngineTest, DeletesEntriesIncludingQuotedNames)
@@ -212,7 +203,7 @@ TEST_F(ZipEngineTest, DeletesEntriesIncludingQuotedNames)
     RecordingUi deleting;
     ASSERT_TRUE(mZip::run(QStringLiteral("d"), path(QStringLiteral("d.zip")), QString(),
         QStringLiteral("\"my file.txt\"\r\nreadme.txt\r\ndocs/*.*\r\n"), &deleting));
-    EXPECT_EQ(members(QStringLiteral("d.zip")), QStringList {QStringLiteral("empty.dat")});
+    EXPECT_EQ(zipMembers(QStringLiteral("d.zip")), QStringList {QStringLiteral("empty.dat")});
     EXPECT_TRUE(deleting.actions.contains(QStringLiteral("Deleting... ")));
     EXPECT_GE(deleting.max, 3);
 }
@@ -230,7 +221,7 @@ TEST_F(ZipEngineTest, ManyNamesGoInSeveralCalls)
     }
     ASSERT_TRUE(mZip::run(QStringLiteral("a -l0"), path(QStringLiteral("many.zip")), path(QStringLiteral("many")),
         names.join(QStringLiteral("\r\n")), &ui));
-    EXPECT_EQ(members(QStringLiteral("many.zip")).size(), 4100);
+    EXPECT_EQ(zipMembers(QStringLiteral("many.zip")).size(), 4100);
 }
 
 TEST_F(ZipEngineTest, NothingToDoIsAnError)
@@ -283,7 +274,7 @@ TEST_F(ZipEngineTest, MoveRemovesTheSourcesAfterSuccess)
 {
     ASSERT_TRUE(mZip::run(QStringLiteral("m -r -l6"), path(QStringLiteral("moved.zip")), base,
         QStringLiteral("docs\r\nreadme.txt"), &ui));
-    EXPECT_EQ(members(QStringLiteral("moved.zip")), (QStringList {"docs/", "docs/a.txt", "docs/img/", "docs/img/a.png",
+    EXPECT_EQ(zipMembers(QStringLiteral("moved.zip")), (QStringList {"docs/", "docs/a.txt", "docs/img/", "docs/img/a.png",
         "readme.txt"}));
     EXPECT_FALSE(exists(QStringLiteral("src/docs")));
     EXPECT_FALSE(exists(QStringLiteral("src/readme.txt")));
