@@ -263,10 +263,11 @@ bool fArcPack::runZip(const QString& list)
     return true;
 }
 
-bool fArcPack::runDriver(qint32 kind, const QString& command, const QString& folderSuffix, const QString& list,
+bool fArcPack::runDriver(qint32 kind, const QString& command, bool markFolders, const QString& list,
     const QString& title)
 {
     const QString base = mmFile::AddTrailingSeparator(TheArchiverState().currentFolder);
+    const QString folderSuffix = markFolders ? mmFile::Separator(base) : QString();
     const QString listFile = mUnPack::WriteListFile(mUnPack::PackingList(base, list, folderSuffix));
     auto driver = CreateArchiverDriver(kind);
     if (!driver)
@@ -293,15 +294,13 @@ void fArcPack::onOk()
     QString list = fileListWithoutArchive();
     if (list.endsWith(CrLf))
         list.chop(2);
-    const QString archiveFolder = mmFile::ParentPart(ui->txtArcFile->text());
-    QDir().mkdir(archiveFolder);
+    QDir().mkdir(mmFile::ParentPart(ui->txtArcFile->text()));
     if (packer == ArchiverKind::PackZip)
         runZip(list);
     else if (packer == ArchiverKind::PackLha)
-        runDriver(ArchiverKind::PackLha, LhaCommand(), QString(), list, QStringLiteral("LHA Message"));
+        runDriver(ArchiverKind::PackLha, LhaCommand(), false, list, QStringLiteral("LHA Message"));
     else
-        runDriver(ArchiverKind::PackCab, CabCommand(), mmFile::Separator(archiveFolder), list,
-            QStringLiteral("CAB Message"));
+        runDriver(ArchiverKind::PackCab, CabCommand(), true, list, QStringLiteral("CAB Message"));
     m_canceled = false;
     accept();
 }

@@ -7,6 +7,7 @@
 #include "platform/prompt/SystemMessageBox.h"
 #include "tests/support/ScriptedPrompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -322,6 +323,21 @@ TEST_F(ZipEngineTest, CommentFromTheInputBox)
     QByteArray out;
     ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-z"), path(QStringLiteral("k.zip"))}, {}, &out), 0);
     EXPECT_TRUE(out.contains("packed for you")) << out.constData();
+}
+
+TEST_F(ZipEngineTest, ASecondRunWaitsForTheFirst)
+{
+    // While the first run lets events through, something asks for another run.
+    bool second = true;
+    QMetaObject::invokeMethod(qApp, [&] {
+        second = mZip::run(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt"));
+    }, Qt::QueuedConnection);
+    prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("Another archive is being compressed"), platform::IDOK);
+    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("one.zip")), base, Samples, &ui));
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(exists(QStringLiteral("two.zip")));
+    // Once it is done, the next run goes.
+    EXPECT_TRUE(mZip::run(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt")));
 }
 
 } // namespace
