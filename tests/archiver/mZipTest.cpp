@@ -340,4 +340,18 @@ TEST_F(ZipEngineTest, ASecondRunWaitsForTheFirst)
     EXPECT_TRUE(mZip::run(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt")));
 }
 
+TEST_F(ZipEngineTest, FullMessagesCountTheLibrarysDots)
+{
+    // With full messages the library prints a dot per 32768 bytes packed and the bar follows them,
+    // not the files.
+    const qint64 size = 200 * 1024 + 123;
+    writeFile(QStringLiteral("src/big.bin"), QByteArray(int(size), 'b'));
+    ASSERT_TRUE(mZip::run(QStringLiteral("a -v -l0"), path(QStringLiteral("v.zip")), base, QStringLiteral("big.bin"), &ui));
+    EXPECT_EQ(ui.max, size);
+    EXPECT_EQ(ui.value, size / 32768 * 32768);
+    RecordingUi quiet;
+    ASSERT_TRUE(mZip::run(QStringLiteral("a -l0"), path(QStringLiteral("q.zip")), base, QStringLiteral("big.bin"), &quiet));
+    EXPECT_EQ(quiet.value, size);
+}
+
 } // namespace
