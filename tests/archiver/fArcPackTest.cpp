@@ -143,10 +143,13 @@ protected:
         QByteArray text;
         if (c.packer == ArchiverKind::PackZip) {
             QStringList args {QStringLiteral("-xf"), path(archive), QStringLiteral("-C"), path(out)};
-            if (c.has(2))
+            QStringList test {QStringLiteral("-tq"), path(archive)};
+            if (c.has(2)) {
                 args << QStringLiteral("--passphrase") << Password;
-            else
-                ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), path(archive)}, {}, &text), 0) << text.constData();
+                test.prepend(Password);
+                test.prepend(QStringLiteral("-P"));
+            }
+            ASSERT_EQ(run(QStringLiteral("unzip"), test, {}, &text), 0) << text.constData();
             ASSERT_EQ(run(QStringLiteral("bsdtar"), args, {}, &text), 0) << text.constData();
         } else if (c.packer == ArchiverKind::PackLha) {
             ASSERT_EQ(run(QStringLiteral("lhasa"), {QStringLiteral("t"), path(archive)}, {}, &text), 0) << text.constData();

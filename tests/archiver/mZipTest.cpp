@@ -293,11 +293,16 @@ TEST_F(ZipEngineTest, CancelStopsTheLibrary)
 
 TEST_F(ZipEngineTest, EncryptsWithThePasswordAskedOnce)
 {
-    if (!have(QStringLiteral("bsdtar")))
-        return;
     ui.password = QStringLiteral("s3cret");
     ASSERT_TRUE(mZip::run(QStringLiteral("a -r -p -l6"), path(QStringLiteral("e.zip")), base, Samples, &ui));
     EXPECT_EQ(ui.passwordAsked, 1);
+    // Every unzip reads it.
+    QByteArray wrong;
+    EXPECT_NE(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), QStringLiteral("-P"), QStringLiteral("wrong"), path(QStringLiteral("e.zip"))}, {}, &wrong), 0);
+    ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("s3cret"), path(QStringLiteral("e.zip")),
+                  QStringLiteral("-d"), path(QStringLiteral("unzipped"))}), 0);
+    EXPECT_EQ(filesBelow(path(QStringLiteral("unzipped"))), filesBelow(path(QStringLiteral("src"))));
+    EXPECT_EQ(readFile(QStringLiteral("unzipped/docs/a.txt")), readFile(QStringLiteral("src/docs/a.txt")));
     QDir().mkpath(path(QStringLiteral("out")));
     QByteArray out;
     EXPECT_NE(run(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), path(QStringLiteral("e.zip")),
