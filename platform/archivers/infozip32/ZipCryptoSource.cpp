@@ -73,8 +73,8 @@ bool prepare(Prepared& p, const QString& path, int level, const QByteArray& pass
     quint32 crc = crc32(0, nullptr, 0);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFile::NoError)
-            return false;
+        if (chunk.isEmpty())
+            return false;  // nothing read before the end: the file cannot be read
         crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
         p.size += chunk.size();
     }
