@@ -15,6 +15,12 @@
 namespace platform {
 namespace {
 
+WidgetPromptService::PasswordWindow& passwordWindow()
+{
+    static WidgetPromptService::PasswordWindow window;
+    return window;
+}
+
 QWidget* owner()
 {
     return QApplication::activeWindow();
@@ -154,11 +160,19 @@ Answer WidgetPromptService::systemMessageBox(const Question& question)
     return dismissedAnswer(question);
 }
 
+void WidgetPromptService::SetPasswordWindow(PasswordWindow window)
+{
+    passwordWindow() = std::move(window);
+}
+
 Answer WidgetPromptService::inputBox(const Question& question)
 {
+    const bool password = question.details.value("password").toBool();
+    if (password && passwordWindow())
+        return passwordWindow()(question);
     bool ok = false;
-    // Archivers ask for passwords through the same box, masked.
-    const auto echo = question.details.value("password").toBool() ? QLineEdit::Password : QLineEdit::Normal;
+    // Without a password window of their own, archivers ask through the same box, masked.
+    const auto echo = password ? QLineEdit::Password : QLineEdit::Normal;
     const QString text = QInputDialog::getText(owner(), question.title, question.text, echo,
                                                question.details.value("default").toString(), &ok);
     return {ok ? 1 : 2, ok ? QVariant(text) : QVariant()};

@@ -1,0 +1,140 @@
+// The progress window on its own and during a real ZIP run.
+#include "archiver/ZipRunWindows.h"
+#include "archiver/engine/mZip.h"
+#include "archiver/fArcProgress.h"
+#include "platform/prompt/SystemMessageBox.h"
+
+#include "tests/archiver/ArchiveFixture.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace duopane::test;
+using platform::QuestionKind;
+
+namespace {
+
+QString label(fArcProgress& w, const char* name)
+{
+    return w.findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+fArcProgress* shownProgressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<fArcProgress*>(w); progress && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+TEST(fArcProgressTest, OpensEmptyWithCancelFirst)
+{
+    fArcProgress window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Progress"));
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    for (const char* name : {"lblDir", "lblFile", "lblSize", "lblSummary"})
+        EXPECT_TRUE(label(window, name).isEmpty()) << name;
+    EXPECT_EQ(window.findChild<QProgressBar*>(QStringLiteral("pBar1"))->value(), 0);
+    auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(window.focusWidget(), cancel);
+    EXPECT_FALSE(window.Canceled());
+}
+
+TEST(fArcProgressTest, PercentInTheCaptionAndKilobytesProcessed)
+{
+    fArcProgress window;
+    window.SetCaption(QStringLiteral("pack.zip"));
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("pBar1"));
+    struct Step {
+        qint64 value, max;
+        const char* caption;
+        const char* size;
+    };
+    const Step steps[] = {
+        {0, 2048 * 1024, "0 % pack.zip", "0/2,048 KBytes processed"},
+        {1024 * 1024, -1, "50 % pack.zip", "1,024/2,048 KBytes processed"},
+        // The same percentage leaves the texts as they were.
+        {1024 * 1024 + 4096, 0, "50 % pack.zip", "1,024/2,048 KBytes processed"},
+        {-1, 4096 * 1024, "25 % pack.zip", "1,028/4,096 KBytes processed"},
+        // Beyond what the bar counts in int: scaled, the same share.
+        {3LL << 30, 6LL << 30, "50 % pack.zip", "3,145,728/6,291,456 KBytes processed"},
+    };
+    for (const Step& s : steps) {
+        window.SetPrg1(s.value, s.max);
+        EXPECT_EQ(window.windowTitle(), QLatin1String(s.caption));
+        EXPECT_EQ(label(window, "lblSize"), QLatin1String(s.size));
+    }
+    EXPECT_EQ(bar->maximum() / 2, bar->value());
+}
+
+TEST(fArcProgressTest, SummaryActionAndCancel)
+{
+    fArcProgress window;
+    window.show();
+    window.Summary(QStringLiteral("3 Files Added"));
+    window.Summary(QString());
+    EXPECT_EQ(label(window, "lblSummary"), QStringLiteral("3 files added"));
+    window.SetAction(QStringLiteral("Adding... "));
+    EXPECT_EQ(window.findChild<QGroupBox*>(QStringLiteral("fraAction"))->title(), QStringLiteral("Adding... "));
+    window.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    EXPECT_TRUE(window.Canceled());
+    EXPECT_FALSE(window.isVisible());
+}
+
+class ProgressRunTest : public ArchiveFixture {
+protected:
+    void SetUp() override
+    {
+        ArchiveFixture::SetUp();
+        makeSampleTree(QStringLiteral("src"));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompt().allAnswered());
+        ArchiveFixture::TearDown();
+    }
+    const QString list = QStringLiteral("docs\r\nreadme.txt\r\nempty.dat");
+};
+
+TEST_F(ProgressRunTest, ShownOnTopDuringTheRunAndClosedAfterIt)
+{
+    QString seenTitle;
+    bool onTop = false;
+    QMetaObject::invokeMethod(qApp, [&] {
+        if (fArcProgress* window = shownProgressWindow()) {
+            seenTitle = window->windowTitle();
+            onTop = window->windowFlags() & Qt::WindowStaysOnTopHint;
+        }
+    }, Qt::QueuedConnection);
+    ZipRunWindows windows;
+    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("p.zip")), path(QStringLiteral("src/")), list, &windows));
+    EXPECT_TRUE(seenTitle.endsWith(QLatin1String(" % p.zip"))) << qPrintable(seenTitle);
+    EXPECT_TRUE(onTop);
+    ASSERT_NE(windows.Progress(), nullptr);
+    EXPECT_FALSE(windows.Progress()->isVisible());
+    EXPECT_EQ(windows.Progress()->findChild<QLabel*>(QStringLiteral("lblSize"))->text(), QStringLiteral("2/2 KBytes processed"));  // 2,275 bytes, all of them
+    EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), path(QStringLiteral("p.zip"))}), 0);
+}
+
+TEST_F(ProgressRunTest, CancelStopsTheLibrary)
+{
+    // The user presses Cancel as soon as the window answers events.
+    QMetaObject::invokeMethod(qApp, [] {
+        if (fArcProgress* window = shownProgressWindow())
+            window->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    }, Qt::QueuedConnection);
+    prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("User Interrupted Or Abnormal Termination"), platform::IDOK);
+    ZipRunWindows windows;
+    EXPECT_FALSE(mZip::run(QStringLiteral("m -r -l6"), path(QStringLiteral("c.zip")), path(QStringLiteral("src/")), list, &windows));
+    ASSERT_NE(windows.Progress(), nullptr);
+    EXPECT_TRUE(windows.Progress()->Canceled());
+    EXPECT_FALSE(exists(QStringLiteral("c.zip")));
+    EXPECT_EQ(filesBelow(path(QStringLiteral("src"))).size(), 4);
+}
+
+} // namespace
