@@ -5,6 +5,8 @@
 
 #include "ui_fAboutDuopn.h"
 
+#include "platform/prompt/Prompt.h"
+
 #include <QApplication>
 #include <QScreen>
 
@@ -20,8 +22,16 @@ fAboutDuopn::fAboutDuopn(QWidget* parent)
         "Duopane provides advanced features such as \n\n  *  Dual-panel type file manager/Web browser\n"
         "  *  Directory comparator\n  *  Compressor/decompressor\n  *  Dial-up Networking (DUN) interface\n"
         "  *  POP3 mail/SPAM mail monitor\n  *  Selected file sender by MAPI mail\n  *  FTP client\n"));
-    ui->lblHome->setText(QString::fromLatin1(HomePage));
+    ui->lblHome->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(QString::fromLatin1(HomePage)));
     ui->lblHome->setProperty("tag", QString::fromLatin1(HomePage));
+    connect(ui->lblHome, &QLabel::linkActivated, this, [this] {
+        if (m_links.navigate)
+            m_links.navigate(ui->lblHome->property("tag").toString());
+    });
+    connect(ui->lblMailTo, &QLabel::linkActivated, this, [this] {
+        if (m_links.reportBug)
+            m_links.reportBug();
+    });
     if (!AppSettings().FontName.isEmpty()) {
         QFont f = font();
         f.setFamily(AppSettings().FontName);
@@ -43,4 +53,13 @@ void fAboutDuopn::ShowAsSplash()
     ui->lblMailTo->setEnabled(false);
     show();
     repaint();
+}
+
+void fAboutDuopn::ShowFromHelp(QWidget* mainWindow, AboutLinks links)
+{
+    fAboutDuopn about(mainWindow);
+    about.m_links = std::move(links);
+    if (mainWindow)
+        about.move(mainWindow->geometry().center() - about.rect().center());
+    platform::ShowModal(&about, about.windowTitle(), [&about] { return about.exec(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AboutLinks.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -20,7 +22,10 @@ public:
 
     // The splash form: OK and both links disabled, the home label names the browser requirement.
     void ShowAsSplash();
+    // From the Help menu: modal, centred over the main window, its links working there.
+    static void ShowFromHelp(QWidget* mainWindow, AboutLinks links);
 
 private:
     std::unique_ptr<Ui::fAboutDuopn> ui;
+    AboutLinks m_links;
 };

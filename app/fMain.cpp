@@ -1,6 +1,7 @@
 #include "app/fMain.h"
 
 #include "app/AppSettings.h"
+#include "app/mDialUpNet.h"
 #include "app/mSettings.h"
 #include "app/mStartup.h"
 #include "common/mmFile.h"
@@ -54,6 +55,7 @@ fMain::fMain(QWidget* parent)
     connect(&tmrCheckMail, &QTimer::timeout, this, &fMain::mailTick);
     setAttribute(Qt::WA_QuitOnClose, true);
     setupCommands();
+    setupInternetButtons();
     for (int i = 0; i < 2; ++i) {
         connectPanel(i);
         // The splitter may narrow a panel to 5 % of the window.
@@ -113,6 +115,13 @@ bool fMain::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void fMain::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded)
+        refreshMailTimer();
+    QMainWindow::changeEvent(event);
 }
 
 void fMain::panelFocused(int index)
@@ -268,8 +277,8 @@ void fMain::Form_Load()
     BuildUserMenu();
     RefreshFileCommands(0, QString());
     // The mail object asks the desktop for its mail program, a process start: it comes right after
-    // the window shows instead of before.
-    QTimer::singleShot(0, this, &fMain::refreshMailTimer);
+    // the window shows instead of before, with the network status the Internet commands follow.
+    QTimer::singleShot(0, this, &fMain::RefreshInternetCommands);
     panelFocused(0);
 }
 
@@ -340,10 +349,13 @@ cBrivoMailEx& fMain::mail()
 
 void fMain::refreshMailTimer()
 {
-    if (mail().CheckTime() > 0)
-        tmrCheckMail.start(60000);
-    else
+    // A running timer keeps its phase: refreshes come with every opening of the Internet menu.
+    if (mail().CheckTime() > 0 && mDialUpNet::Online()) {
+        if (!tmrCheckMail.isActive())
+            tmrCheckMail.start(60000);
+    } else {
         tmrCheckMail.stop();
+    }
 }
 
 void fMain::mailTick()
@@ -351,6 +363,7 @@ void fMain::mailTick()
     if (++m_mailMinutes < mail().CheckTime())
         return;
     m_mailMinutes = 0;
-    if (!mail().IsBusy())
-        mail().CheckMail();
+    RefreshInternetCommands();
+    if (mDialUpNet::Online() && !mail().IsBusy())
+        checkMail(false);
 }

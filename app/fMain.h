@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/AboutLinks.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class BrivoFolderBrowser;
@@ -46,7 +49,15 @@ public:
     void SetViewStyle(int style);
     void RefreshFileCommands(int count, const QString& name);
     void RefreshViewChecks();
+    // Reads the network status and enables the mail and FTP commands while the computer is online.
+    void RefreshInternetCommands();
     void BuildUserMenu();
+    // The configuration dialog, modal, on one of its tabs; the panels take what it changed.
+    void ShowConfig(int tab);
+    // What the configuration dialog's archiver button calls; nothing is called until it is set.
+    void SetArchiverConfigure(std::function<void()> configure) { m_archiverConfigure = std::move(configure); }
+    // Hands the active panel's selected files to the mail program as attachments of a new message.
+    void SendSelectedFiles();
     void RunConsoleLine(const QString& text);
     // Puts the window's panels, state and bounds into the settings record and writes it to the
     // user's and the machine's hive. A minimized or maximized window is restored to normal after
@@ -59,6 +70,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct CommandRow;
@@ -67,6 +79,11 @@ private:
     void Form_Load();
     void shutdown();
     void setupCommands();
+    void setupInternetButtons();
+    void enableCommand(const QString& name, bool on);
+    void dialUp();
+    void connectNetworkDrive();
+    void disconnectNetworkDrive();
     void connectPanel(int index);
     void panelFocused(int index);
     void onPanelProperty(const QString& title, bool back, bool forward, bool up);
@@ -80,6 +97,9 @@ private:
     void findFiles();
     void showReadMe();
     void reportBug();
+    void showPlugIns();
+    AboutLinks aboutLinks();
+    void userMenuAsked(bool fromButton);
     void checkMail(bool view);
     void openFtp();
     void mailTick();
@@ -96,6 +116,8 @@ private:
     std::unique_ptr<cBrivoPack> m_pack;
     std::unique_ptr<cBrivoFTP> m_ftp;
     std::unique_ptr<cBrivoMailEx> m_mail;
+    std::function<void()> m_archiverConfigure;
+    bool m_userMenuEmpty = true;
     int m_active = 0;
     int m_splitFactor = 50;
     int m_mailMinutes = 0;

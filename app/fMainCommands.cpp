@@ -2,8 +2,12 @@
 // and the refreshes that keep their enabled states in step with the active panel.
 #include "app/fMain.h"
 
+#include "app/AppSettings.h"
 #include "app/fAboutDuopn.h"
+#include "app/fAboutPlugIn.h"
+#include "app/fConfig.h"
 #include "app/fCompDirs.h"
+#include "app/mStartup.h"
 #include "archiver/cBrivoPack.h"
 #include "common/mmFile.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
@@ -13,6 +17,7 @@
 #include "platform/core/FolderListing.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/launch/Launch.h"
+#include "platform/launch/MailHandOff.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include "ui_fMain.h"
@@ -28,7 +33,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -102,18 +109,18 @@ const QList<fMain::CommandRow>& fMain::commandTable()
         {"mnuCmdSaveAs", 'C', "&Save Web Page As...", "", "", 'C', "SaveAs", "Save Web Page As...", "document-save-as", [](W& w) { active(w).SaveAs(); }, true},
         {"mnuCmdFavorite(0)", 'C', "&Add to Favorite...", "", "", 'C', "AddFav", "Add to Favorite...", "bookmark-new", [](W& w) { active(w).AddFavoriteEx(); }},
         {"mnuCmdFavorite(1)", 'C', "O&rganize Favorite...", "", "", 'C', "OrgFav", "Organize Favorite...", "bookmarks-organize", [](W& w) { active(w).OrgFavoriteEx(); }, true},
-        {"mnuCmdNetDrive(0)", 'C', "&Connect Network Drive...", "", "", 'C', "DrvNet", "Connect Network Drive...", "network-server", {}},
-        {"mnuCmdNetDrive(1)", 'C', "&Disconnect Network Drive...", "", "", 'C', "DrvNetDsc", "Disconnect Network Drive...", "network-offline", {}, true},
+        {"mnuCmdNetDrive(0)", 'C', "&Connect Network Drive...", "", "", 'C', "DrvNet", "Connect Network Drive...", "network-server", [](W& w) { w.connectNetworkDrive(); }},
+        {"mnuCmdNetDrive(1)", 'C', "&Disconnect Network Drive...", "", "", 'C', "DrvNetDsc", "Disconnect Network Drive...", "network-offline", [](W& w) { w.disconnectNetworkDrive(); }, true},
         {"mnuCmdFind", 'C', "&Find Files/Folders/Text...", "Ctrl+F", "", 'C', "Find", "Find Files/Folders/Text (Ctrl+F)...", "system-search", [](W& w) { w.findFiles(); }},
         {"mnuCmdConsole", 'C', "&Open Console...", "", "", 'C', "Console", "Open Console...", "utilities-terminal", [](W& w) { w.openConsole(); }, true},
         {"mnuCmdPack(0)", 'C', "Pac&k (Compress)...", "Ctrl+F1", "", 'C', "Pack", "Pack (Ctrl+F1,  Zip/LHA/CAB)", "package-x-generic", [](W& w) { w.PackCommand(0); }},
         {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "UnPack", "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", [](W& w) { w.PackCommand(1); }},
-        {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "DialUp", "Connect Dial-up Networking...", "network-wired", {}, true},
+        {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "DialUp", "Connect Dial-up Networking...", "network-wired", [](W& w) { w.dialUp(); }, true},
         {"mnuInternetSub(2)", 'I', "Check E-mail...", "", "", 'I', "CheckEmail", "Check Email...", "mail-send-receive", [](W& w) { w.checkMail(false); }},
         {"mnuInternetSub(3)", 'I', "View E-mail...", "", "", 'I', "ViewEmail", "View Email...", "mail-read", [](W& w) { w.checkMail(true); }},
-        {"mnuInternetSub(4)", 'I', "Send Files via E-mail...", "", "", 'I', "SendEmail", "Send Selected Files via Email Attachment...", "mail-attachment", {}, true},
+        {"mnuInternetSub(4)", 'I', "Send Files via E-mail...", "", "", 'I', "SendEmail", "Send Selected Files via Email Attachment...", "mail-attachment", [](W& w) { w.SendSelectedFiles(); }, true},
         {"mnuInternetSub(6)", 'I', "F&TP...", "", "", 'I', "Ftp", "Connect FTP...", "folder-remote", [](W& w) { w.openFtp(); }},
-        {"mnuViewConfig", 'V', "&Configuration...", "", "", 0, "", "", "preferences-system", {}, true},
+        {"mnuViewConfig", 'V', "&Configuration...", "", "", 0, "", "", "preferences-system", [](W& w) { w.ShowConfig(app::fConfig::ToolTab); }, true},
         {"mnuViewGo(0)", 'V', "Go &Back", "Ctrl+B", "", 'V', "GoBack", "Go Back (Ctrl+B)", "go-previous", [](W& w) { active(w).GoBack(); }},
         {"mnuViewGo(1)", 'V', "Go For&ward", "Ctrl+W", "", 'V', "GoForward", "Go Forward  (Ctrl+W)", "go-next", [](W& w) { active(w).GoForward(); }},
         {"mnuViewGo(2)", 'V', "Go &Up", "Ctrl+U", "", 'V', "GoUp", "Go Up (Ctrl+U or Back Space)", "go-up", [](W& w) { active(w).GoUp(); }},
@@ -131,11 +138,8 @@ const QList<fMain::CommandRow>& fMain::commandTable()
         {"mnuHelpSub(0)", 'H', "&Contents and License...", "", "", 0, "", "", "help-contents", [](W& w) { w.showReadMe(); }, true},
         {"mnuHelpSub(2)", 'H', "&Bug Report or Request...", "", "", 0, "", "", "mail-message-new", [](W& w) { w.reportBug(); }},
         {"mnuHelpSub(3)", 'H', "&Home Page...", "", "", 0, "", "", "go-home", [](W& w) { active(w).NavigateWB(QString::fromLatin1(fAboutDuopn::HomePage)); }, true},
-        {"mnuHelpSub(5)", 'H', "&About Duopane...", "", "", 0, "", "", "help-about", [](W& w) {
-             fAboutDuopn about(&w);
-             about.exec();
-         }},
-        {"mnuHelpSub(6)", 'H', "&About Plug-Ins...", "", "", 0, "", "", "help-about", {}},
+        {"mnuHelpSub(5)", 'H', "&About Duopane...", "", "", 0, "", "", "help-about", [](W& w) { fAboutDuopn::ShowFromHelp(&w, w.aboutLinks()); }},
+        {"mnuHelpSub(6)", 'H', "&About Plug-Ins...", "", "", 0, "", "", "help-about", [](W& w) { w.showPlugIns(); }},
     };
     return rows;
 }
@@ -175,7 +179,10 @@ void fMain::setupCommands()
         m_actions.value(QStringLiteral("mnuViewStyle(%1)").arg(style))->setCheckable(true);
     QAction* user = ui->tBarCmd->addAction(QIcon::fromTheme(QStringLiteral("user-bookmarks")), QStringLiteral("User Menu..."));
     user->setObjectName(QStringLiteral("UserMenu"));
-    user->setMenu(ui->mnuUserMenu);
+    user->setToolTip(QStringLiteral("User Menu..."));
+    connect(user, &QAction::triggered, this, [this] { userMenuAsked(true); });
+    m_actions.insert(user->objectName(), user);
+    connect(ui->mnuUserMenu, &QMenu::aboutToShow, this, [this] { userMenuAsked(false); });
     m_console = new QComboBox(this);
     m_console->setObjectName(QStringLiteral("cmbConsole"));
     m_console->setEditable(true);
@@ -348,7 +355,7 @@ void fMain::findFiles()
 
 void fMain::showReadMe()
 {
-    const QString readMe = platform::SystemFolder() + QStringLiteral("../../share/duopane/ReadMe.htm");
+    const QString readMe = platform::ProgramDataFolder() + QStringLiteral("ReadMe.htm");
     if (QFileInfo(readMe).isFile())
         active(*this).NavigateWB(QFileInfo(readMe).canonicalFilePath());
 }
@@ -360,6 +367,42 @@ void fMain::reportBug()
     QUrl mail(QStringLiteral("mailto:bugs@duopane.example.org"));
     mail.setQuery(QStringLiteral("subject=Bug Report/Requests/Comments&body=") + body);
     platform::OpenWithDesktop(mail.toString());
+}
+
+AboutLinks fMain::aboutLinks()
+{
+    return {[this](const QString& target) { active(*this).NavigateWB(target); }, [this] { reportBug(); }};
+}
+
+void fMain::showPlugIns()
+{
+    fAboutPlugIn::Show(this, aboutLinks());
+}
+
+void fMain::SendSelectedFiles()
+{
+    // Files only, in the panel's order; folders and items that are not plain files stay behind.
+    BrivoFolderBrowser& panel = active(*this);
+    const QString url = panel.SelFolder_URL();
+    QStringList files;
+    if (mmFile::IsFolder(url)) {
+        const platform::ShellFolderView& view = *panel.folderView();
+        for (const int row : view.selectedRows()) {
+            const QString name = view.model().name(row);
+            const QString path = mmFile::AddTrailingSeparator(url) + name;
+            if (!name.isEmpty() && mmFile::IsFile(path))
+                files << path;
+        }
+    }
+    auto* handOff = new platform::MailHandOff(mStartup::TempFolder(), this);
+    connect(handOff, &platform::MailHandOff::finished, this, [handOff](platform::MailResult result) {
+        handOff->deleteLater();
+        if (result == platform::MailResult::NoMailProgram)
+            say(QStringLiteral("No mail program is set up: neither xdg-email nor xdg-open could start one.\r\n"
+                               "Install a mail program and make it the desktop's default for e-mail."));
+    });
+    handOff->send(QStringLiteral(" "), QStringLiteral(" "), files);
+    raise();
 }
 
 void fMain::checkMail(bool view)
@@ -405,6 +448,49 @@ void fMain::BuildUserMenu()
             }
         });
     }
-    if (files.isEmpty())
+    m_userMenuEmpty = files.isEmpty();
+    if (m_userMenuEmpty)
         menu->addAction(QStringLiteral("(no launchers in %1)").arg(folder))->setEnabled(false);
+}
+
+void fMain::userMenuAsked(bool fromButton)
+{
+    QMenu* menu = ui->mnuUserMenu;
+    if (m_userMenuEmpty) {
+        if (!fromButton) {
+            // an empty menu opens the configuration on its user menu tab instead of dropping down
+            QTimer::singleShot(0, menu, &QMenu::close);
+            QTimer::singleShot(0, this, [this] { ShowConfig(app::fConfig::UserMenuTab); });
+            return;
+        }
+        ShowConfig(app::fConfig::UserMenuTab);
+        if (m_userMenuEmpty)
+            return;
+    }
+    if (!fromButton)
+        return;
+    QWidget* button = ui->tBarCmd->widgetForAction(Command(QStringLiteral("UserMenu")));
+    if (auto* tool = qobject_cast<QToolButton*>(button)) {
+        tool->setDown(true);
+        connect(menu, &QMenu::aboutToHide, tool, [tool] { tool->setDown(false); }, Qt::SingleShotConnection);
+        menu->popup(tool->mapToGlobal(QPoint(0, tool->height())));
+    }
+}
+
+void fMain::ShowConfig(int tab)
+{
+    app::ConfigTools tools;
+    tools.archiver = m_archiverConfigure;
+    tools.mail = [this] { mail().Configure(); };
+    tools.ftp = [this] { m_ftp->Configure(); };
+    app::fConfig config(std::move(tools), this);
+    config.SetTab(tab);
+    config.ShowModal();
+    if (config.IsChanged()) {
+        applyFontAndColours();
+        refreshMailTimer();
+        for (int i = 0; i < 2; ++i)
+            GetBrivoBR(i)->SetOpenOneClick(AppSettings().OpenOneClick);
+    }
+    BuildUserMenu();
 }

@@ -2,7 +2,9 @@
 
 #include "app/AppSettings.h"
 #include "app/fAboutDuopn.h"
+#include "app/fConfig.h"
 #include "app/fMain.h"
+#include "app/mDialUpNet.h"
 #include "app/mSettings.h"
 #include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
@@ -132,10 +134,14 @@ void Start()
         return;
 
     splash->setWindowTitle(QStringLiteral("Checking network status..."));
+    mDialUpNet::ReadNetworkStatus();
     splash->setWindowTitle(QStringLiteral("Enumerating registry file extension details..."));
     splash->close();
     platform::DoEvents();
     if (!firstRun || !window)
+        return;
+    window->ShowConfig(app::fConfig::ToolTab);
+    if (!window)
         return;
     ShortcutImport();
     askForLatestVersion();

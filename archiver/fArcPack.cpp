@@ -7,6 +7,7 @@
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/mUnPack.h"
 #include "archiver/engine/mZip.h"
+#include "archiver/fSelect.h"
 #include "common/mmFile.h"
 #include "common/ui/mmWindow.h"
 #include "platform/core/DoEvents.h"
@@ -61,6 +62,7 @@ fArcPack::fArcPack(QWidget* parent)
     connect(ui->cmbPacker, &QComboBox::activated, this, &fArcPack::onPackerChosen);
     connect(ui->txtArcFile, &QLineEdit::textChanged, this, &fArcPack::applyRules);
     connect(ui->cmdArcFile, &QPushButton::clicked, this, &fArcPack::browse);
+    connect(ui->cmdArcList, &QPushButton::clicked, this, &fArcPack::chooseItems);
     connect(ui->cmdOk, &QPushButton::clicked, this, &fArcPack::onOk);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fArcPack::reject);
     mmWindow::SetFontName(this, TheArchiverState().fontName);
@@ -206,6 +208,19 @@ void fArcPack::browse()
     ui->txtArcFile->setText(chosen);
 }
 
+void fArcPack::chooseItems()
+{
+    ArchiverState& state = TheArchiverState();
+    fSelect picker(state.currentFolder, this);
+    picker.ShowModal();
+    if (picker.Canceled())
+        return;
+    state.currentFolder = mmFile::AddTrailingSeparator(picker.Folder());
+    state.currentFileList = picker.FileList();
+    fillItemList();
+    applyRules();
+}
+
 QString fArcPack::ZipCommand() const
 {
     static const char* const flags[] = {"-r ", "-d ", "-p ", "-s ", "-v "};
@@ -248,10 +263,11 @@ bool fArcPack::runZip(const QString& list)
     return true;
 }
 
-bool fArcPack::runDriver(qint32 kind, const QString& command, const QString& folderSuffix, const QString& list,
+bool fArcPack::runDriver(qint32 kind, const QString& command, bool markFolders, const QString& list,
     const QString& title)
 {
     const QString base = mmFile::AddTrailingSeparator(TheArchiverState().currentFolder);
+    const QString folderSuffix = markFolders ? mmFile::Separator(base) : QString();
     const QString listFile = mUnPack::WriteListFile(mUnPack::PackingList(base, list, folderSuffix));
     auto driver = CreateArchiverDriver(kind);
     if (!driver)
@@ -278,15 +294,13 @@ void fArcPack::onOk()
     QString list = fileListWithoutArchive();
     if (list.endsWith(CrLf))
         list.chop(2);
-    const QString archiveFolder = mmFile::ParentPart(ui->txtArcFile->text());
-    QDir().mkdir(archiveFolder);
+    QDir().mkdir(mmFile::ParentPart(ui->txtArcFile->text()));
     if (packer == ArchiverKind::PackZip)
         runZip(list);
     else if (packer == ArchiverKind::PackLha)
-        runDriver(ArchiverKind::PackLha, LhaCommand(), QString(), list, QStringLiteral("LHA Message"));
+        runDriver(ArchiverKind::PackLha, LhaCommand(), false, list, QStringLiteral("LHA Message"));
     else
-        runDriver(ArchiverKind::PackCab, CabCommand(), mmFile::Separator(archiveFolder), list,
-            QStringLiteral("CAB Message"));
+        runDriver(ArchiverKind::PackCab, CabCommand(), true, list, QStringLiteral("CAB Message"));
     m_canceled = false;
     accept();
 }

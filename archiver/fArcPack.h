@@ -42,10 +42,11 @@ private:
     void enableForPacker(qint32 packer);
     void onPackerChosen(int index);
     void browse();
+    void chooseItems();
     void onOk();
     bool runZip(const QString& list);
-    bool runDriver(qint32 kind, const QString& command, const QString& folderSuffix, const QString& list,
-        const QString& title);
+    // LHA and CAB: the items go to the driver in a list file; CAB marks folder lines with a separator.
+    bool runDriver(qint32 kind, const QString& command, bool markFolders, const QString& list, const QString& title);
     void makeCurrent(const QString& list);
 
     std::unique_ptr<Ui::fArcPack> ui;

@@ -16,6 +16,7 @@ class fArcUnPack;
 class fArcUnPack : public QDialog {
     Q_OBJECT
 public:
+    // Takes the archiver's current archive and kind as they are now: set them first.
     explicit fArcUnPack(QWidget* parent = nullptr);
     ~fArcUnPack() override;
 

@@ -391,6 +391,12 @@ bool run(const QString& command, const QString& archive, const QString& base, co
 {
     if (QString(list).remove(CrLf).isEmpty())
         return false;
+    // The library keeps one run's state: a second run started from the events the first lets
+    // through must wait for it.
+    if (ZipRun::current) {
+        warn(QStringLiteral("Another archive is being compressed. Try again when it is done."), QStringLiteral("Zip Message"));
+        return false;
+    }
     Command parsed;
     switch (ParseCommand(command, parsed)) {
     case CommandError::UnknownCommand: warn(QStringLiteral("Unknown command"), QStringLiteral("Zip Message")); return false;
@@ -403,11 +409,10 @@ bool run(const QString& command, const QString& archive, const QString& base, co
     SilentUi silent;
     ZipRunUi& shown = ui ? *ui : silent;
     ZipRun run(parsed, base, shown);
-    ZipRun* const outer = ZipRun::current;
     ZipRun::current = &run;
     run.start(archive, names);
     const int code = run.archive(archive, names);
-    ZipRun::current = outer;
+    ZipRun::current = nullptr;
     // The box says what went wrong; the progress window has nothing more to show.
     shown.Close();
     if (code < 0)

@@ -25,6 +25,11 @@ QString SystemFolder()
     return library.left(library.lastIndexOf(u'/') + 1);
 }
 
+QString ProgramDataFolder()
+{
+    return SystemFolder() + QStringLiteral("../../share/duopane/");
+}
+
 QString PrivateDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/duopane/");

@@ -91,7 +91,17 @@ Answer WidgetPromptService::ask(const Question& question)
     case QuestionKind::PickFont: {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, question.details.value("font").value<QFont>(), owner(), question.title);
-        return {ok ? 1 : 2, ok ? QVariant(f) : QVariant()};
+        if (!ok)
+            return {2, {}};
+        if (!question.details.contains("colour"))
+            return {1, f};
+        // Qt's font dialog has no colour list: the text colour is picked right after the font.
+        Question colourQuestion;
+        colourQuestion.kind = QuestionKind::PickColour;
+        colourQuestion.title = question.title;
+        colourQuestion.details.insert("colour", question.details.value("colour"));
+        const Answer colour = ask(colourQuestion);
+        return {1, QVariantMap{{"font", f}, {"colour", colour.choice == 1 ? colour.value : question.details.value("colour")}}};
     }
     case QuestionKind::FileConflict:
     case QuestionKind::FileError:

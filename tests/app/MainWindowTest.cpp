@@ -167,7 +167,8 @@ TEST_F(MainWindowTest, GoCommandsFollowTheActivePanel)
     ASSERT_TRUE(shows(0, left));
     // A command whose part is not built yet is there, and disabled.
     EXPECT_FALSE(window->Command("mnuCmdPack(0)")->isEnabled());
-    EXPECT_FALSE(window->Command("mnuInternetSub(0)")->isEnabled());
+    // Dial-up is always offered; without NetworkManager it says so.
+    EXPECT_TRUE(window->Command("mnuInternetSub(0)")->isEnabled());
 }
 
 TEST_F(MainWindowTest, TheSplitterStopsAtFiveAndNinetyFivePercent)

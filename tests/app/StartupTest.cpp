@@ -50,11 +50,12 @@ platform::registry::HiveData userHive()
 
 TEST(Startup, FirstRunAsksOnceAndShutdownStoresEverySetting)
 {
+    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version of Duopane ?", 1);
     startAndClose();
     EXPECT_TRUE(prompt().allAnswered());
-    EXPECT_EQ(prompt().asked().at(0).buttons.mid(0, 2), QStringList({"&Yes", "&No"}));
-    EXPECT_EQ(prompt().asked().at(0).title, "Duopane");
+    EXPECT_EQ(prompt().asked().at(1).buttons.mid(0, 2), QStringList({"&Yes", "&No"}));
+    EXPECT_EQ(prompt().asked().at(1).title, "Duopane");
 
     const auto hive = userHive();
     const QString root = "SOFTWARE\\Duopane 1.7";
@@ -77,6 +78,7 @@ TEST(Startup, FirstRunAsksOnceAndShutdownStoresEverySetting)
 
 TEST(Startup, StartWithoutCleanShutdownIsAFirstRunAgain)
 {
+    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     AppSettings() = {};
     mStartup::Start();
@@ -85,6 +87,7 @@ TEST(Startup, StartWithoutCleanShutdownIsAFirstRunAgain)
     first->hide(); // the process "dies": nothing is saved
     first->deleteLater();
 
+    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     startAndClose();
     EXPECT_TRUE(prompt().allAnswered());
@@ -92,6 +95,7 @@ TEST(Startup, StartWithoutCleanShutdownIsAFirstRunAgain)
 
 TEST(Startup, ShutdownEmptiesTheTemporaryFolderWithoutFollowingLinks)
 {
+    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     AppSettings() = {};
     mStartup::Start();
@@ -119,6 +123,7 @@ TEST(Startup, FileOperationsGetTheShellsWindows)
 {
     platform::FileOpUi::setProgressFactory({});
     ASSERT_FALSE(platform::FileOpUi::makeProgress());
+    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     startAndClose();
     EXPECT_TRUE(platform::FileOpUi::makeProgress()) << "the progress window of every later operation";
@@ -138,6 +143,7 @@ TEST(Startup, FirstRunImportsDesktopAndMenuLaunchers)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
 
+    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     startAndClose();
     EXPECT_TRUE(QFile::exists(mStartup::LinkFolder() + "editor.desktop"));

@@ -85,6 +85,15 @@ bool ArchiveFixture::have(const QString& program) const
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+QStringList ArchiveFixture::zipMembers(const QString& archive)
+{
+    QByteArray out;
+    EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path(archive)}, {}, &out), 0);
+    QStringList names = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
 bool ArchiveFixture::mountTmpfs(const QString& relative, const QString& size, QString* reason)
 {
     const QString full = path(relative);

@@ -26,6 +26,8 @@ protected:
     // Runs a program in folder (the work folder when empty); its exit code, -1 when it did not run.
     int run(const QString& program, const QStringList& arguments, const QString& folder = {},
         QByteArray* output = nullptr);
+    // The members unzip lists in an archive below the work folder, sorted.
+    QStringList zipMembers(const QString& archive);
     // Skips the test unless the program is installed.
     bool have(const QString& program) const;
     // Mounts a tmpfs of the given size; false (with the reason) when that is refused.

@@ -26,6 +26,7 @@ TEST(ArchiverSettings, EverythingEnabledUntilSaved)
 
 TEST(ArchiverSettings, MachineBranchWhenTheUserHasNone)
 {
+    ArchiverSettings::SaveEnabledMask(-1);
     machineSetting().SetValue(1 | 16);
     EXPECT_EQ(ArchiverSettings::LoadEnabledMask(), 1 | 16);
 }

@@ -180,6 +180,12 @@ TEST_F(InfoZipTest, PasswordFromTheCallbackEncrypts)
                   QStringLiteral("--passphrase"), QStringLiteral("right"), QStringLiteral("-C"), path(QStringLiteral("out"))}, {}, &out), 0)
         << out.constData();
     EXPECT_EQ(readFile(QStringLiteral("out/readme.txt")), readFile(QStringLiteral("src/readme.txt")));
+    // The traditional cipher: unzip reads it too, stored members (level 0) as well.
+    EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), QStringLiteral("-P"), QStringLiteral("right"), path(QStringLiteral("locked.zip"))}), 0);
+    options.level = '0';
+    ASSERT_EQ(pack(QStringLiteral("stored.zip"), {QStringLiteral("readme.txt"), QStringLiteral("empty.dat")}), 0);
+    EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), QStringLiteral("-P"), QStringLiteral("right"), path(QStringLiteral("stored.zip"))}), 0);
+    EXPECT_NE(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), QStringLiteral("-P"), QStringLiteral("wrong"), path(QStringLiteral("stored.zip"))}, {}, &out), 0);
     // Cancelling the password question packs nothing.
     calls.password.clear();
     EXPECT_EQ(pack(QStringLiteral("never.zip"), {QStringLiteral("readme.txt")}), 9);

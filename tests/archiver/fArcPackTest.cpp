@@ -4,6 +4,10 @@
 #include "archiver/engine/mZip.h"
 #include "archiver/fArcPack.h"
 #include "archiver/fArcPassword.h"
+#include "archiver/fSelect.h"
+#include "folderbrowser/BrivoFolderBrowser.h"
+#include "platform/browser/BrowserControl.h"
+#include "platform/browser/ShellFolderView.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include "tests/archiver/ArchiveFixture.h"
@@ -16,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <sys/mount.h>
 #include <zip.h>
@@ -77,6 +82,7 @@ protected:
     {
         ArchiveFixture::SetUp();
         ArchiverState& state = TheArchiverState();
+        m_saved = state;
         state = ArchiverState {};
         state.availableMask = ArchiverKind::Packers | ArchiverKind::Unpackers;
         state.tempFolder = path(QStringLiteral("tmp/"));
@@ -85,6 +91,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(prompt().allAnswered());
+        TheArchiverState() = m_saved;
         ArchiveFixture::TearDown();
     }
     void setState(const QString& archive, const QString& base, const QString& list)
@@ -136,10 +143,13 @@ protected:
         QByteArray text;
         if (c.packer == ArchiverKind::PackZip) {
             QStringList args {QStringLiteral("-xf"), path(archive), QStringLiteral("-C"), path(out)};
-            if (c.has(2))
+            QStringList test {QStringLiteral("-tq"), path(archive)};
+            if (c.has(2)) {
                 args << QStringLiteral("--passphrase") << Password;
-            else
-                ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), path(archive)}, {}, &text), 0) << text.constData();
+                test.prepend(Password);
+                test.prepend(QStringLiteral("-P"));
+            }
+            ASSERT_EQ(run(QStringLiteral("unzip"), test, {}, &text), 0) << text.constData();
             ASSERT_EQ(run(QStringLiteral("bsdtar"), args, {}, &text), 0) << text.constData();
         } else if (c.packer == ArchiverKind::PackLha) {
             ASSERT_EQ(run(QStringLiteral("lhasa"), {QStringLiteral("t"), path(archive)}, {}, &text), 0) << text.constData();
@@ -164,6 +174,8 @@ protected:
         zip_close(zip);
     }
     void checkCombination(const Combination& c, int serial);
+
+    ArchiverState m_saved;
 };
 
 const char* extensionOf(qint32 packer)
@@ -269,14 +281,6 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             items << list->item(i)->text();
         return items;
-    }
-    QStringList zipMembers(const QString& archive)
-    {
-        QByteArray out;
-        EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path(archive)}, {}, &out), 0);
-        QStringList names = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        names.sort();
-        return names;
     }
 };
 
@@ -543,6 +547,41 @@ TEST_F(PackDialogTest, Screenshot)
     EXPECT_EQ(shot.size(), dialog.size() * shot.devicePixelRatio());
     QDir().mkpath(buildDir() + QStringLiteral("/screenshots"));
     EXPECT_TRUE(shot.save(buildDir() + QStringLiteral("/screenshots/archive-pack.png")));
+}
+
+TEST_F(PackDialogChoicesTest, TheItemPickerChoosesTheBaseAndItems)
+{
+    qputenv("DUOPANE_NO_WEB_ENGINE", "1");
+    fArcPack dialog;
+    const QString docs = path(QStringLiteral("src/docs/"));
+    // The user opens docs in the picker, selects two items there and presses OK.
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Select File or Folder"), [&](const platform::Question& q) {
+        auto* picker = qobject_cast<fSelect*>(q.window);
+        EXPECT_NE(picker, nullptr);
+        if (!picker)
+            return platform::Answer {};
+        EXPECT_EQ(picker->Folder(), path(QStringLiteral("src/")));
+        picker->show();
+        picker->SetFolder(docs);
+        platform::ShellFolderView& view = *picker->browser()->folderView();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return picker->browser()->SelFolder_URL() == docs && !view.model().isLoading() && view.model().folderPath() == docs;
+        }, 10000));
+        for (const QString& name : {QStringLiteral("img"), QStringLiteral("a.txt")})
+            view.setSelected(view.model().rowOfName(name), true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->FileList().isEmpty() && picker->FileList().count(QLatin1Char('\n')) == 2; }, 5000));
+        picker->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        return platform::Answer {picker->result(), {}};
+    });
+    child<QPushButton>(dialog, QStringLiteral("cmdArcList"))->click();
+    EXPECT_EQ(TheArchiverState().currentFolder, docs);
+    EXPECT_EQ(shownItems(dialog), (QStringList {docs + QStringLiteral("a.txt"), docs + QStringLiteral("img")}));
+    EXPECT_TRUE(child<QPushButton>(dialog, QStringLiteral("cmdOk"))->isEnabled());
+    // Cancelling the picker changes nothing.
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Select File or Folder"), -1);
+    child<QPushButton>(dialog, QStringLiteral("cmdArcList"))->click();
+    EXPECT_EQ(TheArchiverState().currentFolder, docs);
+    EXPECT_EQ(shownItems(dialog).size(), 2);
 }
 
 } // namespace

@@ -191,8 +191,9 @@ TEST_F(UnPackDialogTest, FailuresAreToldInTheExtractionMessageBox)
             continue;
         }
         open(c.archive, ArchiverKind::Zip, path(QLatin1String(c.target)), QString());
-        if (c.readOnlyAfterChoosing)
+        if (c.readOnlyAfterChoosing) {
             ASSERT_TRUE(makeReadOnly(QLatin1String(c.target), &reason)) << qPrintable(reason);
+        }
         expectExtractionMessage();
         pressOK();
         EXPECT_TRUE(prompt().allAnswered()) << c.name;

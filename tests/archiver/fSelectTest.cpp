@@ -136,7 +136,7 @@ TEST_F(PickerTest, PanelFillsTheWindowAboveTheButtons)
 {
     for (const QSize size : {QSize(640, 480), QSize(900, 300)}) {
         picker->resize(size);
-        QTest::qWaitFor([&] { return picker->browser()->width() == size.width(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picker->browser()->width() == size.width(); }, 10000));
         const QRect ok = button("cmdOk")->geometry();
         const QRect cancel = button("cmdCancel")->geometry();
         EXPECT_EQ(picker->browser()->geometry(), QRect(0, 0, size.width(), size.height() - cancel.height() - 10));

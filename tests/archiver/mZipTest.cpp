@@ -7,6 +7,7 @@
 #include "platform/prompt/SystemMessageBox.h"
 #include "tests/support/ScriptedPrompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -69,15 +70,6 @@ protected:
         EXPECT_TRUE(prompt().allAnswered());
         prompt().clear();
         ArchiveFixture::TearDown();
-    }
-    // The members unzip lists, sorted.
-    QStringList members(const QString& archive)
-    {
-        QByteArray out;
-        EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path(archive)}, {}, &out), 0);
-        QStringList names = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        names.sort();
-        return names;
     }
     // Extracts with unzip and compares every file with the source tree.
     void expectSameTree(const QString& archive, const QString& source = QStringLiteral("src"))
@@ -201,7 +193,7 @@ TEST_F(ZipEngineTest, FullPathNamesCarryTheBase)
     ASSERT_TRUE(mZip::run(QStringLiteral("a -d -l6"), path(QStringLiteral("full.zip")), base,
         QStringLiteral("readme.txt\r\n"), &ui));
     QString member = path(QStringLiteral("src/readme.txt"));
-    EXPECT_EQ(members(QStringLiteral("full.zip")), QStringList {member.mid(1)});
+    EXPECT_EQ(zipMembers(QStringLiteral("full.zip")), QStringList {member.mid(1)});
 }
 
 TEST_F(ZipEngineTest, DeletesEntriesIncludingQuotedNames)
@@ -212,7 +204,7 @@ TEST_F(ZipEngineTest, DeletesEntriesIncludingQuotedNames)
     RecordingUi deleting;
     ASSERT_TRUE(mZip::run(QStringLiteral("d"), path(QStringLiteral("d.zip")), QString(),
         QStringLiteral("\"my file.txt\"\r\nreadme.txt\r\ndocs/*.*\r\n"), &deleting));
-    EXPECT_EQ(members(QStringLiteral("d.zip")), QStringList {QStringLiteral("empty.dat")});
+    EXPECT_EQ(zipMembers(QStringLiteral("d.zip")), QStringList {QStringLiteral("empty.dat")});
     EXPECT_TRUE(deleting.actions.contains(QStringLiteral("Deleting... ")));
     EXPECT_GE(deleting.max, 3);
 }
@@ -230,7 +222,7 @@ TEST_F(ZipEngineTest, ManyNamesGoInSeveralCalls)
     }
     ASSERT_TRUE(mZip::run(QStringLiteral("a -l0"), path(QStringLiteral("many.zip")), path(QStringLiteral("many")),
         names.join(QStringLiteral("\r\n")), &ui));
-    EXPECT_EQ(members(QStringLiteral("many.zip")).size(), 4100);
+    EXPECT_EQ(zipMembers(QStringLiteral("many.zip")).size(), 4100);
 }
 
 TEST_F(ZipEngineTest, NothingToDoIsAnError)
@@ -283,7 +275,7 @@ TEST_F(ZipEngineTest, MoveRemovesTheSourcesAfterSuccess)
 {
     ASSERT_TRUE(mZip::run(QStringLiteral("m -r -l6"), path(QStringLiteral("moved.zip")), base,
         QStringLiteral("docs\r\nreadme.txt"), &ui));
-    EXPECT_EQ(members(QStringLiteral("moved.zip")), (QStringList {"docs/", "docs/a.txt", "docs/img/", "docs/img/a.png",
+    EXPECT_EQ(zipMembers(QStringLiteral("moved.zip")), (QStringList {"docs/", "docs/a.txt", "docs/img/", "docs/img/a.png",
         "readme.txt"}));
     EXPECT_FALSE(exists(QStringLiteral("src/docs")));
     EXPECT_FALSE(exists(QStringLiteral("src/readme.txt")));
@@ -301,11 +293,16 @@ TEST_F(ZipEngineTest, CancelStopsTheLibrary)
 
 TEST_F(ZipEngineTest, EncryptsWithThePasswordAskedOnce)
 {
-    if (!have(QStringLiteral("bsdtar")))
-        return;
     ui.password = QStringLiteral("s3cret");
     ASSERT_TRUE(mZip::run(QStringLiteral("a -r -p -l6"), path(QStringLiteral("e.zip")), base, Samples, &ui));
     EXPECT_EQ(ui.passwordAsked, 1);
+    // Every unzip reads it.
+    QByteArray wrong;
+    EXPECT_NE(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), QStringLiteral("-P"), QStringLiteral("wrong"), path(QStringLiteral("e.zip"))}, {}, &wrong), 0);
+    ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("s3cret"), path(QStringLiteral("e.zip")),
+                  QStringLiteral("-d"), path(QStringLiteral("unzipped"))}), 0);
+    EXPECT_EQ(filesBelow(path(QStringLiteral("unzipped"))), filesBelow(path(QStringLiteral("src"))));
+    EXPECT_EQ(readFile(QStringLiteral("unzipped/docs/a.txt")), readFile(QStringLiteral("src/docs/a.txt")));
     QDir().mkpath(path(QStringLiteral("out")));
     QByteArray out;
     EXPECT_NE(run(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), path(QStringLiteral("e.zip")),
@@ -331,6 +328,35 @@ TEST_F(ZipEngineTest, CommentFromTheInputBox)
     QByteArray out;
     ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-z"), path(QStringLiteral("k.zip"))}, {}, &out), 0);
     EXPECT_TRUE(out.contains("packed for you")) << out.constData();
+}
+
+TEST_F(ZipEngineTest, ASecondRunWaitsForTheFirst)
+{
+    // While the first run lets events through, something asks for another run.
+    bool second = true;
+    QMetaObject::invokeMethod(qApp, [&] {
+        second = mZip::run(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt"));
+    }, Qt::QueuedConnection);
+    prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("Another archive is being compressed"), platform::IDOK);
+    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("one.zip")), base, Samples, &ui));
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(exists(QStringLiteral("two.zip")));
+    // Once it is done, the next run goes.
+    EXPECT_TRUE(mZip::run(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt")));
+}
+
+TEST_F(ZipEngineTest, FullMessagesCountTheLibrarysDots)
+{
+    // With full messages the library prints a dot per 32768 bytes packed and the bar follows them,
+    // not the files.
+    const qint64 size = 200 * 1024 + 123;
+    writeFile(QStringLiteral("src/big.bin"), QByteArray(int(size), 'b'));
+    ASSERT_TRUE(mZip::run(QStringLiteral("a -v -l0"), path(QStringLiteral("v.zip")), base, QStringLiteral("big.bin"), &ui));
+    EXPECT_EQ(ui.max, size);
+    EXPECT_EQ(ui.value, size / 32768 * 32768);
+    RecordingUi quiet;
+    ASSERT_TRUE(mZip::run(QStringLiteral("a -l0"), path(QStringLiteral("q.zip")), base, QStringLiteral("big.bin"), &quiet));
+    EXPECT_EQ(quiet.value, size);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/archivers/infozip32/ZipWriter.h"
 
+#include "platform/archivers/infozip32/ZipCryptoSource.h"
 #include "platform/archivers/kit/ArcSelection.h"
 
 #include <QDir>
@@ -201,7 +202,10 @@ bool ZipWriter::addOne(zip_t* zip, const Source& s, int& added)
     if (s.folder) {
         index = zip_dir_add(zip, s.member.constData(), ZIP_FL_ENC_UTF_8);
     } else {
-        zip_source_t* source = zip_source_file(zip, QFile::encodeName(s.path).constData(), 0, 0);
+        const int level = m_options.level - '0';
+        zip_source_t* source = !m_options.encrypt ? zip_source_file(zip, QFile::encodeName(s.path).constData(), 0, 0)
+            : askPassword(s.member)            ? zipCryptoSource(zip, s.path, level, m_password)
+                                               : nullptr;
         if (!source)
             return false;
         if (present && zip_file_replace(zip, zip_uint64_t(existing), source, ZIP_FL_ENC_UTF_8) != 0) {
@@ -212,12 +216,13 @@ bool ZipWriter::addOne(zip_t* zip, const Source& s, int& added)
             zip_source_free(source);
             return false;
         }
-        const int level = m_options.level - '0';
-        zip_set_file_compression(zip, zip_uint64_t(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-            zip_uint32_t(level));
-        if (m_options.encrypt && !(askPassword(s.member)
-                && zip_file_set_encryption(zip, zip_uint64_t(index), ZIP_EM_AES_256, m_password.constData()) == 0))
-            return false;
+        const bool stored = level == 0 && !m_options.encrypt;
+        zip_set_file_compression(zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level));
+        // The bytes come encrypted; a replaced member must not be taken for one libzip encrypts.
+        if (m_options.encrypt) {
+            zip_file_set_encryption(zip, zip_uint64_t(index), ZIP_EM_NONE, nullptr);
+            m_encrypted.insert(s.member);
+        }
     }
     if (index < 0)
         return false;
@@ -261,7 +266,7 @@ int ZipWriter::deleteEntries(zip_t* zip, const QStringList& names)
     return deleted == 0 ? NothingToDo : Ok;
 }
 
-int ZipWriter::finish(zip_t* zip, const QList<Source>& moved)
+int ZipWriter::finish(zip_t* zip, const QByteArray& path, const QList<Source>& moved)
 {
     m_dotsPrinted = 0;
     zip_register_progress_callback_with_state(zip, 0.001, zipProgress, nullptr, this);
@@ -271,6 +276,8 @@ int ZipWriter::finish(zip_t* zip, const QList<Source>& moved)
         zip_discard(zip);
         return code;
     }
+    if (!m_encrypted.isEmpty() && !markEncrypted(QFile::decodeName(path), m_encrypted))
+        return WriteFile;
     // Moving: the sources go once the archive is safely written.
     removePackedSources(moved);
     return Ok;
@@ -287,6 +294,7 @@ int ZipWriter::archive(int count, const char* archivePath, const ZpNames* names)
     if (list.isEmpty())
         return NothingToDo;
     m_password.clear();
+    m_encrypted.clear();
     const QByteArray path = QFile::encodeName(QFile::decodeName(archivePath));
     const bool existing = QFileInfo::exists(QFile::decodeName(path));
     int error = 0;
@@ -303,14 +311,14 @@ int ZipWriter::archive(int count, const char* archivePath, const ZpNames* names)
         code = sources.isEmpty() ? NothingToDo : addAll(zip, sources);
         if (code == Ok) {
             askComment(zip);
-            return finish(zip, m_options.move ? sources : QList<Source> {});
+            return finish(zip, path, m_options.move ? sources : QList<Source> {});
         }
     }
     if (code != Ok) {
         zip_discard(zip);
         return code;
     }
-    return finish(zip, {});
+    return finish(zip, path, {});
 }
 
 } // namespace arckit

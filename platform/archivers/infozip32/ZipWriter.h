@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <ctime>
@@ -38,7 +39,7 @@ private:
     int addAll(zip_t* zip, const QList<Source>& sources);
     bool addOne(zip_t* zip, const Source& source, int& added);
     int deleteEntries(zip_t* zip, const QStringList& names);
-    int finish(zip_t* zip, const QList<Source>& moved);
+    int finish(zip_t* zip, const QByteArray& path, const QList<Source>& moved);
     void print(const QByteArray& text) const;
     bool askPassword(const QByteArray& member);
     void askComment(zip_t* zip);
@@ -47,6 +48,7 @@ private:
     ZpOptions m_options {};
     QString m_root;
     QByteArray m_password;
+    QSet<QByteArray> m_encrypted;  // members written with the traditional cipher
     qint64 m_totalBytes = 0;
     qint64 m_dotsPrinted = 0;
 

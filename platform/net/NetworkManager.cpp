@@ -1,0 +1,259 @@
+#include "platform/net/NetworkManager.h"
+
+#include "platform/core/DoEvents.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUuid>
+
+using NmSettings = QMap<QString, QVariantMap>;
+
+namespace platform::net {
+namespace {
+
+constexpr int callTimeoutMs = 10000;
+// NetworkManager gives up on an activation by itself well before this; it only guards against a
+// daemon that stops answering.
+constexpr int activationLimitMs = 180000;
+
+const QString managerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString managerInterface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString settingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
+const QString settingsInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
+const QString profileInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
+const QString activeInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QDBusConnection bus()
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<NmSettings>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+    return QDBusConnection::systemBus();
+}
+
+QDBusMessage call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(NetworkManagerService), path, interface, method);
+    message.setArguments(arguments);
+    return bus().call(message, QDBus::Block, callTimeoutMs);
+}
+
+bool failed(const QDBusMessage& reply)
+{
+    return reply.type() != QDBusMessage::ReplyMessage;
+}
+
+NmResult outcome(const QDBusMessage& reply)
+{
+    if (failed(reply))
+        return {false, reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage(), {}};
+    QString made;
+    if (!reply.arguments().isEmpty())
+        made = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+    return {true, {}, made};
+}
+
+QVariantMap properties(const QString& path, const QString& interface)
+{
+    const QDBusMessage reply = call(path, propertiesInterface, QStringLiteral("GetAll"), {interface});
+    if (failed(reply) || reply.arguments().isEmpty())
+        return {};
+    return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+}
+
+NmSettings settingsOf(const QString& path)
+{
+    const QDBusMessage reply = call(path, profileInterface, QStringLiteral("GetSettings"));
+    if (failed(reply) || reply.arguments().isEmpty())
+        return {};
+    return qdbus_cast<NmSettings>(reply.arguments().constFirst());
+}
+
+QList<QDBusObjectPath> paths(const QVariant& value)
+{
+    return qdbus_cast<QList<QDBusObjectPath>>(value);
+}
+
+QList<ActiveConnection> activeConnections(const QVariantMap& manager, bool* proxy)
+{
+    QList<ActiveConnection> active;
+    for (const QDBusObjectPath& path : paths(manager.value(QStringLiteral("ActiveConnections")))) {
+        const QVariantMap p = properties(path.path(), activeInterface);
+        if (p.isEmpty())
+            continue; // gone while we looked
+        ActiveConnection connection{p.value(QStringLiteral("Type")).toString(), p.value(QStringLiteral("State")).toUInt(),
+                                    p.value(QStringLiteral("Connection")).value<QDBusObjectPath>().path()};
+        const QVariantMap proxySetting = settingsOf(connection.profilePath).value(QStringLiteral("proxy"));
+        if (proxySetting.value(QStringLiteral("method")).toInt() == 1)
+            *proxy = true;
+        active.append(connection);
+    }
+    return active;
+}
+
+NmSettings newProfileSettings(const QString& name, ProfileKind kind)
+{
+    NmSettings s;
+    QVariantMap connection{{QStringLiteral("id"), name},
+                           {QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {QStringLiteral("autoconnect"), false}};
+    switch (kind) {
+    case ProfileKind::Wired:
+        connection.insert(QStringLiteral("type"), QStringLiteral("802-3-ethernet"));
+        s.insert(QStringLiteral("802-3-ethernet"), {});
+        break;
+    case ProfileKind::WiFi:
+        // The network's name is the profile's name until the user edits it.
+        connection.insert(QStringLiteral("type"), QStringLiteral("802-11-wireless"));
+        s.insert(QStringLiteral("802-11-wireless"), {{QStringLiteral("ssid"), name.toUtf8()},
+                                                     {QStringLiteral("mode"), QStringLiteral("infrastructure")}});
+        break;
+    case ProfileKind::MobileBroadband:
+        connection.insert(QStringLiteral("type"), QStringLiteral("gsm"));
+        s.insert(QStringLiteral("gsm"), {{QStringLiteral("auto-config"), true}});
+        break;
+    }
+    s.insert(QStringLiteral("connection"), connection);
+    s.insert(QStringLiteral("ipv4"), {{QStringLiteral("method"), QStringLiteral("auto")}});
+    s.insert(QStringLiteral("ipv6"), {{QStringLiteral("method"), QStringLiteral("auto")}});
+    return s;
+}
+
+} // namespace
+
+bool IsRunning()
+{
+    const QDBusConnection connection = bus();
+    if (!connection.isConnected() || !connection.interface())
+        return false;
+    const QDBusReply<bool> owned = connection.interface()->isServiceRegistered(QString::fromLatin1(NetworkManagerService));
+    return owned.isValid() && owned.value();
+}
+
+NetworkSnapshot ReadSnapshot()
+{
+    NetworkSnapshot snapshot;
+    if (!IsRunning())
+        return snapshot;
+    const QVariantMap manager = properties(managerPath, managerInterface);
+    if (manager.isEmpty())
+        return snapshot;
+    snapshot.running = true;
+    snapshot.state = manager.value(QStringLiteral("State")).toUInt();
+    snapshot.connectivity = manager.value(QStringLiteral("Connectivity")).toUInt();
+    snapshot.networkingEnabled = manager.value(QStringLiteral("NetworkingEnabled"), true).toBool();
+    snapshot.active = activeConnections(manager, &snapshot.activeProxy);
+    snapshot.profileCount = int(ListProfiles().size());
+    return snapshot;
+}
+
+QList<ConnectionProfile> ListProfiles()
+{
+    QList<ConnectionProfile> profiles;
+    if (!IsRunning())
+        return profiles;
+    const QDBusMessage reply = call(settingsPath, settingsInterface, QStringLiteral("ListConnections"));
+    if (failed(reply) || reply.arguments().isEmpty())
+        return profiles;
+    for (const QDBusObjectPath& path : paths(reply.arguments().constFirst())) {
+        const QVariantMap connection = settingsOf(path.path()).value(QStringLiteral("connection"));
+        const QString type = connection.value(QStringLiteral("type")).toString();
+        if (connection.isEmpty() || type == u"loopback")
+            continue;
+        profiles.append({path.path(), connection.value(QStringLiteral("id")).toString(),
+                         connection.value(QStringLiteral("uuid")).toString(), type});
+    }
+    return profiles;
+}
+
+bool IsValidProfileName(const QString& name, const QStringList& taken)
+{
+    constexpr int longestName = 256;
+    if (name.trimmed().isEmpty() || name.startsWith(u'.') || name.size() > longestName)
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return !taken.contains(name, Qt::CaseInsensitive);
+}
+
+NmResult AddProfile(const QString& name, ProfileKind kind)
+{
+    return outcome(call(settingsPath, settingsInterface, QStringLiteral("AddConnection"),
+                        {QVariant::fromValue(newProfileSettings(name, kind))}));
+}
+
+NmResult RenameProfile(const QString& path, const QString& newName)
+{
+    NmSettings settings = settingsOf(path);
+    if (settings.isEmpty())
+        return {false, QStringLiteral("The connection profile is gone."), {}};
+    // Secrets are not part of GetSettings; NetworkManager keeps the stored ones when an update
+    // carries none.
+    settings[QStringLiteral("connection")].insert(QStringLiteral("id"), newName);
+    return outcome(call(path, profileInterface, QStringLiteral("Update"), {QVariant::fromValue(settings)}));
+}
+
+NmResult DeleteProfile(const QString& path)
+{
+    return outcome(call(path, profileInterface, QStringLiteral("Delete")));
+}
+
+NmResult ConnectProfile(const QString& path)
+{
+    const QDBusObjectPath none(QStringLiteral("/"));
+    const NmResult started = outcome(call(managerPath, managerInterface, QStringLiteral("ActivateConnection"),
+                                          {QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(none),
+                                           QVariant::fromValue(none)}));
+    if (!started.ok)
+        return started;
+    const QDeadlineTimer limit(activationLimitMs);
+    while (!limit.hasExpired()) {
+        const QDBusMessage reply = call(started.path, propertiesInterface, QStringLiteral("Get"),
+                                        {activeInterface, QStringLiteral("State")});
+        // An active connection that failed is removed from the bus: that is a failure too.
+        if (failed(reply) || reply.arguments().isEmpty())
+            return {false, QStringLiteral("The connection was not established."), {}};
+        const unsigned state = reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+        if (state == ActiveActivated)
+            return {true, {}, started.path};
+        if (state >= ActiveDeactivated)
+            return {false, QStringLiteral("The connection was not established."), {}};
+        platform::WaitForEvents(100);
+    }
+    return {false, QStringLiteral("NetworkManager did not finish the connection."), {}};
+}
+
+QString ConnectionEditor()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
+}
+
+bool RunConnectionEditor(const QString& uuid)
+{
+    const QString editor = ConnectionEditor();
+    if (editor.isEmpty())
+        return false;
+    QProcess process;
+    process.start(editor, {uuid.isEmpty() ? QStringLiteral("--create") : QStringLiteral("--edit=") + uuid});
+    if (!process.waitForStarted())
+        return false;
+    // The editor is a window of its own; ours stay painted while it is open.
+    while (process.state() != QProcess::NotRunning)
+        platform::WaitForEvents(100);
+    return process.exitStatus() == QProcess::NormalExit;
+}
+
+} // namespace platform::net

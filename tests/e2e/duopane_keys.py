@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Starts the real duopane under an X server in a private home, waits for the main window with
+both panels on their folders, works it with keys as a user would and checks the disk.
+
+usage: duopane_keys.py DUOPANE VERSION   (run inside xvfb-run; needs xdotool)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+CAPTIONS = ("left — Duopane", "right — Duopane")
+WAIT = 60  # seconds for anything the program must show; a loaded machine is slow
+
+
+def wait_for(what, probe, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.2)
+    shown = [(w, title(w)) for w in visible_windows()]
+    if os.environ.get("DUOPANE_E2E_SHOT") and shutil.which("import"):
+        subprocess.run(["import", "-window", "root", os.environ["DUOPANE_E2E_SHOT"]])
+    raise AssertionError(f"timed out waiting for {what}; windows shown: {shown}")
+
+
+def visible_windows():
+    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                         capture_output=True, text=True)
+    return run.stdout.split()
+
+
+def title(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+
+
+def other_windows(main_window):
+    """The program's visible windows besides the main window: its questions and dialogs."""
+    return [w for w in visible_windows() if w != main_window and title(w).endswith("Duopane")]
+
+
+def geometry(window):
+    """x, y, width, height of a window on the screen."""
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in shell.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def keys(window, *names):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+        time.sleep(0.1)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "50", text], check=True)
+
+
+def seed_settings(hive, version, left, right):
+    os.makedirs(hive)
+    with open(os.path.join(hive, "user.reg"), "w", encoding="utf-8") as reg:
+        reg.write("REGEDIT4\n\n"
+                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7]\n"
+                  f"\"Version\"=\"Version {version}\"\n\n"
+                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Config]\n\n"
+                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Windows]\n\n"
+                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Panels]\n"
+                  f"\"FolderL\"=\"{left}/\"\n\"StyleL\"=dword:00000003\n"
+                  f"\"FolderR\"=\"{right}/\"\n\"StyleR\"=dword:00000003\n")
+
+
+def main(program, version):
+    home = tempfile.mkdtemp(prefix="duopane-e2e-")
+    try:
+        left, right = os.path.join(home, "left"), os.path.join(home, "right")
+        os.makedirs(left)
+        os.makedirs(right)
+        with open(os.path.join(left, "a.txt"), "wb") as f:
+            f.write(b"the first file\n")
+        hive = os.path.join(home, "hive")
+        seed_settings(hive, version, left, right)
+        env = dict(os.environ, HOME=home, DUOPANE_HIVE_DIR=hive, DUOPANE_NO_WEB_ENGINE="1",
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_RUNTIME_DIR=os.path.join(home, "run"))
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        log = open(os.path.join(home, "duopane.log"), "w")
+        duopane = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+        try:
+            check_session(duopane, left, right)
+            with open(os.path.join(hive, "user.reg"), encoding="utf-8") as reg:
+                stored = reg.read()
+            assert f'"FolderL"="{left}/"' in stored, "the left panel's folder was not stored"
+        finally:
+            if duopane.poll() is None:
+                duopane.kill()
+                duopane.wait()
+                print(open(os.path.join(home, "duopane.log")).read())
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def check_session(duopane, left, right):
+    # The caption names the active panel's folder once the panels have loaded theirs.
+    main_window = wait_for("the main window on a panel's folder",
+                           lambda: [w for w in visible_windows() if title(w) in CAPTIONS])[0]
+    # A click on empty space in the left panel makes it the active one; F12 moves between the
+    # panels and each move puts the newly active panel's folder in the caption.
+    x, y, width, height = geometry(main_window)
+    subprocess.run(["xdotool", "mousemove", str(x + width // 4), str(y + height * 3 // 4), "click", "1"], check=True)
+    keys(main_window, "F12")
+    wait_for("the right panel active", lambda: title(main_window) == "right — Duopane")
+    keys(main_window, "F12")
+    wait_for("the left panel active", lambda: title(main_window) == "left — Duopane")
+    # Ctrl+S swaps the panels: the caption follows the folder now on the left.
+    keys(main_window, "ctrl+s")
+    wait_for("the swapped caption", lambda: title(main_window) == "right — Duopane")
+    keys(main_window, "ctrl+s")
+    wait_for("the caption back", lambda: title(main_window) == "left — Duopane")
+
+    # F6 copies the selected file to the other panel, after the question.
+    keys(main_window, "Home", "space")
+    keys(main_window, "F6")
+    question = wait_for("the copy question", lambda: other_windows(main_window))[0]
+    keys(question, "Return")
+    copied = os.path.join(right, "a.txt")
+    wait_for("a.txt in the right folder", lambda: os.path.isfile(copied))
+    with open(copied, "rb") as f:
+        assert f.read() == b"the first file\n", "the copy differs"
+
+    # F8 makes a new folder in the active panel's folder through the new-folder window.
+    keys(main_window, "F8")
+    dialog = wait_for("the new folder window", lambda: other_windows(main_window))[0]
+    keys(dialog, "ctrl+a")
+    type_text("made by keys")
+    keys(dialog, "Return")
+    wait_for("the new folder", lambda: os.path.isdir(os.path.join(left, "made by keys")))
+
+    # Files > Exit ends the program.
+    keys(main_window, "alt+f")
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "key", "x"], check=True)
+    assert duopane.wait(timeout=WAIT) == 0, "duopane did not end cleanly"
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
+    print("passed")
