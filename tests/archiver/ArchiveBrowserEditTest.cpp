@@ -99,7 +99,7 @@ TEST_P(BrowserEditTest, AddsDroppedFilesAtTheRootAndIntoAFolder)
     // "&No" adds nothing.
     prompt().expect(QuestionKind::MessageBox, QStringLiteral("Compress"), 1);
     window->AcceptFiles({path(QStringLiteral("new/n1.txt"))});
-    QTest::qWaitFor([&] { return prompt().allAnswered(); }, 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt().allAnswered(); }, 60000));
     EXPECT_EQ(members().size(), 7);
 }
 

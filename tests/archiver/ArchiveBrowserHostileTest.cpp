@@ -191,9 +191,10 @@ TEST_P(EscapeBrowserTest, MembersNamedOutsideStayInTheTempFolder)
     QDirIterator it(temp(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        if (info.isSymLink())
+        if (info.isSymLink()) {
             EXPECT_TRUE(info.canonicalFilePath().isEmpty() || info.canonicalFilePath().startsWith(QFileInfo(temp()).canonicalFilePath()))
                 << qPrintable(info.filePath());
+        }
     }
 }
 

@@ -127,7 +127,8 @@ QString BrowserFixture::installOpener()
 QString BrowserFixture::waitForTrace(const QString& trace)
 {
     // The opener runs on its own: its trace appears whole when it is done.
-    QTest::qWaitFor([&] { return QFile::exists(trace); }, 60000);
+    if (!QTest::qWaitFor([&] { return QFile::exists(trace); }, 60000))
+        return QString();
     QFile file(trace);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
