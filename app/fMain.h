@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class BrivoFolderBrowser;
@@ -54,8 +53,6 @@ public:
     void BuildUserMenu();
     // The configuration dialog, modal, on one of its tabs; the panels take what it changed.
     void ShowConfig(int tab);
-    // What the configuration dialog's archiver button calls; nothing is called until it is set.
-    void SetArchiverConfigure(std::function<void()> configure) { m_archiverConfigure = std::move(configure); }
     // Hands the active panel's selected files to the mail program as attachments of a new message.
     void SendSelectedFiles();
     void RunConsoleLine(const QString& text);
@@ -116,7 +113,6 @@ private:
     std::unique_ptr<cBrivoPack> m_pack;
     std::unique_ptr<cBrivoFTP> m_ftp;
     std::unique_ptr<cBrivoMailEx> m_mail;
-    std::function<void()> m_archiverConfigure;
     bool m_userMenuEmpty = true;
     int m_active = 0;
     int m_splitFactor = 50;

@@ -480,7 +480,7 @@ void fMain::userMenuAsked(bool fromButton)
 void fMain::ShowConfig(int tab)
 {
     app::ConfigTools tools;
-    tools.archiver = m_archiverConfigure;
+    tools.archiver = [this] { m_pack->Configure(); };
     tools.mail = [this] { mail().Configure(); };
     tools.ftp = [this] { m_ftp->Configure(); };
     app::fConfig config(std::move(tools), this);

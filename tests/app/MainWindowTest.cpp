@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,6 +291,27 @@ TEST_F(MainWindowTest, AnArchiveOpensInTheArchiveBrowser)
     unpack->trigger();
     ASSERT_NE(fArcMain::Instance(), nullptr);
     EXPECT_EQ(fArcMain::Instance()->findChild<QTreeView*>("LV1")->model()->rowCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheConfigurationsArchiverButtonOpensTheArchiverSettings)
+{
+    open();
+    bool archiverSettings = false;
+    prompt().expect(QuestionKind::Modal, "Configurarion", [&](const platform::Question& question) {
+        auto* dialog = qobject_cast<QDialog*>(question.window);
+        prompt().expect(QuestionKind::Modal, "Archiver Configurarion", [&](const platform::Question&) {
+            archiverSettings = true;
+            return platform::Answer{0, {}};
+        });
+        dialog->findChild<QPushButton*>("cmdConfigOther_0")->click();
+        return platform::Answer{0, {}};
+    });
+    window->Command("mnuViewConfig")->trigger();
+    EXPECT_TRUE(archiverSettings);
 }
 
 } // namespace
