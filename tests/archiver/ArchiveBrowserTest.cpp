@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
@@ -362,4 +363,25 @@ TEST_F(BrowserTest, EveryNamedControlIsThere)
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(action("mnuEditAdd")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
     EXPECT_EQ(action("mnuEditDelete")->shortcut(), QKeySequence(QKeySequence::Delete));
+}
+
+TEST_F(BrowserTest, ViewStylesShareRowsAndSelection)
+{
+    makeArchive(archiveKinds().first(), sample);
+    fArcMain* window = open(path(QStringLiteral("x.zip")));
+    ASSERT_NE(window, nullptr);
+    select({QStringLiteral("a.txt")});
+    auto* icons = window->findChild<QListView*>(QStringLiteral("LV1Icons"));
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("mnuView"));
+    for (int style : {0, 1, 2, 3}) {
+        action(("mnuViewStyle_" + std::to_string(style)).c_str())->trigger();
+        QAbstractItemView* shown = style == 3 ? static_cast<QAbstractItemView*>(list()) : icons;
+        EXPECT_TRUE(shown->isVisible()) << style;
+        EXPECT_EQ(shown->model()->rowCount(), 2);
+        EXPECT_TRUE(shown->selectionModel()->isRowSelected(1, {})) << style;
+        emit menu->aboutToShow();
+        for (int other : {0, 1, 2, 3})
+            EXPECT_EQ(action(("mnuViewStyle_" + std::to_string(other)).c_str())->isChecked(), other == style) << style;
+    }
+    EXPECT_EQ(icons->viewMode(), QListView::ListMode);
 }
