@@ -621,12 +621,14 @@ void fArcMain::startDrag()
 {
     m_dragging = false;
     m_dragRunning = true;
-    ui->LV1->viewport()->setAcceptDrops(false);
+    for (QWidget* port : {ui->LV1->viewport(), ui->LV1Icons->viewport()})
+        port->setAcceptDrops(false);
     auto* drag = new QDrag(this);
     drag->setMimeData(SelectionData());
     drag->exec(Qt::CopyAction);
     m_dragRunning = false;
-    ui->LV1->viewport()->setAcceptDrops(true);
+    for (QWidget* port : {ui->LV1->viewport(), ui->LV1Icons->viewport()})
+        port->setAcceptDrops(true);
 }
 
 void fArcMain::CopyOut()
@@ -786,6 +788,13 @@ void fArcMain::showEvent(QShowEvent* event)
     applyShare();
     BrivoShellNotify1->Activate();
     refreshCommands();
+}
+
+void fArcMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshCommands();
 }
 
 void fArcMain::closeEvent(QCloseEvent* event)
