@@ -292,7 +292,8 @@ void fArcMain::showFolderNumber(int folder)
         return;
     m_list->ShowFolder(&m_index, m_listing.get(), folder);
     ui->LV1->clearSelection();
-    // Shown by name ascending; the next header click flips from the last click's direction.
+    // Shown by name ascending; the first header click sorts ascending, the next flips.
+    m_sortDescending = true;
     m_list->sort(0, Qt::AscendingOrder);
     ui->LV1->header()->setSortIndicator(0, Qt::AscendingOrder);
     refreshCommands();
@@ -339,10 +340,12 @@ void fArcMain::selectionStatus()
 
 QList<int> fArcMain::selectedRows() const
 {
+    // The icon views select the first column only, the details view whole rows.
     QList<int> rows;
-    for (const QModelIndex& index : ui->LV1->selectionModel()->selectedRows())
+    for (const QModelIndex& index : ui->LV1->selectionModel()->selectedIndexes())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

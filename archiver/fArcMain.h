@@ -106,7 +106,7 @@ private:
     QMenu* mnuView = nullptr;
     BrivoShellNotify* BrivoShellNotify1 = nullptr;
     QTimer tmrOLE;
-    bool m_sortDescending = true;  // flipped by each header click: the first click ascends
+    bool m_sortDescending = true;  // flipped by each header click: the first one in a folder ascends
     int m_share = 50;
     bool m_dragging = false;
     bool m_dragRunning = false;

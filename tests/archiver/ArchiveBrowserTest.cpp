@@ -378,10 +378,19 @@ TEST_F(BrowserTest, ViewStylesShareRowsAndSelection)
         QAbstractItemView* shown = style == 3 ? static_cast<QAbstractItemView*>(list()) : icons;
         EXPECT_TRUE(shown->isVisible()) << style;
         EXPECT_EQ(shown->model()->rowCount(), 2);
-        EXPECT_TRUE(shown->selectionModel()->isRowSelected(1, {})) << style;
+        EXPECT_TRUE(shown->selectionModel()->isSelected(shown->model()->index(1, 0))) << style;
         emit menu->aboutToShow();
         for (int other : {0, 1, 2, 3})
             EXPECT_EQ(action(("mnuViewStyle_" + std::to_string(other)).c_str())->isChecked(), other == style) << style;
     }
     EXPECT_EQ(icons->viewMode(), QListView::ListMode);
+    // Selecting with the keys in an icon view selects the first column only: Delete still sees it.
+    action("mnuViewStyle_0")->trigger();
+    icons->setFocus();
+    icons->selectionModel()->clearSelection();
+    icons->selectionModel()->setCurrentIndex(icons->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(action("mnuEditDelete")->isEnabled());
+    prompt().expect(QuestionKind::MessageBox, QStringLiteral("docs/*.*"), 1);
+    window->DeleteMembers();
+    EXPECT_TRUE(prompt().allAnswered());
 }
