@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 CAPTIONS = ("left — Duopane", "right — Duopane")
 WAIT = 60  # seconds for anything the program must show; a loaded machine is slow
@@ -82,6 +83,8 @@ def main(program, version):
         os.makedirs(right)
         with open(os.path.join(left, "a.txt"), "wb") as f:
             f.write(b"the first file\n")
+        with zipfile.ZipFile(os.path.join(left, "pack.zip"), "w") as z:
+            z.writestr("docs/b.txt", "in the archive\n")
         hive = os.path.join(home, "hive")
         seed_settings(hive, version, left, right)
         env = dict(os.environ, HOME=home, DUOPANE_HIVE_DIR=hive, DUOPANE_NO_WEB_ENGINE="1",
@@ -141,6 +144,10 @@ def check_session(duopane, left, right):
     type_text("made by keys")
     keys(dialog, "Return")
     wait_for("the new folder", lambda: os.path.isdir(os.path.join(left, "made by keys")))
+
+    # Enter on an archive opens the archive browser on it, inside the main window.
+    keys(main_window, "End", "Return")
+    wait_for("the archive browser", lambda: [w for w in other_windows(main_window) if "pack.zip" in title(w)])
 
     # Files > Exit ends the program.
     keys(main_window, "alt+f")
