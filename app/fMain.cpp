@@ -45,7 +45,6 @@ qint32 twips(int pixels)
 fMain::fMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::fMain>())
-    , m_pack(std::make_unique<cBrivoPack>())
     , m_ftp(std::make_unique<cBrivoFTP>())
 {
     ui->setupUi(this);
@@ -155,7 +154,7 @@ void fMain::onOpenArchive(int index, const QString& url)
     Q_UNUSED(index)
     // An archive the archiver cannot browse opens as "Execute &Link" opens a file: with its
     // default application.
-    if (!m_pack->OpenArchive(url, mmFile::ParentPart(url), this))
+    if (!pack().OpenArchive(url, mmFile::ParentPart(url), this))
         mmShellExe::OpenDocument(url, false);
 }
 
@@ -262,7 +261,6 @@ void fMain::Form_Load()
     m_splitFactor = s.SplitFactor >= 5 && s.SplitFactor <= 95 ? s.SplitFactor : 50;
     QString temp = mStartup::TempFolder();
     m_ftp->SetTempDir(temp);
-    m_pack->SetTempDir(temp);
     for (int i = 0; i < 2; ++i) {
         BrivoFolderBrowser* panel = GetBrivoBR(i);
         panel->Activate();
@@ -293,7 +291,8 @@ void fMain::applyFontAndColours()
     }
     s.hFontLarge = platform::CreateFontHandle(QFont(s.FontName, s.FontSize));
     s.hFontSmall = platform::CreateFontHandle(QFont(s.FontName, 8));
-    m_pack->SetFont(s.FontName, s.hFontSmall);
+    if (m_pack)
+        m_pack->SetFont(s.FontName, s.hFontSmall);
     m_ftp->SetFont(s.FontName, s.hFontSmall);
     if (m_mail)
         m_mail->SetFont(s.FontName, s.hFontSmall);
@@ -332,6 +331,23 @@ void fMain::shutdown()
     for (int i = 0; i < 2; ++i)
         GetBrivoBR(i)->Terminate(i == 1);
     mStartup::UnloadAllWindows(this);
+}
+
+cBrivoPack& fMain::pack()
+{
+    if (!m_pack) {
+        m_pack = std::make_unique<cBrivoPack>();
+        m_pack->SetTempDir(mStartup::TempFolder());
+        const AppSettingsRecord& s = AppSettings();
+        if (s.hFontSmall)
+            m_pack->SetFont(s.FontName, s.hFontSmall);
+    }
+    return *m_pack;
+}
+
+bool fMain::packBusy() const
+{
+    return m_pack && m_pack->IsBusy();
 }
 
 // ---- Mail timer ------------------------------------------------------------------------------------

@@ -103,6 +103,8 @@ private:
     void refreshMailTimer();
     // The mail object, made the first time it is needed.
     cBrivoMailEx& mail();
+    cBrivoPack& pack();
+    bool packBusy() const;
     void recordWindow();
     // The folder to remember for a panel (0 left, 1 right), empty when it shows no real folder.
     QString panelFolderToSave(int index) const;

@@ -208,7 +208,7 @@ void fMain::FileCommand(int index)
 
 void fMain::PackCommand(int index)
 {
-    if (m_pack->IsBusy())
+    if (packBusy())
         return;
     BrivoFolderBrowser& panel = active(*this);
     const QString folder = panel.SelFolder_URL();
@@ -220,17 +220,17 @@ void fMain::PackCommand(int index)
         return;
     const QString first = folder + list.section(QStringLiteral("\r\n"), 0, 0);
     if (index == 0) {
-        if (!m_pack->CanCreateArchive())
+        if (!pack().CanCreateArchive())
             return;
         const QString archive = mmFile::IsDriveRoot(folder)
             ? folder + QStringLiteral("New.zip")
             : folder + mmFile::LastPart(mmFile::StripTrailingSeparator(folder)) + QStringLiteral(".zip");
-        m_pack->CreateArchive(archive, folder, list, this);
+        pack().CreateArchive(archive, folder, list, this);
     } else {
         if (count != 1 || !mmFile::IsArchiveName(first)
-            || !m_pack->CanOpenArchive(first, nullptr, true))
+            || !pack().CanOpenArchive(first, nullptr, true))
             return;
-        m_pack->OpenArchive(first, folder, this);
+        pack().OpenArchive(first, folder, this);
     }
     raise();
 }
@@ -297,10 +297,10 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     enable("mnuFileOperation(2)", file);
     enable("mnuCmdCompDir", f0 && f1);
     // Several items are packed; one archive is unpacked.
-    const bool ok = !m_pack->IsBusy() && fa && !one.isEmpty()
+    const bool ok = !packBusy() && fa && !one.isEmpty()
         && (mmFile::IsFolder(mmFile::AddTrailingSeparator(url) + one) || mmFile::IsFile(mmFile::AddTrailingSeparator(url) + one));
     const bool archive = count == 1 && mmFile::IsArchiveName(mmFile::AddTrailingSeparator(url) + one);
-    enable("mnuCmdPack(0)", !archive && count != 0 && ok && m_pack->CanCreateArchive());
+    enable("mnuCmdPack(0)", !archive && count != 0 && ok && pack().CanCreateArchive());
     enable("mnuCmdPack(1)", archive && ok);
 }
 
@@ -480,7 +480,7 @@ void fMain::userMenuAsked(bool fromButton)
 void fMain::ShowConfig(int tab)
 {
     app::ConfigTools tools;
-    tools.archiver = [this] { m_pack->Configure(); };
+    tools.archiver = [this] { pack().Configure(); };
     tools.mail = [this] { mail().Configure(); };
     tools.ftp = [this] { m_ftp->Configure(); };
     app::fConfig config(std::move(tools), this);

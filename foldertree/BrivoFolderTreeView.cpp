@@ -16,6 +16,7 @@
 
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -134,6 +135,12 @@ void BrivoFolderTreeView::showNode(QTreeWidgetItem* item)
     const cPidl* record = recordOf(item);
     if (!record)
         return;
+    // Telling whether a folder has subfolders opens it: a hidden tree (a panel's, by default) is
+    // drawn when it shows.
+    if (!TV1->isVisible()) {
+        m_nodesUndrawn = true;
+        return;
+    }
     QIcon icon;
     icon.addPixmap(SystemImageList::pixmap(FileTypes::iconIndex(record->pidlFq), true), QIcon::Normal);
     icon.addPixmap(SystemImageList::pixmap(FileTypes::iconIndex(record->pidlFq, true), true), QIcon::Selected);
@@ -145,6 +152,13 @@ void BrivoFolderTreeView::showNode(QTreeWidgetItem* item)
     item->setFont(0, font);
     item->setChildIndicatorPolicy((attr & SFGAO_HASSUBFOLDER) ? QTreeWidgetItem::ShowIndicator
                                                               : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void BrivoFolderTreeView::showAllNodes()
+{
+    m_nodesUndrawn = false;
+    for (QTreeWidgetItemIterator it(TV1); *it; ++it)
+        showNode(*it);
 }
 
 void BrivoFolderTreeView::loadBranch(QTreeWidgetItem* item)
@@ -514,7 +528,9 @@ void BrivoFolderTreeView::onMousePress(const QPoint& at)
 bool BrivoFolderTreeView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TV1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::Show && m_nodesUndrawn) {
+            showAllNodes();
+        } else if (event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)
                 onMousePress(mouse->position().toPoint());

@@ -72,6 +72,7 @@ protected:
 private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const platform::ItemIdList& pidlFq, const platform::ItemIdList& rel, int at = -1);
     void showNode(QTreeWidgetItem* item);
+    void showAllNodes();
     void loadBranch(QTreeWidgetItem* item);
     void removeChildren(QTreeWidgetItem* item);
     const cPidl* recordOf(const QTreeWidgetItem* item) const;
@@ -104,4 +105,5 @@ private:
     QTreeWidgetItem* m_pressed = nullptr;
     bool m_pressedEmpty = false;
     bool m_active = false;
+    bool m_nodesUndrawn = false;
 };

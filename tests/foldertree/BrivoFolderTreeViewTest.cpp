@@ -239,3 +239,32 @@ TEST_F(BrivoFolderTreeViewTest, ScreenshotWithComputerExpanded)
 }
 
 } // namespace
+
+namespace {
+
+// A tree kept hidden (a panel's, by default) gets its nodes' pictures and child marks when it shows.
+TEST(BrivoFolderTreeViewHidden, NodesAreDrawnWhenTheTreeShows)
+{
+    QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-tree-XXXXXX")};
+    QDir().mkpath(dir.path() + "/parent/child");
+    QDir().mkpath(dir.path() + "/leaf");
+    BrivoFolderTreeView tree;
+    tree.Activate();
+    tree.SetSelFolder(dir.path());
+    QTreeWidgetItem* node = tree.GetTv()->currentItem();
+    ASSERT_NE(node, nullptr);
+    tree.GetTv()->expandItem(node);
+    QTreeWidgetItem* parent = childNamed(node, QStringLiteral("parent"));
+    QTreeWidgetItem* leaf = childNamed(node, QStringLiteral("leaf"));
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(leaf, nullptr);
+
+    tree.resize(280, 420);
+    tree.show();
+    EXPECT_EQ(parent->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(leaf->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_FALSE(parent->icon(0).isNull());
+    tree.Terminate();
+}
+
+} // namespace
