@@ -1,6 +1,5 @@
 #include "ftp/engine/FtpDataEngine.h"
 
-#include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
 #include "platform/core/DoEvents.h"
@@ -12,9 +11,8 @@
 
 using platform::WinsockControl;
 
-FtpDataEngine::FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QObject* parent)
+FtpDataEngine::FtpDataEngine(FtpEngineHost& host, QObject* parent)
     : QObject(parent)
-    , m_command(command)
     , m_host(host)
 {
     connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataEngine::dataArrival);
@@ -52,13 +50,12 @@ void FtpDataEngine::CloseWinsock2()
     platform::DoEvents();
 }
 
-QString FtpDataEngine::MakePortArgument()
+QString FtpDataEngine::Listen(const QString& localIp)
 {
     // Each transfer gets a fresh listening port; a connection left from an earlier one is dropped.
     if (m_winsock2.State() != WinsockControl::sckListening) {
         m_winsock2.Close();
-        // Listen where the server reaches us: the local end of the control connection.
-        m_winsock2.Bind(0, m_command.Winsock1().LocalIP());
+        m_winsock2.Bind(0, localIp);
         m_winsock2.Listen();
     }
     const QString ip = m_winsock2.LocalIP();
@@ -70,25 +67,11 @@ QString FtpDataEngine::MakePortArgument()
     return QString(ip).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
 }
 
-bool FtpDataEngine::PrepareDataConnection(TransferKind kind)
+void FtpDataEngine::ConnectTo(const QString& host, quint16 port)
 {
-    m_kind = kind;
-    if (ftpSettings().PassiveMode)
-        return m_command.SendCommand(kind, QStringLiteral("PASV"));
-    const QString argument = MakePortArgument();
-    if (argument.isEmpty())
-        return false;
-    return m_command.SendCommand(kind, QStringLiteral("PORT ") + argument);
-}
-
-void FtpDataEngine::PassiveReply(const QString& line)
-{
-    const mFTPMain::PassiveAddress address = mFTPMain::ParsePassiveReply(line);
-    if (!address.valid)
-        return;
-    emit Log(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(address.host).arg(address.port));
+    emit Log(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(host).arg(port));
     CloseWinsock2();
-    m_winsock2.Connect(address.host, address.port);
+    m_winsock2.Connect(host, port);
 }
 
 void FtpDataEngine::TransferStart(const QString& line)

@@ -4,34 +4,43 @@
 #include "ftp/engine/FtpDataEngine.h"
 #include "ftp/engine/FtpEngineHost.h"
 #include "ftp/engine/FtpListingCache.h"
+#include "ftp/engine/FtpListingSource.h"
+#include "ftp/engine/FtpOperation.h"
 #include "ftp/engine/FtpTransferEngine.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-// One FTP connection: the control and data engines, the listing cache and transfers, and the
-// user commands built on them. The FTP window owns one and shows what it reports.
-class FtpSession : public QObject {
+#include <memory>
+#include <vector>
+
+// One FTP connection and its one coordinator. The control channel reports each final reply
+// and the data channel what happens on it; the session hands both to the operation on top of
+// its stack (logon, cwd, list, transfer, rename, delete tree, a plain command). The user
+// commands run an operation and wait until it ended. The FTP window owns one session.
+class FtpSession : public QObject, public FtpListingSource {
     Q_OBJECT
 public:
     explicit FtpSession(FtpEngineHost& host, QObject* parent = nullptr);
+    ~FtpSession() override;
 
     FtpCommandEngine& Command() { return m_command; }
     FtpDataEngine& Data() { return m_data; }
     FtpListingCache& Cache() { return m_cache; }
     FtpTransferEngine& Transfers() { return m_transfers; }
+    FtpEngineHost& Host() { return m_host; }
 
     bool IsConnected() const { return m_command.IsConnected(); }
     // The connection's folders (keys ending with "/"), and whether listings are fetched yet.
-    const QString& CurrentFolder() const { return m_command.CurrentFolder(); }
-    const QString& StartFolder() const { return m_command.StartFolder(); }
-    bool TreeReady() const { return m_command.TreeReady(); }
+    const QString& CurrentFolder() const { return m_currentFolder; }
+    const QString& StartFolder() const { return m_startFolder; }
+    bool TreeReady() const override { return m_treeReady; }
     // A command is pending or the data connection is open.
     bool IsBusy() const;
 
     // Connects to the host of the settings record and logs on, up to the PWD of the start folder.
-    bool LogOn() { return m_command.LogOn(); }
+    bool LogOn();
     // The question asked when the logon failed after a command was sent.
     QString LogOnFailedText() const;
     void Disconnect();
@@ -47,13 +56,53 @@ public:
     bool DeleteItems(const QList<int>& selected);
     bool SendKeepAlive();
 
+    // One command that moves no data, and one LIST, RETR or STOR with its data connection.
+    bool RunCommand(const QString& line);
+    bool Transfer(TransferKind kind, const QString& command);
+    bool FetchListing(const QString& key) override;
+    // Stops the transfer in flight with that outcome once its final reply came; any other
+    // operation ends with it at once.
+    void StopTransfer(CommandState outcome);
+    // The command ended as failed though no server refused it (a file that cannot be made).
+    void FailCommand();
+
+    // For the operations: a command line of theirs, their end, a sub-operation, and what they
+    // learned about the connection.
+    bool IsRunning(const FtpOperation& operation) const;
+    void Send(const FtpOperation& operation, const QString& line);
+    void Finish(const FtpOperation& operation, CommandState outcome);
+    void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub);
+    void SetCurrentFolder(const QString& folder) { m_currentFolder = folder; }
+    void LoggedOn(const QString& startFolder);
+    QString AskNewName(const QString& oldName);
+
 private:
-    bool deleteFile(const QString& path);
-    QString askNewName(const QString& oldName);
+    struct Entry {
+        std::unique_ptr<FtpOperation> operation;
+        bool sub = false;
+    };
+
+    bool run(std::unique_ptr<FtpOperation> operation, TransferKind kind, bool needsConnection = true);
+    FtpOperation* top() const;
+    // Takes the operation and those above it off the stack; they are deleted once no wait runs.
+    void retire(std::size_t from);
+    // Every operation ends; the command in flight with that outcome.
+    void abortAll(CommandState outcome);
+    void reply(const FtpReply& reply);
+    void controlBroken();
+    bool waitForEnd();
+    bool waitStep(int& shown);
+    bool askToWait();
 
     FtpEngineHost& m_host;
     FtpCommandEngine m_command;
     FtpDataEngine m_data;
     FtpListingCache m_cache;
     FtpTransferEngine m_transfers;
+    std::vector<Entry> m_operations;
+    std::vector<std::unique_ptr<FtpOperation>> m_ended;
+    int m_waits = 0;
+    QString m_currentFolder;
+    QString m_startFolder;
+    bool m_treeReady = false;
 };
