@@ -1,8 +1,8 @@
-// Control-connection bytes from a server: framing into lines, the session's dispatch of each
-// reply, the reply table, the passive and size readers. Lines stay bounded however long the
+// Control-connection bytes from a server: framing into lines, the control channel's report of
+// each reply, the reply table, the passive and size readers. Lines stay bounded however long the
 // server talks.
+#include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpCommandOperation.h"
-#include "ftp/engine/FtpSession.h"
 #include "ftp/engine/FtpReplyReader.h"
 #include "ftp/engine/mFTPMain.h"
 
@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     static QuietHost host;
-    static FtpSession session(host);
+    static FtpCommandEngine engine(host);
+    static const QMetaObject::Connection table = QObject::connect(&engine, &FtpCommandEngine::Replied, [](const FtpReply& reply) {
+        FtpCommandOperation::OutcomeOf(reply);
+        FtpCommandOperation::OutcomeOf(reply, true);
+    });
 
     FtpReplyReader reader;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -36,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (line.size() > FtpReplyReader::kMaxLine + 1)
                 __builtin_trap();
             const QString text = QString::fromUtf8(line);
-            session.Command().HandleReply(text);
-            FtpCommandOperation::OutcomeOf(FtpReply::FromLine(text), text.size() > 2 && text[0] == QLatin1Char('A'));
+            engine.HandleReply(text);
             const mFTPMain::PassiveAddress address = mFTPMain::ParsePassiveReply(text);
             if (address.valid && address.host.count(QLatin1Char('.')) != 3)
                 __builtin_trap();

@@ -14,13 +14,13 @@
 #include "platform/prompt/Prompt.h"
 
 #include <algorithm>
-#include <cmath>
 
 using platform::WinsockControl;
 
-FtpSession::FtpSession(FtpEngineHost& host, QObject* parent)
+FtpSession::FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_waiter(waiter)
     , m_command(host)
     , m_data(host)
     , m_cache(*this, host)
@@ -153,10 +153,7 @@ void FtpSession::controlBroken()
 bool FtpSession::waitForEnd()
 {
     ++m_waits;
-    m_host.DisableGoUp();
-    int shown = 0;
-    while (waitStep(shown)) {
-    }
+    m_waiter.WaitForEnd(*this);
     if (--m_waits == 0)
         m_ended.clear();
     if (m_command.State() == CommandState::Closing) {
@@ -168,53 +165,27 @@ bool FtpSession::waitForEnd()
     return m_command.State() == CommandState::Succeeded;
 }
 
-// One turn of the wait loop; false once the command in flight has ended.
-bool FtpSession::waitStep(int& shown)
+QString FtpSession::WaitingFor() const
 {
-    if (m_command.State() != CommandState::Pending)
-        return false;
-    platform::WaitForEvents(10);
-    if (m_command.State() != CommandState::Pending)
-        return false;
-    if (!m_command.IsAlive()) {
-        abortAll(CommandState::Failed);
-        return false;
-    }
-    // Transfers too: a download that receives nothing for the waiting time asks as well.
-    const double idle = m_command.Now() - m_command.LastActivity();
-    if (idle > ftpSettings().WaitTime && !askToWait())
-        return false;
-    const int seconds = int(std::lround(m_command.Now() - m_command.LastActivity()));
-    if (seconds != shown) {
-        const QString& last = m_command.LastCommand();
-        const QString verb = last.isEmpty() ? QStringLiteral("CONNECT") : last.section(QLatin1Char(' '), 0, 0);
-        m_host.ShowStatus(QStringLiteral("%1: %2 seconds").arg(verb).arg(seconds), 2);
-        shown = seconds;
-    }
-    return true;
+    const QString& last = m_command.LastCommand();
+    return last.isEmpty() ? QStringLiteral("CONNECT") : last.section(QLatin1Char(' '), 0, 0);
 }
 
-bool FtpSession::askToWait()
+void FtpSession::ConnectionLost()
 {
-    const QString text = QStringLiteral("Wait too long (%1 seconds) !\r\n"
-                                        "If your FTP command does not work, switch passive mode !\r\n"
-                                        "Do you want to wait the server response ?\r\n")
-                             .arg(ftpSettings().WaitTime);
-    const int answer = Boxara::instance().Show(text, QStringLiteral("Duopane"), QStringLiteral("&Yes"), QStringLiteral("&No"));
-    if (answer == 0) {
-        m_command.Touch();
-        return true;
-    }
-    // "&No" or a closed box: the command given up on has failed (a transfer the user stopped is
-    // cancelled); left pending it would keep the window busy for good. The answer may have come
-    // while the question was open.
-    if (m_command.State() == CommandState::Pending) {
-        const CommandState outcome = top() ? top()->GivenUpOutcome() : CommandState::Failed;
-        retire(0);
-        m_data.CloseWinsock2();
-        m_command.EndCommand(outcome);
-    }
-    return false;
+    abortAll(CommandState::Failed);
+}
+
+// The command given up on has failed (a transfer the user stopped is cancelled). The answer
+// may have come while the question was open.
+void FtpSession::GiveUp()
+{
+    if (m_command.State() != CommandState::Pending)
+        return;
+    const CommandState outcome = top() ? top()->GivenUpOutcome() : CommandState::Failed;
+    retire(0);
+    m_data.CloseWinsock2();
+    m_command.EndCommand(outcome);
 }
 
 void FtpSession::StopTransfer(CommandState outcome)

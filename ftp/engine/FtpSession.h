@@ -7,6 +7,7 @@
 #include "ftp/engine/FtpListingSource.h"
 #include "ftp/engine/FtpOperation.h"
 #include "ftp/engine/FtpTransferEngine.h"
+#include "ftp/engine/FtpWaiter.h"
 
 #include <QList>
 #include <QObject>
@@ -18,11 +19,12 @@
 // One FTP connection and its one coordinator. The control channel reports each final reply
 // and the data channel what happens on it; the session hands both to the operation on top of
 // its stack (logon, cwd, list, transfer, rename, delete tree, a plain command). The user
-// commands run an operation and wait until it ended. The FTP window owns one session.
+// commands run an operation and wait, through the waiter the window gives, until it ended.
+// The FTP window owns one session.
 class FtpSession : public QObject, public FtpListingSource {
     Q_OBJECT
 public:
-    explicit FtpSession(FtpEngineHost& host, QObject* parent = nullptr);
+    FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent = nullptr);
     ~FtpSession() override;
 
     FtpCommandEngine& Command() { return m_command; }
@@ -66,6 +68,17 @@ public:
     // The command ended as failed though no server refused it (a file that cannot be made).
     void FailCommand();
 
+    // For the waiter: whether the command in flight still runs, for how long nothing came, the
+    // verb it waits for ("CONNECT" before the first command); the connection lost, the wait
+    // renewed or given up on.
+    bool IsPending() const { return m_command.State() == CommandState::Pending; }
+    double IdleSeconds() const { return m_command.Now() - m_command.LastActivity(); }
+    QString WaitingFor() const;
+    bool IsControlAlive() const { return m_command.IsAlive(); }
+    void ConnectionLost();
+    void KeepWaiting() { m_command.Touch(); }
+    void GiveUp();
+
     // For the operations: a command line of theirs, their end, a sub-operation, and what they
     // learned about the connection.
     bool IsRunning(const FtpOperation& operation) const;
@@ -91,10 +104,9 @@ private:
     void reply(const FtpReply& reply);
     void controlBroken();
     bool waitForEnd();
-    bool waitStep(int& shown);
-    bool askToWait();
 
     FtpEngineHost& m_host;
+    FtpWaiter& m_waiter;
     FtpCommandEngine m_command;
     FtpDataEngine m_data;
     FtpListingCache m_cache;
