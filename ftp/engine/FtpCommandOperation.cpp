@@ -1,6 +1,6 @@
 #include "ftp/engine/FtpCommandOperation.h"
 
-FtpCommandOperation::FtpCommandOperation(FtpSession& session, const QString& line)
+FtpCommandOperation::FtpCommandOperation(FtpOperationHost& session, const QString& line)
     : FtpOperation(session)
     , m_line(line)
     , m_abort(line == QLatin1String("ABOR"))

@@ -7,7 +7,7 @@
 // One command that moves no data, ended by the meaning of its final reply.
 class FtpCommandOperation : public FtpOperation {
 public:
-    FtpCommandOperation(FtpSession& session, const QString& line);
+    FtpCommandOperation(FtpOperationHost& session, const QString& line);
 
     // What a final reply means for a command that moves no data; none while more is to come.
     static std::optional<CommandState> OutcomeOf(const FtpReply& reply, bool abort = false);

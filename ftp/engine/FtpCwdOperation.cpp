@@ -1,9 +1,9 @@
 #include "ftp/engine/FtpCwdOperation.h"
 
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/mFTPMain.h"
 
-FtpCwdOperation::FtpCwdOperation(FtpSession& session, const QString& folder)
+FtpCwdOperation::FtpCwdOperation(FtpOperationHost& session, const QString& folder)
     : FtpCommandOperation(session, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(folder))
     , m_folder(folder)
 {

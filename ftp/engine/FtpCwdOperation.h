@@ -5,7 +5,7 @@
 // CWD to a folder key; once the server agreed, that folder is the session's current one.
 class FtpCwdOperation : public FtpCommandOperation {
 public:
-    FtpCwdOperation(FtpSession& session, const QString& folder);
+    FtpCwdOperation(FtpOperationHost& session, const QString& folder);
 
 protected:
     void succeeded() override;

@@ -1,11 +1,12 @@
 #include "ftp/engine/FtpDeleteTreeOperation.h"
 
 #include "ftp/engine/FtpCommandOperation.h"
+#include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpListOperation.h"
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/mFTPMain.h"
 
-FtpDeleteTreeOperation::FtpDeleteTreeOperation(FtpSession& session, const QStringList& files, const QStringList& folders)
+FtpDeleteTreeOperation::FtpDeleteTreeOperation(FtpOperationHost& session, const QStringList& files, const QStringList& folders)
     : FtpOperation(session)
     , m_current(session.CurrentFolder())
     , m_files(files)

@@ -10,7 +10,7 @@
 class FtpDeleteTreeOperation : public FtpOperation {
 public:
     // Files by full path; folders as keys ending with "/".
-    FtpDeleteTreeOperation(FtpSession& session, const QStringList& files, const QStringList& folders);
+    FtpDeleteTreeOperation(FtpOperationHost& session, const QStringList& files, const QStringList& folders);
 
     void Start() override;
     void Reply(const FtpReply& reply) override;

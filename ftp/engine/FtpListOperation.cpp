@@ -1,7 +1,9 @@
 #include "ftp/engine/FtpListOperation.h"
 
 #include "ftp/engine/FtpCommandOperation.h"
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpListingCache.h"
+#include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/FtpTransferOperation.h"
 #include "ftp/engine/mFTPMain.h"
@@ -15,7 +17,7 @@ QString changeTo(const QString& folder)
 
 } // namespace
 
-FtpListOperation::FtpListOperation(FtpSession& session, const QString& key)
+FtpListOperation::FtpListOperation(FtpOperationHost& session, const QString& key)
     : FtpOperation(session)
     , m_key(key)
 {

@@ -10,7 +10,7 @@
 // CWD back to the current folder.
 class FtpListOperation : public FtpOperation {
 public:
-    FtpListOperation(FtpSession& session, const QString& key);
+    FtpListOperation(FtpOperationHost& session, const QString& key);
 
     void Start() override;
     void Reply(const FtpReply& reply) override;

@@ -1,6 +1,6 @@
 #include "ftp/engine/FtpOperation.h"
 
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpOperationHost.h"
 
 bool FtpOperation::running() const
 {

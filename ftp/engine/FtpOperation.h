@@ -7,14 +7,14 @@
 
 #include <memory>
 
-class FtpSession;
+class FtpOperationHost;
 
 // One thing the session does on the connection: it sends its commands, reads the replies the
 // session hands it while it is on top of the stack, and ends itself with an outcome. An
 // operation may push a sub-operation; the session tells it when that one ended.
 class FtpOperation {
 public:
-    explicit FtpOperation(FtpSession& session) : m_session(session) {}
+    explicit FtpOperation(FtpOperationHost& session) : m_session(session) {}
     virtual ~FtpOperation() = default;
     FtpOperation(const FtpOperation&) = delete;
     FtpOperation& operator=(const FtpOperation&) = delete;
@@ -41,5 +41,5 @@ protected:
     void finish(CommandState outcome);
     void push(std::unique_ptr<FtpOperation> sub);
 
-    FtpSession& m_session;
+    FtpOperationHost& m_session;
 };

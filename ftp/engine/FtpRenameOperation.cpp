@@ -1,10 +1,10 @@
 #include "ftp/engine/FtpRenameOperation.h"
 
 #include "ftp/engine/FtpCommandOperation.h"
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/mFTPMain.h"
 
-FtpRenameOperation::FtpRenameOperation(FtpSession& session, const QString& name)
+FtpRenameOperation::FtpRenameOperation(FtpOperationHost& session, const QString& name)
     : FtpOperation(session)
     , m_name(mFTPMain::StripTrailingSlash(name))
 {

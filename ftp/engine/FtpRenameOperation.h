@@ -6,7 +6,7 @@
 // cancels it.
 class FtpRenameOperation : public FtpOperation {
 public:
-    FtpRenameOperation(FtpSession& session, const QString& name);
+    FtpRenameOperation(FtpOperationHost& session, const QString& name);
 
     void Start() override;
     void Reply(const FtpReply& reply) override;

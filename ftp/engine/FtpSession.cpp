@@ -24,7 +24,7 @@ FtpSession::FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent)
     , m_command(host)
     , m_data(host)
     , m_cache(*this, host)
-    , m_transfers(*this, host)
+    , m_transfers(*this, m_data, host)
 {
     connect(&m_command, &FtpCommandEngine::Replied, this, &FtpSession::reply);
     connect(&m_command, &FtpCommandEngine::Broken, this, &FtpSession::controlBroken);

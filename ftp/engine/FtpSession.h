@@ -6,7 +6,9 @@
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpListingSource.h"
 #include "ftp/engine/FtpOperation.h"
+#include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpTransferEngine.h"
+#include "ftp/engine/FtpTransferHost.h"
 #include "ftp/engine/FtpWaiter.h"
 
 #include <QList>
@@ -21,21 +23,24 @@
 // its stack (logon, cwd, list, transfer, rename, delete tree, a plain command). The user
 // commands run an operation and wait, through the waiter the window gives, until it ended.
 // The FTP window owns one session.
-class FtpSession : public QObject, public FtpListingSource {
+class FtpSession : public QObject,
+                   public FtpListingSource,
+                   public FtpOperationHost,
+                   public FtpTransferHost {
     Q_OBJECT
 public:
     FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent = nullptr);
     ~FtpSession() override;
 
-    FtpCommandEngine& Command() { return m_command; }
-    FtpDataEngine& Data() { return m_data; }
-    FtpListingCache& Cache() { return m_cache; }
+    FtpCommandEngine& Command() override { return m_command; }
+    FtpDataEngine& Data() override { return m_data; }
+    FtpListingCache& Cache() override { return m_cache; }
     FtpTransferEngine& Transfers() { return m_transfers; }
-    FtpEngineHost& Host() { return m_host; }
+    FtpEngineHost& Host() override { return m_host; }
 
     bool IsConnected() const { return m_command.IsConnected(); }
     // The connection's folders (keys ending with "/"), and whether listings are fetched yet.
-    const QString& CurrentFolder() const { return m_currentFolder; }
+    const QString& CurrentFolder() const override { return m_currentFolder; }
     const QString& StartFolder() const { return m_startFolder; }
     bool TreeReady() const override { return m_treeReady; }
     // A command is pending or the data connection is open.
@@ -59,14 +64,16 @@ public:
     bool SendKeepAlive();
 
     // One command that moves no data, and one LIST, RETR or STOR with its data connection.
-    bool RunCommand(const QString& line);
-    bool Transfer(TransferKind kind, const QString& command);
+    bool RunCommand(const QString& line) override;
+    bool Transfer(TransferKind kind, const QString& command) override;
     bool FetchListing(const QString& key) override;
     // Stops the transfer in flight with that outcome once its final reply came; any other
     // operation ends with it at once.
-    void StopTransfer(CommandState outcome);
+    void StopTransfer(CommandState outcome) override;
     // The command ended as failed though no server refused it (a file that cannot be made).
-    void FailCommand();
+    void FailCommand() override;
+    CommandState CommandOutcome() const override { return m_command.State(); }
+    void LogLine(FtpLogColour colour, const QString& text) override { m_command.LogLine(colour, text); }
 
     // For the waiter: whether the command in flight still runs, for how long nothing came, the
     // verb it waits for ("CONNECT" before the first command); the connection lost, the wait
@@ -81,13 +88,13 @@ public:
 
     // For the operations: a command line of theirs, their end, a sub-operation, and what they
     // learned about the connection.
-    bool IsRunning(const FtpOperation& operation) const;
-    void Send(const FtpOperation& operation, const QString& line);
-    void Finish(const FtpOperation& operation, CommandState outcome);
-    void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub);
-    void SetCurrentFolder(const QString& folder) { m_currentFolder = folder; }
-    void LoggedOn(const QString& startFolder);
-    QString AskNewName(const QString& oldName);
+    bool IsRunning(const FtpOperation& operation) const override;
+    void Send(const FtpOperation& operation, const QString& line) override;
+    void Finish(const FtpOperation& operation, CommandState outcome) override;
+    void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub) override;
+    void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
+    void LoggedOn(const QString& startFolder) override;
+    QString AskNewName(const QString& oldName) override;
 
 private:
     struct Entry {

@@ -1,7 +1,9 @@
 #include "ftp/engine/FtpTransferEngine.h"
 
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/FtpTransferHost.h"
 #include "ftp/engine/cFTPList.h"
 #include "ftp/engine/mFTPMain.h"
 
@@ -19,10 +21,10 @@ QString quotedName(const QString& path)
 
 } // namespace
 
-FtpTransferEngine::FtpTransferEngine(FtpSession& session, FtpEngineHost& host, QObject* parent)
+FtpTransferEngine::FtpTransferEngine(FtpTransferHost& session, FtpDataEngine& data, FtpEngineHost& host, QObject* parent)
     : QObject(parent)
     , m_session(session)
-    , m_data(session.Data())
+    , m_data(data)
     , m_host(host)
 {
     m_tmrUpDown.setInterval(1000);
@@ -41,21 +43,11 @@ QString FtpTransferEngine::LocalPathFor(const QString& relativeRemotePath) const
     return m_localFolder + relativeRemotePath;
 }
 
-void FtpTransferEngine::log(FtpLogColour colour, const QString& text)
-{
-    m_session.Command().LogLine(colour, text);
-}
-
-CommandState FtpTransferEngine::state() const
-{
-    return m_session.Command().State();
-}
-
 void FtpTransferEngine::pollCancel()
 {
     // Between two commands there is nothing to stop: the next command would start over the
     // cancelled state and the cancel would be lost. The next tick finds the command in flight.
-    if (state() != CommandState::Pending || !m_host.TransferCanceled())
+    if (m_session.CommandOutcome() != CommandState::Pending || !m_host.TransferCanceled())
         return;
     m_session.StopTransfer(CommandState::Cancelled);
 }
@@ -68,7 +60,7 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
     bool result = false;
     if (localPath.isEmpty()) {
         // The server named a file outside the folder the user chose.
-        log(FtpLogColour::Red, QStringLiteral("Refused to write '%1' outside the folder %2.").arg(remotePath, m_localFolder));
+        m_session.LogLine(FtpLogColour::Red, QStringLiteral("Refused to write '%1' outside the folder %2.").arg(remotePath, m_localFolder));
     } else {
         QFile::remove(localPath);
         m_data.SetPrg1(0, double(size));
@@ -77,13 +69,13 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
             m_data.FinishFile();
             // A connection that ended early is a failed download, not a short file.
             if (result && m_data.FileDone() < m_data.FileSize()) {
-                log(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")
-                                           .arg(remotePath).arg(m_data.FileDone()).arg(m_data.FileSize()));
+                m_session.LogLine(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")
+                                                     .arg(remotePath).arg(m_data.FileDone()).arg(m_data.FileSize()));
                 result = false;
             }
         }
     }
-    if (!result && state() != CommandState::Cancelled && state() != CommandState::Closing) {
+    if (!result && m_session.CommandOutcome() != CommandState::Cancelled && m_session.CommandOutcome() != CommandState::Closing) {
         m_session.FailCommand();
         // A failed download leaves no partial file; one the user stopped stays as far as it came.
         if (!localPath.isEmpty())
@@ -102,7 +94,7 @@ bool FtpTransferEngine::UploadFile(const QString& name, qint64 size)
     if (m_data.OpenUpload(localPath, size))
         result = m_session.Transfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
     m_data.FinishFile();
-    if (!result && state() == CommandState::Succeeded) {
+    if (!result && m_session.CommandOutcome() == CommandState::Succeeded) {
         m_session.FailCommand();
     }
     m_host.ShowStatus(QStringLiteral("Done"), 1);
@@ -149,15 +141,15 @@ bool FtpTransferEngine::runBatch(Direction direction, const QString& localFolder
         for (const BatchItem& item : items) {
             const QString name = quotedName(item.path);
             transferOne(direction, item.path, item.size);
-            if (state() == CommandState::Cancelled) {
-                log(FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb));
+            if (m_session.CommandOutcome() == CommandState::Cancelled) {
+                m_session.LogLine(FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb));
                 stopped = true;
                 break;
             }
-            if (state() == CommandState::Failed) {
-                log(FtpLogColour::Red, QStringLiteral("%1 %2 is failed.").arg(verb, name));
+            if (m_session.CommandOutcome() == CommandState::Failed) {
+                m_session.LogLine(FtpLogColour::Red, QStringLiteral("%1 %2 is failed.").arg(verb, name));
             } else {
-                log(FtpLogColour::Magenta, QStringLiteral("%1 %2 is successful.").arg(verb, name));
+                m_session.LogLine(FtpLogColour::Magenta, QStringLiteral("%1 %2 is successful.").arg(verb, name));
                 ++transferred;
             }
             m_data.BatchDone += item.size;

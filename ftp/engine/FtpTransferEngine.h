@@ -9,7 +9,7 @@
 #include <QTimer>
 
 class FtpDataEngine;
-class FtpSession;
+class FtpTransferHost;
 class cFTPList;
 
 // Files and batches of files moved over data connections, and the walks that make the batches:
@@ -17,7 +17,7 @@ class cFTPList;
 class FtpTransferEngine : public QObject {
     Q_OBJECT
 public:
-    FtpTransferEngine(FtpSession& session, FtpEngineHost& host, QObject* parent = nullptr);
+    FtpTransferEngine(FtpTransferHost& session, FtpDataEngine& data, FtpEngineHost& host, QObject* parent = nullptr);
 
     bool DownloadFile(const QString& remotePath, qint64 size);
     bool UploadFile(const QString& name, qint64 size);
@@ -39,12 +39,10 @@ private:
     enum class Direction { Down, Up };
     bool runBatch(Direction direction, const QString& localFolder, const QStringList& batch);
     bool transferOne(Direction direction, const QString& path, qint64 size);
-    void log(FtpLogColour colour, const QString& text);
-    CommandState state() const;
     void pollCancel();
     bool walkRemote(const QString& localBase, QStringList& queue, QStringList& files);
 
-    FtpSession& m_session;
+    FtpTransferHost& m_session;
     FtpDataEngine& m_data;
     FtpEngineHost& m_host;
     QString m_localFolder;

@@ -1,11 +1,13 @@
 #include "ftp/engine/FtpTransferOperation.h"
 
+#include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpCommandOperation.h"
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
 
-FtpTransferOperation::FtpTransferOperation(FtpSession& session, TransferKind kind, const QString& command)
+FtpTransferOperation::FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command)
     : FtpOperation(session)
     , m_kind(kind)
     , m_command(command)

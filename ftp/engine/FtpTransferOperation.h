@@ -9,7 +9,7 @@
 // Cancel, a file that cannot be written) still waits for its final reply.
 class FtpTransferOperation : public FtpOperation {
 public:
-    FtpTransferOperation(FtpSession& session, TransferKind kind, const QString& command);
+    FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command);
 
     void Start() override;
     void Reply(const FtpReply& reply) override;

@@ -173,7 +173,7 @@ TEST(FtpOperations, AReplyThatCameWhileTheWaitQuestionWasOpenStands)
     prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", [&](const platform::Question&) {
         server.reply("200 NOOP ok\r\n");
         EXPECT_TRUE(QTest::qWaitFor([&] { return !client.session.IsPending(); }, 20000));
-        return platform::Answer{1};
+        return platform::Answer{1, {}};
     });
     EXPECT_TRUE(client.session.SendKeepAlive());
     EXPECT_TRUE(prompt().allAnswered());
