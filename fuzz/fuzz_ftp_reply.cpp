@@ -1,8 +1,8 @@
 // Control-connection bytes from a server: framing into lines, the control channel's report of
 // each reply, the reply table, the passive and size readers. Lines stay bounded however long the
 // server talks.
-#include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpCommandOperation.h"
+#include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpReplyReader.h"
 #include "ftp/engine/mFTPMain.h"
 
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     static QuietHost host;
-    static FtpCommandEngine engine(host);
-    static const QMetaObject::Connection table = QObject::connect(&engine, &FtpCommandEngine::Replied, [](const FtpReply& reply) {
+    static FtpControlChannel engine(host);
+    static const QMetaObject::Connection table = QObject::connect(&engine, &FtpControlChannel::Replied, [](const FtpReply& reply) {
         FtpCommandOperation::OutcomeOf(reply);
         FtpCommandOperation::OutcomeOf(reply, true);
     });

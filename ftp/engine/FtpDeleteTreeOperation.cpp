@@ -1,8 +1,8 @@
 #include "ftp/engine/FtpDeleteTreeOperation.h"
 
 #include "ftp/engine/FtpCommandOperation.h"
-#include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpListOperation.h"
+#include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/mFTPMain.h"
 

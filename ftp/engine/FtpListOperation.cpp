@@ -1,7 +1,7 @@
 #include "ftp/engine/FtpListOperation.h"
 
 #include "ftp/engine/FtpCommandOperation.h"
-#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpSettings.h"

@@ -1,7 +1,7 @@
 #include "ftp/engine/FtpLogOnOperation.h"
 
-#include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpCommandOperation.h"
+#include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-class FtpCommandEngine;
-class FtpDataEngine;
+class FtpControlChannel;
+class FtpDataChannel;
 class FtpListingCache;
 class FtpOperation;
 
@@ -22,8 +22,8 @@ public:
     virtual void Finish(const FtpOperation& operation, CommandState outcome) = 0;
     virtual void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub) = 0;
 
-    virtual FtpCommandEngine& Command() = 0;
-    virtual FtpDataEngine& Data() = 0;
+    virtual FtpControlChannel& Command() = 0;
+    virtual FtpDataChannel& Data() = 0;
     virtual FtpListingCache& Cache() = 0;
     virtual FtpEngineHost& Host() = 0;
 

@@ -26,26 +26,26 @@ FtpSession::FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent)
     , m_cache(*this, host)
     , m_transfers(*this, m_data, host)
 {
-    connect(&m_command, &FtpCommandEngine::Replied, this, &FtpSession::reply);
-    connect(&m_command, &FtpCommandEngine::Broken, this, &FtpSession::controlBroken);
-    connect(&m_data, &FtpDataEngine::Closed, this, [this] {
+    connect(&m_command, &FtpControlChannel::Replied, this, &FtpSession::reply);
+    connect(&m_command, &FtpControlChannel::Broken, this, &FtpSession::controlBroken);
+    connect(&m_data, &FtpDataChannel::Closed, this, [this] {
         if (FtpOperation* operation = top())
             operation->DataClosed();
     });
-    connect(&m_data, &FtpDataEngine::Connected, this, [this] {
+    connect(&m_data, &FtpDataChannel::Connected, this, [this] {
         if (FtpOperation* operation = top())
             operation->DataConnected();
     });
-    connect(&m_data, &FtpDataEngine::Failed, this, [this] { StopTransfer(CommandState::Failed); });
-    connect(&m_data, &FtpDataEngine::Activity, &m_command, &FtpCommandEngine::Touch);
-    connect(&m_data, &FtpDataEngine::Log, &m_command, &FtpCommandEngine::LogLine);
+    connect(&m_data, &FtpDataChannel::Failed, this, [this] { StopTransfer(CommandState::Failed); });
+    connect(&m_data, &FtpDataChannel::Activity, &m_command, &FtpControlChannel::Touch);
+    connect(&m_data, &FtpDataChannel::Log, &m_command, &FtpControlChannel::LogLine);
 }
 
 FtpSession::~FtpSession() = default;
 
 bool FtpSession::IsBusy() const
 {
-    return const_cast<FtpDataEngine&>(m_data).Winsock2().State() != WinsockControl::sckClosed
+    return const_cast<FtpDataChannel&>(m_data).Winsock2().State() != WinsockControl::sckClosed
         || m_command.State() == CommandState::Pending;
 }
 

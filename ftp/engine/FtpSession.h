@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ftp/engine/FtpCommandEngine.h"
-#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpControlChannel.h"
+#include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpEngineHost.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpListingSource.h"
@@ -32,8 +32,8 @@ public:
     FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent = nullptr);
     ~FtpSession() override;
 
-    FtpCommandEngine& Command() override { return m_command; }
-    FtpDataEngine& Data() override { return m_data; }
+    FtpControlChannel& Command() override { return m_command; }
+    FtpDataChannel& Data() override { return m_data; }
     FtpListingCache& Cache() override { return m_cache; }
     FtpTransferEngine& Transfers() { return m_transfers; }
     FtpEngineHost& Host() override { return m_host; }
@@ -114,8 +114,8 @@ private:
 
     FtpEngineHost& m_host;
     FtpWaiter& m_waiter;
-    FtpCommandEngine m_command;
-    FtpDataEngine m_data;
+    FtpControlChannel m_command;
+    FtpDataChannel m_data;
     FtpListingCache m_cache;
     FtpTransferEngine m_transfers;
     std::vector<Entry> m_operations;

@@ -1,6 +1,6 @@
 #include "ftp/engine/FtpTransferEngine.h"
 
-#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/FtpTransferHost.h"
@@ -21,7 +21,7 @@ QString quotedName(const QString& path)
 
 } // namespace
 
-FtpTransferEngine::FtpTransferEngine(FtpTransferHost& session, FtpDataEngine& data, FtpEngineHost& host, QObject* parent)
+FtpTransferEngine::FtpTransferEngine(FtpTransferHost& session, FtpDataChannel& data, FtpEngineHost& host, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_data(data)

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
-class FtpDataEngine;
+class FtpDataChannel;
 class FtpTransferHost;
 class cFTPList;
 
@@ -17,7 +17,7 @@ class cFTPList;
 class FtpTransferEngine : public QObject {
     Q_OBJECT
 public:
-    FtpTransferEngine(FtpTransferHost& session, FtpDataEngine& data, FtpEngineHost& host, QObject* parent = nullptr);
+    FtpTransferEngine(FtpTransferHost& session, FtpDataChannel& data, FtpEngineHost& host, QObject* parent = nullptr);
 
     bool DownloadFile(const QString& remotePath, qint64 size);
     bool UploadFile(const QString& name, qint64 size);
@@ -43,7 +43,7 @@ private:
     bool walkRemote(const QString& localBase, QStringList& queue, QStringList& files);
 
     FtpTransferHost& m_session;
-    FtpDataEngine& m_data;
+    FtpDataChannel& m_data;
     FtpEngineHost& m_host;
     QString m_localFolder;
     QTimer m_tmrUpDown;

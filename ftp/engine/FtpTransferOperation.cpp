@@ -1,8 +1,8 @@
 #include "ftp/engine/FtpTransferOperation.h"
 
-#include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpCommandOperation.h"
-#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpControlChannel.h"
+#include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
@@ -16,7 +16,7 @@ FtpTransferOperation::FtpTransferOperation(FtpOperationHost& session, TransferKi
 
 void FtpTransferOperation::Start()
 {
-    FtpDataEngine& data = m_session.Data();
+    FtpDataChannel& data = m_session.Data();
     data.SetKind(m_kind);
     if (ftpSettings().PassiveMode) {
         m_state = State::Passive;

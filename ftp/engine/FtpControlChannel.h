@@ -12,10 +12,10 @@
 // The control connection: it sends command lines, frames what the server answers into reply
 // lines and reports each final reply as {code, text}; the session decides what it means. It
 // keeps the state of the command in flight that the session moves, and when data last moved.
-class FtpCommandEngine : public QObject {
+class FtpControlChannel : public QObject {
     Q_OBJECT
 public:
-    explicit FtpCommandEngine(FtpEngineHost& host, QObject* parent = nullptr);
+    explicit FtpControlChannel(FtpEngineHost& host, QObject* parent = nullptr);
 
     platform::WinsockControl& Winsock1() { return m_winsock1; }
 

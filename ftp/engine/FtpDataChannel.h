@@ -12,7 +12,7 @@
 // listing text, the bytes of a download going to its file and the chunks of an upload, with the
 // two progress bars' numbers. What happens on it is reported as signals; it never talks to the
 // control connection, the session's transfer operation tells it where to connect or listen.
-class FtpDataEngine : public QObject {
+class FtpDataChannel : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kChunkSize = 25396;
@@ -21,7 +21,7 @@ public:
     static constexpr qsizetype kMaxListingLine = 8192;
     static constexpr qsizetype kMaxListing = qsizetype(256) * 1024 * 1024;
 
-    explicit FtpDataEngine(FtpEngineHost& host, QObject* parent = nullptr);
+    explicit FtpDataChannel(FtpEngineHost& host, QObject* parent = nullptr);
 
     platform::WinsockControl& Winsock2() { return m_winsock2; }
     // Takes what already arrived and closes the data connection (or the port waiting for one).

@@ -1,25 +1,25 @@
-#include "ftp/engine/FtpCommandEngine.h"
+#include "ftp/engine/FtpControlChannel.h"
 
 #include "ftp/engine/mFTPMain.h"
 #include "platform/core/DoEvents.h"
 
 using platform::WinsockControl;
 
-FtpCommandEngine::FtpCommandEngine(FtpEngineHost& host, QObject* parent)
+FtpControlChannel::FtpControlChannel(FtpEngineHost& host, QObject* parent)
     : QObject(parent)
     , m_host(host)
 {
     m_clock.start();
-    connect(&m_winsock1, &WinsockControl::OnDataArrival, this, &FtpCommandEngine::dataArrival);
-    connect(&m_winsock1, &WinsockControl::OnError, this, &FtpCommandEngine::socketError);
-    connect(&m_winsock1, &WinsockControl::OnClose, this, &FtpCommandEngine::controlClosed);
+    connect(&m_winsock1, &WinsockControl::OnDataArrival, this, &FtpControlChannel::dataArrival);
+    connect(&m_winsock1, &WinsockControl::OnError, this, &FtpControlChannel::socketError);
+    connect(&m_winsock1, &WinsockControl::OnClose, this, &FtpControlChannel::controlClosed);
     connect(&m_winsock1, &WinsockControl::OnConnect, this, [this] {
         LogLine(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
                                            .arg(m_winsock1.RemoteHostIP()).arg(m_winsock1.RemotePort()));
     });
 }
 
-void FtpCommandEngine::BeginCommand(TransferKind kind)
+void FtpControlChannel::BeginCommand(TransferKind kind)
 {
     if (m_state == CommandState::Closing) {
         m_host.UnloadWindow();
@@ -30,7 +30,7 @@ void FtpCommandEngine::BeginCommand(TransferKind kind)
     Touch();
 }
 
-void FtpCommandEngine::EndCommand(CommandState state)
+void FtpControlChannel::EndCommand(CommandState state)
 {
     if (m_state == CommandState::Closing) {
         m_host.UnloadWindow();
@@ -40,13 +40,13 @@ void FtpCommandEngine::EndCommand(CommandState state)
     m_state = state;
 }
 
-void FtpCommandEngine::EnterClosing()
+void FtpControlChannel::EnterClosing()
 {
     m_lastCommand.clear();
     m_state = CommandState::Closing;
 }
 
-bool FtpCommandEngine::Open(const QString& host, quint16 port)
+bool FtpControlChannel::Open(const QString& host, quint16 port)
 {
     m_reader.clear();
     m_winsock1.Close();
@@ -55,7 +55,7 @@ bool FtpCommandEngine::Open(const QString& host, quint16 port)
     return m_winsock1.Connect() == 0;
 }
 
-void FtpCommandEngine::SendRaw(const QString& line)
+void FtpControlChannel::SendRaw(const QString& line)
 {
     m_lastCommand = line;
     Touch();
@@ -63,7 +63,7 @@ void FtpCommandEngine::SendRaw(const QString& line)
     m_winsock1.SendData((line + QLatin1String("\r\n")).toUtf8());
 }
 
-bool FtpCommandEngine::IsAlive() const
+bool FtpControlChannel::IsAlive() const
 {
     switch (m_winsock1.State()) {
     case WinsockControl::sckResolvingHost:
@@ -77,13 +77,13 @@ bool FtpCommandEngine::IsAlive() const
 }
 
 // The server hung up: what it sent before is still read first.
-void FtpCommandEngine::controlClosed()
+void FtpControlChannel::controlClosed()
 {
     dataArrival();
     emit Broken();
 }
 
-void FtpCommandEngine::dataArrival()
+void FtpControlChannel::dataArrival()
 {
     const QByteArray bytes = m_winsock1.GetData();
     m_reader.feed(bytes, [this](const QByteArray& line) {
@@ -92,7 +92,7 @@ void FtpCommandEngine::dataArrival()
     });
 }
 
-void FtpCommandEngine::HandleReply(const QString& line)
+void FtpControlChannel::HandleReply(const QString& line)
 {
     const FtpReply reply = FtpReply::FromLine(line);
     if (reply.IsFinal()) {
@@ -104,7 +104,7 @@ void FtpCommandEngine::HandleReply(const QString& line)
         emit Replied(reply);
 }
 
-void FtpCommandEngine::LogLine(FtpLogColour colour, const QString& text)
+void FtpControlChannel::LogLine(FtpLogColour colour, const QString& text)
 {
     QString shown = mFTPMain::MaskPassword(text);
     if (!shown.endsWith(QLatin1String("\r\n")) && !shown.endsWith(QLatin1Char('\n')))
@@ -112,13 +112,13 @@ void FtpCommandEngine::LogLine(FtpLogColour colour, const QString& text)
     m_host.AppendLog(colour, shown);
 }
 
-void FtpCommandEngine::socketError(int number, const QString& description)
+void FtpControlChannel::socketError(int number, const QString& description)
 {
     LogLine(FtpLogColour::Red, QStringLiteral("%1 : %2").arg(number).arg(description));
     emit Broken();
 }
 
-void FtpCommandEngine::QuitControl()
+void FtpControlChannel::QuitControl()
 {
     if (m_winsock1.State() != WinsockControl::sckClosed)
         SendRaw(QStringLiteral("QUIT"));
@@ -126,7 +126,7 @@ void FtpCommandEngine::QuitControl()
     platform::DoEvents();
 }
 
-void FtpCommandEngine::Reset()
+void FtpControlChannel::Reset()
 {
     if (m_winsock1.State() != WinsockControl::sckClosed)
         QuitControl();
