@@ -49,7 +49,7 @@ void FtpListOperation::Reply(const FtpReply& reply)
         push(std::make_unique<FtpTransferOperation>(m_session, TransferKind::Listing, QStringLiteral("LIST")));
         break;
     case State::ChangeBack:
-        listed();
+        afterListing();
         break;
     case State::Links:
         // A link is a folder exactly when the server lets us change into it.
@@ -85,14 +85,20 @@ void FtpListOperation::startListing()
 
 void FtpListOperation::SubOperationDone(CommandState outcome)
 {
-    if (outcome != CommandState::Succeeded) {
-        finish(outcome);
-        return;
-    }
+    m_listed = outcome;
+    // Listed from inside, the server goes back to the current folder however the LIST ended.
     if (m_fromInside)
         sendReturn(State::ChangeBack);
     else
+        afterListing();
+}
+
+void FtpListOperation::afterListing()
+{
+    if (m_listed == CommandState::Succeeded)
         listed();
+    else
+        finish(m_listed);
 }
 
 void FtpListOperation::listed()

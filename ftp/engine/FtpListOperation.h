@@ -20,6 +20,7 @@ private:
     enum class State { Type, ChangeIn, Listing, ChangeBack, Links, Return };
 
     void startListing();
+    void afterListing();
     void listed();
     void nextLink();
     void sendReturn(State state);
@@ -27,6 +28,7 @@ private:
     QString m_key;
     State m_state = State::Type;
     bool m_fromInside = false;
+    CommandState m_listed = CommandState::Pending;
     std::unique_ptr<cFTPList> m_list;
     int m_link = -1;
     bool m_triedLinks = false;

@@ -93,10 +93,15 @@ bool FtpSession::run(std::unique_ptr<FtpOperation> operation, TransferKind kind,
         m_command.EndCommand(CommandState::Failed);
         return false;
     }
+    const std::size_t depth = m_operations.size();
     FtpOperation& started = *operation;
     m_operations.push_back({std::move(operation), false});
     started.Start();
-    return waitForEnd();
+    const bool result = waitForEnd();
+    // The wait may have ended without it (the window closing, a command run meanwhile): it
+    // must not take the replies of the next one.
+    retire(depth);
+    return result;
 }
 
 void FtpSession::Send(const FtpOperation& operation, const QString& line)

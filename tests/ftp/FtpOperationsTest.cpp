@@ -179,3 +179,22 @@ TEST(FtpOperations, AReplyThatCameWhileTheWaitQuestionWasOpenStands)
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_EQ(client.session.Command().State(), CommandState::Succeeded);
 }
+
+TEST(FtpOperations, AFolderListedFromInsideIsLeftEvenWhenItsListingFails)
+{
+    ScriptedFtpServer server;
+    QString current = "/";
+    server.on("CWD", [&](const QString& folder) {
+        current = folder;
+        server.reply("250 Changed\r\n");
+    });
+    server.on("LIST", [&](const QString&) { server.reply("550 Cannot list\r\n"); });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    EXPECT_EQ(client.list("/sub dir/"), nullptr);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_TRUE(server.received.contains("CWD /sub dir"));
+    EXPECT_EQ(server.received.last(), "CWD /");
+    EXPECT_EQ(current, "/");
+    EXPECT_FALSE(client.session.IsBusy());
+}
