@@ -86,8 +86,9 @@ public:
     void KeepWaiting() { m_command.Touch(); }
     void GiveUp();
 
-    // For the operations: a command line of theirs, their end, a sub-operation, and what they
-    // learned about the connection.
+private:
+    // For the operations only, through their interface: a command line of theirs, their end, a
+    // sub-operation, and what they learned about the connection (which the window only reads).
     bool IsRunning(const FtpOperation& operation) const override;
     void Send(const FtpOperation& operation, const QString& line) override;
     void Finish(const FtpOperation& operation, CommandState outcome) override;
@@ -96,7 +97,6 @@ public:
     void LoggedOn(const QString& startFolder) override;
     QString AskNewName(const QString& oldName) override;
 
-private:
     struct Entry {
         std::unique_ptr<FtpOperation> operation;
         bool sub = false;
