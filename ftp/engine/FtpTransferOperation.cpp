@@ -26,7 +26,7 @@ void FtpTransferOperation::Start()
     // Listen where the server reaches us: the local end of the control connection.
     const QString argument = data.Listen(m_session.Command().Winsock1().LocalIP());
     if (argument.isEmpty()) {
-        finish(CommandState::Failed);
+        end(CommandState::Failed);
         return;
     }
     m_state = State::Port;
@@ -60,8 +60,9 @@ void FtpTransferOperation::Reply(const FtpReply& reply)
 
 void FtpTransferOperation::preparingReply(const FtpReply& reply)
 {
+    // A refused PASV or PORT leaves no data connection waiting (end closes it).
     if (reply.IsError()) {
-        finish(CommandState::Failed);
+        end(CommandState::Failed);
         return;
     }
     if (m_state == State::Passive && reply.code == 227)

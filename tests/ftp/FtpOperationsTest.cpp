@@ -198,3 +198,15 @@ TEST(FtpOperations, AFolderListedFromInsideIsLeftEvenWhenItsListingFails)
     EXPECT_EQ(current, "/");
     EXPECT_FALSE(client.session.IsBusy());
 }
+
+TEST(FtpOperations, ARefusedPortLeavesNoDataConnectionWaiting)
+{
+    ScriptedFtpServer server;
+    server.on("PORT", [&](const QString&) { server.reply("500 PORT not allowed here\r\n"); });
+    FtpTestClient client(server.port(), false);
+    ASSERT_TRUE(client.logOn());
+    EXPECT_EQ(client.list("/"), nullptr);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_FALSE(server.received.contains("LIST"));
+    EXPECT_FALSE(client.session.IsBusy());
+}
