@@ -68,7 +68,7 @@ void fFTPMain::UnloadAll()
 fFTPMain::fFTPMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::fFTPMain>())
-    , m_session(std::make_unique<FtpSession>(*this))
+    , m_session(std::make_unique<FtpSession>(*this, m_replyWait))
 {
     ui->setupUi(this);
     m_remoteTree = new FtpRemoteTree(*m_session, ui->TV1, ui->LV1, ui->cmbURL, this);

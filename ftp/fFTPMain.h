@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftp/FtpReplyWait.h"
 #include "ftp/engine/FtpEngineHost.h"
 
 #include <QMainWindow>
@@ -87,6 +88,7 @@ private:
     void openWithTextEditor(const QString& path);
 
     std::unique_ptr<Ui::fFTPMain> ui;
+    FtpReplyWait m_replyWait;
     std::unique_ptr<FtpSession> m_session;
     FtpRemoteTree* m_remoteTree = nullptr;
     FtpShellLink* m_shellLink = nullptr;

@@ -1,6 +1,8 @@
-// Control-connection bytes from a server: framing into lines, the reply table, the PWD, passive
-// and size readers. Lines stay bounded however long the server talks.
-#include "ftp/engine/FtpCommandEngine.h"
+// Control-connection bytes from a server: framing into lines, the control channel's report of
+// each reply, the reply table, the passive and size readers. Lines stay bounded however long the
+// server talks.
+#include "ftp/engine/FtpCommandOperation.h"
+#include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpReplyReader.h"
 #include "ftp/engine/mFTPMain.h"
 
@@ -24,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     static QuietHost host;
-    static FtpCommandEngine engine(host);
-    engine.AskNewName = [](const QString& old) { return old + QStringLiteral("-new"); };
+    static FtpControlChannel engine(host);
+    static const QMetaObject::Connection table = QObject::connect(&engine, &FtpControlChannel::Replied, [](const FtpReply& reply) {
+        FtpCommandOperation::OutcomeOf(reply);
+        FtpCommandOperation::OutcomeOf(reply, true);
+    });
 
     FtpReplyReader reader;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -35,8 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (line.size() > FtpReplyReader::kMaxLine + 1)
                 __builtin_trap();
             const QString text = QString::fromUtf8(line);
-            engine.BeginCommand(TransferKind::None);
-            engine.SendRaw(text.size() > 2 && text[0] == QLatin1Char('R') ? QStringLiteral("RNFR a") : QStringLiteral("PWD"));
             engine.HandleReply(text);
             const mFTPMain::PassiveAddress address = mFTPMain::ParsePassiveReply(text);
             if (address.valid && address.host.count(QLatin1Char('.')) != 3)

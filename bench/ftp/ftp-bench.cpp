@@ -2,6 +2,7 @@
 // ftp-bench download PORT USER PASSWORD REMOTE-NAME LOCAL-FOLDER
 // ftp-bench upload PORT USER PASSWORD LOCAL-FILE
 // Runs one listing parse or one transfer through the FTP engine against a loopback server.
+#include "ftp/FtpReplyWait.h"
 #include "ftp/engine/FtpSession.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/cFTPList.h"
@@ -50,7 +51,8 @@ bool logOn(FtpSession& session, const QStringList& args)
 int transfer(const QStringList& args)
 {
     QuietHost host;
-    FtpSession session(host);
+    FtpReplyWait wait;
+    FtpSession session(host, wait);
     if (!logOn(session, args))
         return 3;
     bool ok = false;

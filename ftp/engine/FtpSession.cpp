@@ -1,32 +1,51 @@
 #include "ftp/engine/FtpSession.h"
 
 #include "common/boxara/Boxara.h"
+#include "ftp/engine/FtpCommandOperation.h"
+#include "ftp/engine/FtpCwdOperation.h"
+#include "ftp/engine/FtpDeleteTreeOperation.h"
+#include "ftp/engine/FtpListOperation.h"
+#include "ftp/engine/FtpLogOnOperation.h"
+#include "ftp/engine/FtpRenameOperation.h"
 #include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/FtpTransferOperation.h"
 #include "ftp/engine/mFTPMain.h"
+#include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
+
+#include <algorithm>
 
 using platform::WinsockControl;
 
-FtpSession::FtpSession(FtpEngineHost& host, QObject* parent)
+FtpSession::FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_waiter(waiter)
     , m_command(host)
-    , m_data(m_command, host)
-    , m_cache(m_command, m_data, host)
-    , m_transfers(m_command, m_data, m_cache, host)
+    , m_data(host)
+    , m_cache(*this, host)
+    , m_transfers(*this, m_data, host)
 {
-    m_command.SetDataEngine(&m_data);
-    connect(&m_data, &FtpDataEngine::Closed, &m_command, &FtpCommandEngine::DataClosed);
-    connect(&m_data, &FtpDataEngine::Failed, &m_command, [this] { m_command.StopTransfer(CommandState::Failed); });
-    connect(&m_data, &FtpDataEngine::Connected, &m_command, &FtpCommandEngine::DataConnected);
-    connect(&m_data, &FtpDataEngine::Activity, &m_command, &FtpCommandEngine::Touch);
-    connect(&m_data, &FtpDataEngine::Log, &m_command, &FtpCommandEngine::LogLine);
-    m_command.AskNewName = [this](const QString& oldName) { return askNewName(oldName); };
+    connect(&m_command, &FtpControlChannel::Replied, this, &FtpSession::reply);
+    connect(&m_command, &FtpControlChannel::Broken, this, &FtpSession::controlBroken);
+    connect(&m_data, &FtpDataChannel::Closed, this, [this] {
+        if (FtpOperation* operation = top())
+            operation->DataClosed();
+    });
+    connect(&m_data, &FtpDataChannel::Connected, this, [this] {
+        if (FtpOperation* operation = top())
+            operation->DataConnected();
+    });
+    connect(&m_data, &FtpDataChannel::Failed, this, [this] { StopTransfer(CommandState::Failed); });
+    connect(&m_data, &FtpDataChannel::Activity, &m_command, &FtpControlChannel::Touch);
+    connect(&m_data, &FtpDataChannel::Log, &m_command, &FtpControlChannel::LogLine);
 }
+
+FtpSession::~FtpSession() = default;
 
 bool FtpSession::IsBusy() const
 {
-    return const_cast<FtpDataEngine&>(m_data).Winsock2().State() != WinsockControl::sckClosed
+    return const_cast<FtpDataChannel&>(m_data).Winsock2().State() != WinsockControl::sckClosed
         || m_command.State() == CommandState::Pending;
 }
 
@@ -36,15 +55,184 @@ QString FtpSession::LogOnFailedText() const
         .arg(ftpSettings().Host, mFTPMain::MaskPassword(m_command.LastCommand()));
 }
 
+FtpOperation* FtpSession::top() const
+{
+    return m_operations.empty() ? nullptr : m_operations.back().operation.get();
+}
+
+bool FtpSession::IsRunning(const FtpOperation& operation) const
+{
+    return std::any_of(m_operations.begin(), m_operations.end(),
+                       [&](const Entry& entry) { return entry.operation.get() == &operation; });
+}
+
+void FtpSession::retire(std::size_t from)
+{
+    // An operation may still be inside one of its own calls (a question lets events run).
+    while (m_operations.size() > from) {
+        m_ended.push_back(std::move(m_operations.back().operation));
+        m_operations.pop_back();
+    }
+}
+
+void FtpSession::abortAll(CommandState outcome)
+{
+    retire(0);
+    m_command.EndCommand(outcome);
+}
+
+bool FtpSession::run(std::unique_ptr<FtpOperation> operation, TransferKind kind, bool needsConnection)
+{
+    if (m_command.State() == CommandState::Closing) {
+        m_host.UnloadWindow();
+        return false;
+    }
+    m_command.BeginCommand(kind);
+    // A connection the server has closed takes no more commands.
+    if (needsConnection && !IsConnected()) {
+        m_command.EndCommand(CommandState::Failed);
+        return false;
+    }
+    const std::size_t depth = m_operations.size();
+    FtpOperation& started = *operation;
+    m_operations.push_back({std::move(operation), false});
+    started.Start();
+    const bool result = waitForEnd();
+    // The wait may have ended without it (the window closing, a command run meanwhile): it
+    // must not take the replies of the next one.
+    retire(depth);
+    return result;
+}
+
+void FtpSession::Send(const FtpOperation& operation, const QString& line)
+{
+    // An operation ended by the user or a hang-up sends nothing more.
+    if (!IsRunning(operation))
+        return;
+    if (!IsConnected()) {
+        abortAll(CommandState::Failed);
+        return;
+    }
+    m_command.SendRaw(line);
+}
+
+void FtpSession::Finish(const FtpOperation& operation, CommandState outcome)
+{
+    const auto found = std::find_if(m_operations.begin(), m_operations.end(),
+                                    [&](const Entry& entry) { return entry.operation.get() == &operation; });
+    if (found == m_operations.end())
+        return;
+    const bool sub = found->sub;
+    const std::size_t index = std::size_t(found - m_operations.begin());
+    retire(index);
+    if (sub && !m_operations.empty())
+        m_operations.back().operation->SubOperationDone(outcome);
+    else
+        m_command.EndCommand(outcome);
+}
+
+void FtpSession::Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub)
+{
+    if (top() != &parent)
+        return;
+    FtpOperation& started = *sub;
+    m_operations.push_back({std::move(sub), true});
+    started.Start();
+}
+
+void FtpSession::reply(const FtpReply& reply)
+{
+    if (FtpOperation* operation = top())
+        operation->Reply(reply);
+}
+
+// The server hung up or the connection broke: the operations in flight have failed.
+void FtpSession::controlBroken()
+{
+    if (m_command.State() != CommandState::Pending)
+        return;
+    abortAll(CommandState::Failed);
+    m_data.CloseWinsock2();
+}
+
+bool FtpSession::waitForEnd()
+{
+    ++m_waits;
+    m_waiter.WaitForEnd(*this);
+    if (--m_waits == 0)
+        m_ended.clear();
+    if (m_command.State() == CommandState::Closing) {
+        m_host.UnloadWindow();
+        return false;
+    }
+    m_host.ShowStatus(QString(), 2);
+    platform::DoEvents();
+    return m_command.State() == CommandState::Succeeded;
+}
+
+QString FtpSession::WaitingFor() const
+{
+    const QString& last = m_command.LastCommand();
+    return last.isEmpty() ? QStringLiteral("CONNECT") : last.section(QLatin1Char(' '), 0, 0);
+}
+
+void FtpSession::ConnectionLost()
+{
+    abortAll(CommandState::Failed);
+}
+
+// The command given up on has failed (a transfer the user stopped is cancelled). The answer
+// may have come while the question was open.
+void FtpSession::GiveUp()
+{
+    if (m_command.State() != CommandState::Pending)
+        return;
+    const CommandState outcome = top() ? top()->GivenUpOutcome() : CommandState::Failed;
+    retire(0);
+    m_data.CloseWinsock2();
+    m_command.EndCommand(outcome);
+}
+
+void FtpSession::StopTransfer(CommandState outcome)
+{
+    if (FtpOperation* operation = top(); operation && operation->Stop(outcome))
+        return;
+    retire(0);
+    m_data.CloseWinsock2();
+    m_command.EndCommand(outcome);
+}
+
+void FtpSession::FailCommand()
+{
+    m_command.BeginCommand(TransferKind::None);
+    m_command.EndCommand(CommandState::Failed);
+}
+
+bool FtpSession::LogOn()
+{
+    return run(std::make_unique<FtpLogOnOperation>(*this), TransferKind::None, false);
+}
+
+void FtpSession::LoggedOn(const QString& startFolder)
+{
+    m_startFolder = startFolder;
+    m_currentFolder = startFolder;
+    m_treeReady = true;
+}
+
 void FtpSession::ResetConnection()
 {
+    m_data.CloseWinsock2();
     m_command.Reset();
+    m_currentFolder.clear();
+    m_startFolder.clear();
+    m_treeReady = false;
     m_cache.Clear();
 }
 
 void FtpSession::Disconnect()
 {
-    m_command.EndCommand(CommandState::Failed);
+    abortAll(CommandState::Failed);
     m_data.CloseWinsock2();
     m_command.QuitControl();
     m_command.EndCommand(CommandState::Failed);
@@ -55,23 +243,35 @@ bool FtpSession::AbortCommand()
 {
     if (!IsConnected())
         return false;
-    m_command.EndCommand(CommandState::Cancelled);
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("ABOR"));
+    abortAll(CommandState::Cancelled);
+    return RunCommand(QStringLiteral("ABOR"));
+}
+
+bool FtpSession::RunCommand(const QString& line)
+{
+    return run(std::make_unique<FtpCommandOperation>(*this, line), TransferKind::None);
+}
+
+bool FtpSession::Transfer(TransferKind kind, const QString& command)
+{
+    return run(std::make_unique<FtpTransferOperation>(*this, kind, command), kind);
+}
+
+bool FtpSession::FetchListing(const QString& key)
+{
+    return run(std::make_unique<FtpListOperation>(*this, key), TransferKind::Listing);
 }
 
 bool FtpSession::ChangeFolder(const QString& folder)
 {
-    if (!m_command.SendCommand(TransferKind::None, QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(folder)))
-        return false;
-    m_command.SetCurrentFolder(folder);
-    return true;
+    return run(std::make_unique<FtpCwdOperation>(*this, folder), TransferKind::None);
 }
 
 bool FtpSession::SendKeepAlive()
 {
     if (IsBusy() || !IsConnected())
         return false;
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("NOOP"));
+    return RunCommand(QStringLiteral("NOOP"));
 }
 
 bool FtpSession::MakeFolder()
@@ -82,11 +282,11 @@ bool FtpSession::MakeFolder()
     const QString name = platform::InputBox(QStringLiteral("New folder:"), QStringLiteral("Make folder on the server")).value_or(QString());
     if (name.isEmpty())
         return false;
-    m_command.SendCommand(TransferKind::None, QStringLiteral("MKD ") + mFTPMain::StripTrailingSlash(name));
+    RunCommand(QStringLiteral("MKD ") + mFTPMain::StripTrailingSlash(name));
     return true;
 }
 
-QString FtpSession::askNewName(const QString& oldName)
+QString FtpSession::AskNewName(const QString& oldName)
 {
     return platform::InputBox(QStringLiteral("Type new name:"), QStringLiteral("Rename"), oldName).value_or(QString());
 }
@@ -96,12 +296,7 @@ bool FtpSession::RenameItem(const QString& name)
     m_host.ShowStatus(QStringLiteral("Renaming..."), 1);
     if (!IsConnected() || name.isEmpty())
         return false;
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("RNFR ") + mFTPMain::StripTrailingSlash(name));
-}
-
-bool FtpSession::deleteFile(const QString& path)
-{
-    return m_command.SendCommand(TransferKind::None, QStringLiteral("DELE ") + path);
+    return run(std::make_unique<FtpRenameOperation>(*this, name), TransferKind::None);
 }
 
 bool FtpSession::DeleteItems(const QList<int>& selected)
@@ -110,38 +305,17 @@ bool FtpSession::DeleteItems(const QList<int>& selected)
     const QString text = QStringLiteral("Delete selected %1 files and folders ? ").arg(selected.size());
     if (Boxara::instance().Show(text, QStringLiteral("Deleting..."), QStringLiteral("&Yes"), QStringLiteral("&No")) != 0)
         return false;
-    const QString current = m_command.CurrentFolder();
-    const cFTPList* shown = m_cache.Find(current);
+    const cFTPList* shown = m_cache.Find(m_currentFolder);
     if (!shown)
         return false;
-    bool result = true;
-    QStringList queue;
+    QStringList files;
+    QStringList folders;
     for (int index : selected) {
         // A link is removed itself; following it would delete what it points to.
         if (shown->IsFolder(index) && !shown->IsLink(index))
-            queue.append(shown->Path(index));
-        else if (!deleteFile(current + shown->FileName(index)))
-            result = false;
+            folders.append(shown->Path(index));
+        else
+            files.append(m_currentFolder + shown->FileName(index));
     }
-    QStringList removals;
-    while (!queue.isEmpty()) {
-        QString head = queue.takeFirst();
-        removals.append(head);
-        if (!m_cache.ListFolder(head))
-            continue;
-        const cFTPList* list = m_cache.Find(head);
-        for (int i = 0; list && i < list->FileNumb(); ++i) {
-            if (list->IsFolder(i) && !list->IsLink(i))
-                queue.append(list->Path(i));
-            else if (!deleteFile(head + list->FileName(i)))
-                result = false;
-        }
-    }
-    for (auto it = removals.crbegin(); it != removals.crend(); ++it) {
-        const QString relative = it->startsWith(current) ? it->mid(current.size()) : *it;
-        if (!m_command.SendCommand(TransferKind::None, QStringLiteral("RMD ") + mFTPMain::StripTrailingSlash(relative)))
-            result = false;
-        m_cache.Drop(*it);
-    }
-    return result;
+    return run(std::make_unique<FtpDeleteTreeOperation>(*this, files, folders), TransferKind::None);
 }

@@ -1,9 +1,9 @@
 #include "ftp/engine/FtpTransferEngine.h"
 
-#include "ftp/engine/FtpCommandEngine.h"
-#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/FtpTransferHost.h"
 #include "ftp/engine/cFTPList.h"
 #include "ftp/engine/mFTPMain.h"
 
@@ -21,12 +21,10 @@ QString quotedName(const QString& path)
 
 } // namespace
 
-FtpTransferEngine::FtpTransferEngine(FtpCommandEngine& command, FtpDataEngine& data, FtpListingCache& cache,
-                                     FtpEngineHost& host, QObject* parent)
+FtpTransferEngine::FtpTransferEngine(FtpTransferHost& session, FtpDataChannel& data, FtpEngineHost& host, QObject* parent)
     : QObject(parent)
-    , m_command(command)
+    , m_session(session)
     , m_data(data)
-    , m_cache(cache)
     , m_host(host)
 {
     m_tmrUpDown.setInterval(1000);
@@ -49,45 +47,36 @@ void FtpTransferEngine::pollCancel()
 {
     // Between two commands there is nothing to stop: the next command would start over the
     // cancelled state and the cancel would be lost. The next tick finds the command in flight.
-    if (m_command.State() != CommandState::Pending || !m_host.TransferCanceled())
+    if (m_session.CommandOutcome() != CommandState::Pending || !m_host.TransferCanceled())
         return;
-    m_command.StopTransfer(CommandState::Cancelled);
-}
-
-bool FtpTransferEngine::sendTransfer(TransferKind kind, const QString& command)
-{
-    if (!m_data.PrepareDataConnection(kind))
-        return false;
-    return m_command.SendTransfer(kind, command);
+    m_session.StopTransfer(CommandState::Cancelled);
 }
 
 bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
 {
     m_host.ShowStatus(QStringLiteral("Downloading '%1'...").arg(remotePath), 1);
     const QString localPath = LocalPathFor(remotePath);
-    m_host.ShowProgressLabels(ftpSettings().Host + m_command.CurrentFolder(), m_localFolder, remotePath);
+    m_host.ShowProgressLabels(ftpSettings().Host + m_session.CurrentFolder(), m_localFolder, remotePath);
     bool result = false;
     if (localPath.isEmpty()) {
         // The server named a file outside the folder the user chose.
-        m_command.LogLine(FtpLogColour::Red, QStringLiteral("Refused to write '%1' outside the folder %2.")
-                                                 .arg(remotePath, m_localFolder));
+        m_session.LogLine(FtpLogColour::Red, QStringLiteral("Refused to write '%1' outside the folder %2.").arg(remotePath, m_localFolder));
     } else {
         QFile::remove(localPath);
         m_data.SetPrg1(0, double(size));
         if (m_data.OpenDownload(localPath, size)) {
-            result = sendTransfer(TransferKind::Download, QStringLiteral("RETR ") + remotePath);
+            result = m_session.Transfer(TransferKind::Download, QStringLiteral("RETR ") + remotePath);
             m_data.FinishFile();
             // A connection that ended early is a failed download, not a short file.
             if (result && m_data.FileDone() < m_data.FileSize()) {
-                m_command.LogLine(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")
-                                                         .arg(remotePath).arg(m_data.FileDone()).arg(m_data.FileSize()));
+                m_session.LogLine(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")
+                                                     .arg(remotePath).arg(m_data.FileDone()).arg(m_data.FileSize()));
                 result = false;
             }
         }
     }
-    if (!result && m_command.State() != CommandState::Cancelled && m_command.State() != CommandState::Closing) {
-        m_command.BeginCommand(TransferKind::None);
-        m_command.EndCommand(CommandState::Failed);
+    if (!result && m_session.CommandOutcome() != CommandState::Cancelled && m_session.CommandOutcome() != CommandState::Closing) {
+        m_session.FailCommand();
         // A failed download leaves no partial file; one the user stopped stays as far as it came.
         if (!localPath.isEmpty())
             QFile::remove(localPath);
@@ -100,14 +89,13 @@ bool FtpTransferEngine::UploadFile(const QString& name, qint64 size)
 {
     const QString localPath = m_localFolder + name;
     m_host.ShowStatus(QStringLiteral("Uploading '%1'...").arg(name), 1);
-    m_host.ShowProgressLabels(m_localFolder, ftpSettings().Host + m_command.CurrentFolder(), name);
+    m_host.ShowProgressLabels(m_localFolder, ftpSettings().Host + m_session.CurrentFolder(), name);
     bool result = false;
     if (m_data.OpenUpload(localPath, size))
-        result = sendTransfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
+        result = m_session.Transfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
     m_data.FinishFile();
-    if (!result && m_command.State() == CommandState::Succeeded) {
-        m_command.BeginCommand(TransferKind::None);
-        m_command.EndCommand(CommandState::Failed);
+    if (!result && m_session.CommandOutcome() == CommandState::Succeeded) {
+        m_session.FailCommand();
     }
     m_host.ShowStatus(QStringLiteral("Done"), 1);
     return result;
@@ -139,7 +127,7 @@ bool FtpTransferEngine::runBatch(Direction direction, const QString& localFolder
     if (QFileInfo(localFolder).isDir()) {
         SetLocalFolder(localFolder);
         m_tmrUpDown.start();
-        started = m_command.SendCommand(TransferKind::None, QStringLiteral("TYPE I"));
+        started = m_session.RunCommand(QStringLiteral("TYPE I"));
     }
     if (started) {
         QList<BatchItem> items;
@@ -153,15 +141,15 @@ bool FtpTransferEngine::runBatch(Direction direction, const QString& localFolder
         for (const BatchItem& item : items) {
             const QString name = quotedName(item.path);
             transferOne(direction, item.path, item.size);
-            if (m_command.State() == CommandState::Cancelled) {
-                m_command.LogLine(FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb));
+            if (m_session.CommandOutcome() == CommandState::Cancelled) {
+                m_session.LogLine(FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb));
                 stopped = true;
                 break;
             }
-            if (m_command.State() == CommandState::Failed) {
-                m_command.LogLine(FtpLogColour::Red, QStringLiteral("%1 %2 is failed.").arg(verb, name));
+            if (m_session.CommandOutcome() == CommandState::Failed) {
+                m_session.LogLine(FtpLogColour::Red, QStringLiteral("%1 %2 is failed.").arg(verb, name));
             } else {
-                m_command.LogLine(FtpLogColour::Magenta, QStringLiteral("%1 %2 is successful.").arg(verb, name));
+                m_session.LogLine(FtpLogColour::Magenta, QStringLiteral("%1 %2 is successful.").arg(verb, name));
                 ++transferred;
             }
             m_data.BatchDone += item.size;
@@ -191,7 +179,7 @@ QStringList FtpTransferEngine::TransferListLines(const cFTPList& list, const QLi
 bool FtpTransferEngine::walkRemote(const QString& localBase, QStringList& queue, QStringList& files)
 {
     QSet<QString> visited;
-    const QString& current = m_command.CurrentFolder();
+    const QString& current = m_session.CurrentFolder();
     while (!queue.isEmpty()) {
         QString head = queue.takeFirst();
         // Link targets may point anywhere; only folders below the current one are fetched,
@@ -202,9 +190,9 @@ bool FtpTransferEngine::walkRemote(const QString& localBase, QStringList& queue,
         const QString relative = head.mid(current.size());
         if (!mFTPMain::IsSafeRelativePath(relative) || !QDir().mkpath(localBase + relative))
             continue;
-        if (!m_cache.ListFolder(head))
+        if (!m_session.Cache().ListFolder(head))
             continue;
-        const cFTPList* list = m_cache.Find(head);
+        const cFTPList* list = m_session.Cache().Find(head);
         for (int i = 0; list && i < list->FileNumb(); ++i) {
             if (list->IsFolder(i))
                 queue.append(list->Path(i));
@@ -258,7 +246,7 @@ bool FtpTransferEngine::UploadLocalPaths(const QStringList& paths)
         const QString head = queue.takeFirst();
         const QString relative = head.mid(base.size());
         if (!relative.isEmpty())
-            m_command.SendCommand(TransferKind::None, QStringLiteral("MKD ") + mFTPMain::StripTrailingSlash(relative));
+            m_session.RunCommand(QStringLiteral("MKD ") + mFTPMain::StripTrailingSlash(relative));
         // Linked folders are not followed: a link to a parent would never end.
         const QFileInfoList entries = QDir(head).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries) {

@@ -8,18 +8,16 @@
 #include <QStringList>
 #include <QTimer>
 
-class FtpCommandEngine;
-class FtpDataEngine;
-class FtpListingCache;
+class FtpDataChannel;
+class FtpTransferHost;
 class cFTPList;
 
 // Files and batches of files moved over data connections, and the walks that make the batches:
-// remote folders for downloads, local folders for uploads.
+// remote folders for downloads, local folders for uploads. Its commands run through the session.
 class FtpTransferEngine : public QObject {
     Q_OBJECT
 public:
-    FtpTransferEngine(FtpCommandEngine& command, FtpDataEngine& data, FtpListingCache& cache,
-                      FtpEngineHost& host, QObject* parent = nullptr);
+    FtpTransferEngine(FtpTransferHost& session, FtpDataChannel& data, FtpEngineHost& host, QObject* parent = nullptr);
 
     bool DownloadFile(const QString& remotePath, qint64 size);
     bool UploadFile(const QString& name, qint64 size);
@@ -41,13 +39,11 @@ private:
     enum class Direction { Down, Up };
     bool runBatch(Direction direction, const QString& localFolder, const QStringList& batch);
     bool transferOne(Direction direction, const QString& path, qint64 size);
-    bool sendTransfer(TransferKind kind, const QString& command);
     void pollCancel();
     bool walkRemote(const QString& localBase, QStringList& queue, QStringList& files);
 
-    FtpCommandEngine& m_command;
-    FtpDataEngine& m_data;
-    FtpListingCache& m_cache;
+    FtpTransferHost& m_session;
+    FtpDataChannel& m_data;
     FtpEngineHost& m_host;
     QString m_localFolder;
     QTimer m_tmrUpDown;

@@ -1,6 +1,39 @@
 #include "ftp/engine/FtpTransferOperation.h"
 
-bool FtpTransferOperation::IsActive() const
+#include "ftp/engine/FtpCommandOperation.h"
+#include "ftp/engine/FtpControlChannel.h"
+#include "ftp/engine/FtpDataChannel.h"
+#include "ftp/engine/FtpOperationHost.h"
+#include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/mFTPMain.h"
+
+FtpTransferOperation::FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command)
+    : FtpOperation(session)
+    , m_kind(kind)
+    , m_command(command)
+{
+}
+
+void FtpTransferOperation::Start()
+{
+    FtpDataChannel& data = m_session.Data();
+    data.SetKind(m_kind);
+    if (ftpSettings().PassiveMode) {
+        m_state = State::Passive;
+        send(QStringLiteral("PASV"));
+        return;
+    }
+    // Listen where the server reaches us: the local end of the control connection.
+    const QString argument = data.Listen(m_session.Command().Winsock1().LocalIP());
+    if (argument.isEmpty()) {
+        end(CommandState::Failed);
+        return;
+    }
+    m_state = State::Port;
+    send(QStringLiteral("PORT ") + argument);
+}
+
+bool FtpTransferOperation::isTransferring() const
 {
     switch (m_state) {
     case State::Running:
@@ -13,57 +46,96 @@ bool FtpTransferOperation::IsActive() const
     }
 }
 
-bool FtpTransferOperation::finish(State state)
+void FtpTransferOperation::Reply(const FtpReply& reply)
 {
-    m_state = state;
-    return true;
-}
-
-bool FtpTransferOperation::DataConnectionClosed()
-{
-    switch (m_state) {
-    case State::Running:
-        m_state = State::DataClosed;
-        return false;
-    case State::ReplyCame:
-        return finish(State::Succeeded);
-    default:
-        return false;
+    if (!isTransferring()) {
+        preparingReply(reply);
+        return;
     }
+    if (reply.code == 125 || reply.code == 150)
+        m_session.Data().TransferStart(reply.text);
+    else if (!reply.IsPreliminary())
+        finalReply(reply.code);
 }
 
-bool FtpTransferOperation::FinalReply(int code)
+void FtpTransferOperation::preparingReply(const FtpReply& reply)
 {
-    if (!IsActive())
-        return false;
+    // A refused PASV or PORT leaves no data connection waiting (end closes it).
+    if (reply.IsError()) {
+        end(CommandState::Failed);
+        return;
+    }
+    if (m_state == State::Passive && reply.code == 227)
+        passiveReply(reply);
+    else if (m_state == State::Port && FtpCommandOperation::OutcomeOf(reply) == CommandState::Succeeded)
+        sendCommand();
+}
+
+void FtpTransferOperation::passiveReply(const FtpReply& reply)
+{
+    const mFTPMain::PassiveAddress address = mFTPMain::ParsePassiveReply(reply.text);
+    if (!address.valid)
+        return;
+    m_state = State::Connecting;
+    m_session.Data().ConnectTo(address.host, address.port);
+}
+
+void FtpTransferOperation::DataConnected()
+{
+    if (m_state == State::Connecting)
+        sendCommand();
+}
+
+void FtpTransferOperation::sendCommand()
+{
+    m_state = State::Running;
+    send(m_command);
+}
+
+void FtpTransferOperation::DataClosed()
+{
+    if (m_state == State::Running)
+        m_state = State::DataClosed;
+    else if (m_state == State::ReplyCame)
+        end(CommandState::Succeeded);
+}
+
+void FtpTransferOperation::finalReply(int code)
+{
     if (m_state == State::Stopping)
-        return finish(m_stopOutcome == CommandState::Failed ? State::Failed : State::Cancelled);
-    if (code >= 400)
-        return finish(State::Failed);
-    if (m_state == State::DataClosed)
-        return finish(State::Succeeded);
-    m_state = State::ReplyCame;
-    return false;
+        end(m_stopOutcome);
+    else if (code >= 400)
+        end(CommandState::Failed);
+    else if (m_state == State::DataClosed)
+        end(CommandState::Succeeded);
+    else
+        m_state = State::ReplyCame;
 }
 
 bool FtpTransferOperation::Stop(CommandState outcome)
 {
-    if (!IsActive())
+    if (!isTransferring())
         return false;
     m_stopOutcome = outcome;
-    // The final reply is already here: nothing more will come for this transfer.
-    if (m_state == State::ReplyCame)
-        return finish(outcome == CommandState::Failed ? State::Failed : State::Cancelled);
+    const bool replied = m_state == State::ReplyCame;
     m_state = State::Stopping;
-    return false;
+    m_session.Data().CloseWinsock2();
+    // The final reply is already here: nothing more will come for this transfer.
+    if (replied)
+        end(outcome);
+    return true;
 }
 
-CommandState FtpTransferOperation::Outcome() const
+CommandState FtpTransferOperation::GivenUpOutcome() const
 {
-    switch (m_state) {
-    case State::Succeeded: return CommandState::Succeeded;
-    case State::Failed: return CommandState::Failed;
-    case State::Cancelled: return CommandState::Cancelled;
-    default: return CommandState::Pending;
-    }
+    return m_state == State::Stopping ? m_stopOutcome : CommandState::Failed;
+}
+
+void FtpTransferOperation::end(CommandState outcome)
+{
+    m_state = State::Done;
+    // A failed transfer's data connection is of no further use.
+    if (outcome != CommandState::Succeeded)
+        m_session.Data().CloseWinsock2();
+    finish(outcome);
 }

@@ -1,31 +1,35 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpOperation.h"
 
-// One LIST, RETR or STOR. Its data connection's close and its final reply arrive in any order;
-// it is finished only when both have come, so a late "426" ends the transfer it belongs to and
-// never the next command. A 4xx or 5xx final reply fails it at once. A transfer stopped on our
-// side (the user's Cancel, a file that cannot be written) still waits for its final reply.
-class FtpTransferOperation {
+// One LIST, RETR or STOR with the PASV or PORT that prepares its data connection. The data
+// connection's close and the final reply arrive in any order; the transfer is finished only
+// when both have come, so a late "426" ends the transfer it belongs to and never the next
+// command. A 4xx or 5xx final reply fails it at once. A transfer stopped on our side (the user's
+// Cancel, a file that cannot be written) still waits for its final reply.
+class FtpTransferOperation : public FtpOperation {
 public:
-    enum class State { Idle, Running, DataClosed, ReplyCame, Stopping, Succeeded, Failed, Cancelled };
+    FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command);
 
-    void Start() { m_state = State::Running; }
-    void Reset() { m_state = State::Idle; }
-    State Current() const { return m_state; }
-    // Between the transfer command and the end of the transfer.
-    bool IsActive() const;
-
-    // Each returns true when that event finished the transfer; Outcome() then says how.
-    bool DataConnectionClosed();
-    bool FinalReply(int code);
-    // Ends the transfer with `outcome` (Cancelled or Failed) once its final reply came.
-    bool Stop(CommandState outcome);
-    CommandState Outcome() const;
+    void Start() override;
+    void Reply(const FtpReply& reply) override;
+    void DataConnected() override;
+    void DataClosed() override;
+    bool Stop(CommandState outcome) override;
+    CommandState GivenUpOutcome() const override;
 
 private:
-    bool finish(State state);
+    enum class State { Passive, Connecting, Port, Running, DataClosed, ReplyCame, Stopping, Done };
 
-    State m_state = State::Idle;
+    bool isTransferring() const;
+    void preparingReply(const FtpReply& reply);
+    void passiveReply(const FtpReply& reply);
+    void sendCommand();
+    void finalReply(int code);
+    void end(CommandState outcome);
+
+    TransferKind m_kind;
+    QString m_command;
+    State m_state = State::Passive;
     CommandState m_stopOutcome = CommandState::Cancelled;
 };

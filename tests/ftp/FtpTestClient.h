@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftp/FtpReplyWait.h"
 #include "ftp/engine/FtpSession.h"
 #include "ftp/engine/FtpSettings.h"
 #include "tests/ftp/RecordingHost.h"
@@ -11,7 +12,8 @@ namespace duopane::test {
 // An engine connected to a loopback server the way the FTP window connects it.
 struct FtpTestClient {
     RecordingHost host;
-    FtpSession session{host};
+    FtpReplyWait wait;
+    FtpSession session{host, wait};
 
     FtpTestClient(quint16 port, bool passive = true, const QString& user = QStringLiteral("tester"),
                   const QString& password = QStringLiteral("secret"))

@@ -8,12 +8,11 @@
 #include <QObject>
 #include <QString>
 
-class FtpCommandEngine;
-
-// The data connection: passive or active set-up, listing text, the bytes of a download going
-// to its file and the chunks of an upload, with the two progress bars' numbers. What happens on
-// it is reported as signals; only the set-up (PASV or PORT) goes through the control connection.
-class FtpDataEngine : public QObject {
+// The data connection: connecting to the server's passive port or listening for the server,
+// listing text, the bytes of a download going to its file and the chunks of an upload, with the
+// two progress bars' numbers. What happens on it is reported as signals; it never talks to the
+// control connection, the session's transfer operation tells it where to connect or listen.
+class FtpDataChannel : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kChunkSize = 25396;
@@ -22,16 +21,17 @@ public:
     static constexpr qsizetype kMaxListingLine = 8192;
     static constexpr qsizetype kMaxListing = qsizetype(256) * 1024 * 1024;
 
-    FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QObject* parent = nullptr);
+    explicit FtpDataChannel(FtpEngineHost& host, QObject* parent = nullptr);
 
     platform::WinsockControl& Winsock2() { return m_winsock2; }
     // Takes what already arrived and closes the data connection (or the port waiting for one).
     void CloseWinsock2();
-    QString MakePortArgument();
-    // PASV or PORT for the next transfer of that kind; false when the server refused.
-    bool PrepareDataConnection(TransferKind kind);
-    // Reply "227": connect to the address it names.
-    void PassiveReply(const QString& line);
+    // What the next data connection carries.
+    void SetKind(TransferKind kind) { m_kind = kind; }
+    // Listens on a fresh port of that local address; the PORT argument, empty on failure.
+    QString Listen(const QString& localIp);
+    // Connects to the server's passive port.
+    void ConnectTo(const QString& host, quint16 port);
     // Reply "125"/"150": an upload starts sending, a download reads the size it announces.
     void TransferStart(const QString& line);
 
@@ -74,7 +74,6 @@ private:
     void transferFailed(const QString& text);
     void showProgress();
 
-    FtpCommandEngine& m_command;
     FtpEngineHost& m_host;
     platform::WinsockControl m_winsock2;
     QByteArray m_listing;
@@ -86,7 +85,7 @@ private:
     QByteArray m_block;
     qsizetype m_blockPos = 0;
     bool m_sendWhenConnected = false;
-    // What the data connection carries: set for each transfer when it is prepared.
+    // What the data connection carries: set for each transfer.
     TransferKind m_kind = TransferKind::None;
     FtpProgress m_progress;
 };

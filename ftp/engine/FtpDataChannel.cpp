@@ -1,6 +1,5 @@
-#include "ftp/engine/FtpDataEngine.h"
+#include "ftp/engine/FtpDataChannel.h"
 
-#include "ftp/engine/FtpCommandEngine.h"
 #include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
 #include "platform/core/DoEvents.h"
@@ -12,15 +11,14 @@
 
 using platform::WinsockControl;
 
-FtpDataEngine::FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QObject* parent)
+FtpDataChannel::FtpDataChannel(FtpEngineHost& host, QObject* parent)
     : QObject(parent)
-    , m_command(command)
     , m_host(host)
 {
-    connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataEngine::dataArrival);
+    connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataChannel::dataArrival);
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
-    connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataEngine::sendComplete);
-    connect(&m_winsock2, &WinsockControl::OnClose, this, &FtpDataEngine::CloseWinsock2);
+    connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataChannel::sendComplete);
+    connect(&m_winsock2, &WinsockControl::OnClose, this, &FtpDataChannel::CloseWinsock2);
     connect(&m_winsock2, &WinsockControl::OnConnect, this, [this] {
         emit Log(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
                                                      .arg(m_winsock2.RemoteHostIP()).arg(m_winsock2.RemotePort()));
@@ -40,7 +38,7 @@ FtpDataEngine::FtpDataEngine(FtpCommandEngine& command, FtpEngineHost& host, QOb
     });
 }
 
-void FtpDataEngine::CloseWinsock2()
+void FtpDataChannel::CloseWinsock2()
 {
     const int state = m_winsock2.State();
     // What already arrived still belongs to the listing or the file.
@@ -52,13 +50,12 @@ void FtpDataEngine::CloseWinsock2()
     platform::DoEvents();
 }
 
-QString FtpDataEngine::MakePortArgument()
+QString FtpDataChannel::Listen(const QString& localIp)
 {
     // Each transfer gets a fresh listening port; a connection left from an earlier one is dropped.
     if (m_winsock2.State() != WinsockControl::sckListening) {
         m_winsock2.Close();
-        // Listen where the server reaches us: the local end of the control connection.
-        m_winsock2.Bind(0, m_command.Winsock1().LocalIP());
+        m_winsock2.Bind(0, localIp);
         m_winsock2.Listen();
     }
     const QString ip = m_winsock2.LocalIP();
@@ -70,28 +67,14 @@ QString FtpDataEngine::MakePortArgument()
     return QString(ip).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
 }
 
-bool FtpDataEngine::PrepareDataConnection(TransferKind kind)
+void FtpDataChannel::ConnectTo(const QString& host, quint16 port)
 {
-    m_kind = kind;
-    if (ftpSettings().PassiveMode)
-        return m_command.SendCommand(kind, QStringLiteral("PASV"));
-    const QString argument = MakePortArgument();
-    if (argument.isEmpty())
-        return false;
-    return m_command.SendCommand(kind, QStringLiteral("PORT ") + argument);
-}
-
-void FtpDataEngine::PassiveReply(const QString& line)
-{
-    const mFTPMain::PassiveAddress address = mFTPMain::ParsePassiveReply(line);
-    if (!address.valid)
-        return;
-    emit Log(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(address.host).arg(address.port));
+    emit Log(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(host).arg(port));
     CloseWinsock2();
-    m_winsock2.Connect(address.host, address.port);
+    m_winsock2.Connect(host, port);
 }
 
-void FtpDataEngine::TransferStart(const QString& line)
+void FtpDataChannel::TransferStart(const QString& line)
 {
     if (m_kind == TransferKind::Upload) {
         if (m_winsock2.State() == WinsockControl::sckConnected)
@@ -111,12 +94,12 @@ void FtpDataEngine::TransferStart(const QString& line)
     SetPrg1(0, double(m_fileSize));
 }
 
-void FtpDataEngine::dataArrival()
+void FtpDataChannel::dataArrival()
 {
     takeBytes(m_winsock2.GetData());
 }
 
-void FtpDataEngine::takeBytes(const QByteArray& bytes)
+void FtpDataChannel::takeBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
@@ -127,7 +110,7 @@ void FtpDataEngine::takeBytes(const QByteArray& bytes)
         writeDownload(bytes);
 }
 
-void FtpDataEngine::appendListing(const QByteArray& bytes)
+void FtpDataChannel::appendListing(const QByteArray& bytes)
 {
     qsizetype start = 0;
     while (start < bytes.size() && m_listing.size() < kMaxListing) {
@@ -147,19 +130,19 @@ void FtpDataEngine::appendListing(const QByteArray& bytes)
     }
 }
 
-void FtpDataEngine::ClearListing()
+void FtpDataChannel::ClearListing()
 {
     m_listing.clear();
     m_listingLine = 0;
 }
 
-QByteArray FtpDataEngine::TakeListing()
+QByteArray FtpDataChannel::TakeListing()
 {
     m_listingLine = 0;
     return std::exchange(m_listing, {});
 }
 
-bool FtpDataEngine::OpenDownload(const QString& localPath, qint64 size)
+bool FtpDataChannel::OpenDownload(const QString& localPath, qint64 size)
 {
     FinishFile();
     m_file.setFileName(localPath);
@@ -168,7 +151,7 @@ bool FtpDataEngine::OpenDownload(const QString& localPath, qint64 size)
     return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
-bool FtpDataEngine::OpenUpload(const QString& localPath, qint64 size)
+bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)
 {
     FinishFile();
     m_file.setFileName(localPath);
@@ -181,13 +164,13 @@ bool FtpDataEngine::OpenUpload(const QString& localPath, qint64 size)
     return m_file.open(QIODevice::ReadOnly);
 }
 
-void FtpDataEngine::FinishFile()
+void FtpDataChannel::FinishFile()
 {
     if (m_file.isOpen())
         m_file.close();
 }
 
-void FtpDataEngine::writeDownload(const QByteArray& bytes)
+void FtpDataChannel::writeDownload(const QByteArray& bytes)
 {
     if (!m_file.isOpen() || m_file.write(bytes) != bytes.size()) {
         const QString name = QFileInfo(m_file.fileName()).fileName();
@@ -210,7 +193,7 @@ void FtpDataEngine::writeDownload(const QByteArray& bytes)
     showProgress();
 }
 
-void FtpDataEngine::sendNextChunk()
+void FtpDataChannel::sendNextChunk()
 {
     m_sendWhenConnected = false;
     if (m_fileDone == 0 && m_readDone == 0)
@@ -233,7 +216,7 @@ void FtpDataEngine::sendNextChunk()
 
 // The file is read a block of chunks at a time, a system call for forty chunks; each chunk is
 // still sent on its own.
-QByteArray FtpDataEngine::readChunk(qint64 length)
+QByteArray FtpDataChannel::readChunk(qint64 length)
 {
     if (m_blockPos >= m_block.size()) {
         m_block = m_file.isOpen() ? m_file.read(kChunkSize * kChunksPerRead) : QByteArray();
@@ -244,7 +227,7 @@ QByteArray FtpDataEngine::readChunk(qint64 length)
     return chunk;
 }
 
-void FtpDataEngine::sendProgress(qint64 bytes)
+void FtpDataChannel::sendProgress(qint64 bytes)
 {
     emit Activity();
     m_fileDone += bytes;
@@ -253,7 +236,7 @@ void FtpDataEngine::sendProgress(qint64 bytes)
     showProgress();
 }
 
-void FtpDataEngine::sendComplete()
+void FtpDataChannel::sendComplete()
 {
     if (m_kind != TransferKind::Upload)
         return;
@@ -263,7 +246,7 @@ void FtpDataEngine::sendComplete()
         CloseWinsock2();
 }
 
-void FtpDataEngine::transferFailed(const QString& text)
+void FtpDataChannel::transferFailed(const QString& text)
 {
     platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
     emit Log(FtpLogColour::Red, text);
@@ -283,19 +266,19 @@ void setBar(double& value, double& maximum, double newValue, double newMaximum)
 
 } // namespace
 
-void FtpDataEngine::SetPrg1(double value, double maximum)
+void FtpDataChannel::SetPrg1(double value, double maximum)
 {
     setBar(m_progress.fileValue, m_progress.fileMax, value, maximum);
     showProgress();
 }
 
-void FtpDataEngine::SetPrg2(double value, double maximum)
+void FtpDataChannel::SetPrg2(double value, double maximum)
 {
     setBar(m_progress.totalValue, m_progress.totalMax, value, maximum);
     showProgress();
 }
 
-void FtpDataEngine::showProgress()
+void FtpDataChannel::showProgress()
 {
     m_host.ShowProgress(m_progress);
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpReply.h"
+#include "ftp/engine/FtpReplyReader.h"
+#include "platform/net/WinsockControl.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+// The control connection: it sends command lines, frames what the server answers into reply
+// lines and reports each final reply as {code, text}; the session decides what it means. It
+// keeps the state of the command in flight that the session moves, and when data last moved.
+class FtpControlChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit FtpControlChannel(FtpEngineHost& host, QObject* parent = nullptr);
+
+    platform::WinsockControl& Winsock1() { return m_winsock1; }
+
+    CommandState State() const { return m_state; }
+    TransferKind Kind() const { return m_kind; }
+    const QString& LastCommand() const { return m_lastCommand; }
+    const QString& LastReply() const { return m_lastReply; }
+    int LastReplyCode() const { return m_lastReplyCode; }
+
+    void BeginCommand(TransferKind kind);
+    void EndCommand(CommandState state);
+    // Connects to the server; false when the connection cannot even be started.
+    bool Open(const QString& host, quint16 port);
+    void SendRaw(const QString& line);
+    void HandleReply(const QString& line);
+    void LogLine(FtpLogColour colour, const QString& text);
+    bool IsConnected() const { return m_winsock1.State() == platform::WinsockControl::sckConnected; }
+    // Connected, or on the way there.
+    bool IsAlive() const;
+
+    // Sends QUIT when connected and closes the control connection.
+    void QuitControl();
+    // Forgets the connection and its last command.
+    void Reset();
+    // The window unloads: every later command ends at once.
+    void EnterClosing();
+
+    // Seconds on a steady clock; set when a command is sent and when data moves.
+    double Now() const { return m_clock.elapsed() / 1000.0; }
+    void Touch() { m_lastActivity = Now(); }
+    double LastActivity() const { return m_lastActivity; }
+
+signals:
+    // A final reply line ("226 Done"); the lines before it are only logged.
+    void Replied(const FtpReply& reply);
+    // The server hung up, or the connection broke.
+    void Broken();
+
+private:
+    void dataArrival();
+    void socketError(int number, const QString& description);
+    void controlClosed();
+
+    FtpEngineHost& m_host;
+    platform::WinsockControl m_winsock1;
+    FtpReplyReader m_reader;
+    CommandState m_state = CommandState::Succeeded;
+    TransferKind m_kind = TransferKind::None;
+    QString m_lastCommand;
+    QString m_lastReply;
+    int m_lastReplyCode = 0;
+    QElapsedTimer m_clock;
+    double m_lastActivity = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ftp/engine/FtpOperation.h"
+
+#include <QStringList>
+
+// Deletes files and whole folders of the current folder: each file by DELE, each folder listed
+// (a sub-operation unless its listing is cached) and emptied, then the folders removed by RMD,
+// deepest first. A step that fails does not stop the others; the outcome is Failed then.
+class FtpDeleteTreeOperation : public FtpOperation {
+public:
+    // Files by full path; folders as keys ending with "/".
+    FtpDeleteTreeOperation(FtpOperationHost& session, const QStringList& files, const QStringList& folders);
+
+    void Start() override;
+    void Reply(const FtpReply& reply) override;
+    void SubOperationDone(CommandState outcome) override;
+
+private:
+    enum class State { Deleting, Listing, Removing };
+
+    void next();
+    void listHead();
+    void takeListing(const QString& key);
+    void removeNext();
+
+    QString m_current;
+    QStringList m_files;
+    QStringList m_folders;
+    QStringList m_removals;
+    QString m_listing;
+    State m_state = State::Deleting;
+    bool m_failed = false;
+};

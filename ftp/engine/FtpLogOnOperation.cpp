@@ -1,0 +1,95 @@
+#include "ftp/engine/FtpLogOnOperation.h"
+
+#include "ftp/engine/FtpCommandOperation.h"
+#include "ftp/engine/FtpControlChannel.h"
+#include "ftp/engine/FtpOperationHost.h"
+#include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/mFTPMain.h"
+
+void FtpLogOnOperation::Start()
+{
+    const FtpSettings& settings = ftpSettings();
+    m_state = State::Greeting;
+    if (!m_session.Command().Open(settings.Host, quint16(settings.RemotePort)))
+        finish(CommandState::Failed);
+}
+
+void FtpLogOnOperation::Reply(const FtpReply& reply)
+{
+    const std::optional<CommandState> outcome = FtpCommandOperation::OutcomeOf(reply);
+    if (!outcome)
+        return;
+    const bool optional = m_state == State::System || m_state == State::Folder;
+    if (*outcome == CommandState::Failed && !optional) {
+        finish(CommandState::Failed);
+        return;
+    }
+    advance(reply);
+}
+
+void FtpLogOnOperation::advance(const FtpReply& reply)
+{
+    switch (m_state) {
+    case State::Greeting:
+        m_state = State::User;
+        send(QStringLiteral("USER ") + ftpSettings().UserName);
+        break;
+    case State::User:
+        // "230" to USER: logged on without a password.
+        if (reply.code == 230) {
+            sendSystem();
+            break;
+        }
+        m_state = State::Password;
+        send(QStringLiteral("PASS ") + ftpSettings().Password);
+        break;
+    case State::Password:
+        sendSystem();
+        break;
+    case State::System:
+        sendFolder();
+        break;
+    case State::Folder:
+        sendPrintFolder();
+        break;
+    case State::PrintFolder:
+        readStartFolder(reply.code == 257 ? reply.text : QString());
+        break;
+    }
+}
+
+void FtpLogOnOperation::sendSystem()
+{
+    m_state = State::System;
+    send(QStringLiteral("SYST"));
+}
+
+void FtpLogOnOperation::sendFolder()
+{
+    const QString& folder = ftpSettings().RemoteFolder;
+    if (folder.isEmpty()) {
+        sendPrintFolder();
+        return;
+    }
+    m_state = State::Folder;
+    send(QStringLiteral("CWD ") + mFTPMain::StripTrailingSlash(folder));
+}
+
+void FtpLogOnOperation::sendPrintFolder()
+{
+    m_state = State::PrintFolder;
+    send(QStringLiteral("PWD"));
+}
+
+void FtpLogOnOperation::readStartFolder(const QString& line)
+{
+    QString folder = line.section(QLatin1Char('"'), 1, 1);
+    if (folder.isEmpty()) {
+        finish(CommandState::Failed);
+        return;
+    }
+    if (folder != QLatin1String("/"))
+        folder += QLatin1Char('/');
+    m_session.LoggedOn(folder);
+    finish(CommandState::Succeeded);
+}

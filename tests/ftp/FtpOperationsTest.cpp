@@ -1,0 +1,212 @@
+// The session's operations against a scripted server: what each sends, in which order, and how
+// each reply moves it on.
+#include "tests/ftp/FtpTestClient.h"
+#include "tests/ftp/ScriptedFtpServer.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QHash>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace duopane::test;
+using platform::QuestionKind;
+
+namespace {
+
+struct LogOnCase {
+    const char* name;
+    QHash<QString, QByteArray> replies;   // verb → its one reply
+    QString remoteFolder;
+    bool loggedOn;
+    QString startFolder;
+    QStringList sent;                     // the commands after the greeting, in order
+};
+
+} // namespace
+
+TEST(FtpOperations, LogOnStepsFollowTheReplies)
+{
+    const LogOnCase cases[] = {
+        {"password asked", {}, {}, true, "/", {"USER tester", "PASS secret", "SYST", "PWD"}},
+        {"USER alone is enough", {{"USER", "230 Welcome\r\n"}}, {}, true, "/", {"USER tester", "SYST", "PWD"}},
+        {"password refused", {{"PASS", "530 Login incorrect\r\n"}}, {}, false, "", {"USER tester", "PASS secret"}},
+        {"USER refused", {{"USER", "530 Not here\r\n"}}, {}, false, "", {"USER tester"}},
+        {"refused SYST and CWD still log on", {{"SYST", "502 No\r\n"}, {"CWD", "550 No such folder\r\n"}}, "/pub/", true, "/",
+         {"USER tester", "PASS secret", "SYST", "CWD /pub", "PWD"}},
+        {"start folder from the settings", {{"PWD", "257 \"/pub\" is current\r\n"}}, "/pub/", true, "/pub/",
+         {"USER tester", "PASS secret", "SYST", "CWD /pub", "PWD"}},
+        {"PWD without a folder", {{"PWD", "257 somewhere\r\n"}}, {}, false, "", {"USER tester", "PASS secret", "SYST", "PWD"}},
+    };
+    for (const LogOnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFtpServer server;
+        for (auto it = c.replies.cbegin(); it != c.replies.cend(); ++it) {
+            const QByteArray reply = it.value();
+            server.on(it.key(), [&server, reply](const QString&) { server.reply(reply); });
+        }
+        FtpTestClient client(server.port());
+        ftpSettings().RemoteFolder = c.remoteFolder;
+        EXPECT_EQ(client.session.LogOn(), c.loggedOn);
+        EXPECT_EQ(client.session.StartFolder().toStdString(), c.startFolder.toStdString());
+        EXPECT_EQ(client.session.CurrentFolder().toStdString(), c.startFolder.toStdString());
+        EXPECT_EQ(client.session.TreeReady(), c.loggedOn);
+        EXPECT_EQ(server.received.join(" | ").toStdString(), c.sent.join(" | ").toStdString());
+        EXPECT_TRUE(prompt().asked().isEmpty());
+        ftpSettings().RemoteFolder.clear();
+    }
+}
+
+namespace {
+
+struct RenameCase {
+    const char* name;
+    QByteArray fromReply;
+    QString newName;          // the answer to the question; none when it is not asked
+    QByteArray toReply;
+    bool renamed;
+    CommandState state;
+};
+
+} // namespace
+
+TEST(FtpOperations, RenameAsksOnlyOnceTheServerAgreed)
+{
+    const RenameCase cases[] = {
+        {"renamed", "350 Ready for RNTO\r\n", "b.txt", "250 Renamed\r\n", true, CommandState::Succeeded},
+        {"RNFR refused", "550 No such file\r\n", {}, {}, false, CommandState::Failed},
+        {"RNTO refused", "350 Ready for RNTO\r\n", "b.txt", "553 Not allowed\r\n", false, CommandState::Failed},
+        {"same name", "350 Ready for RNTO\r\n", "a.txt", {}, false, CommandState::Cancelled},
+    };
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFtpServer server;
+        server.on("RNFR", [&](const QString&) { server.reply(c.fromReply); });
+        server.on("RNTO", [&](const QString&) { server.reply(c.toReply); });
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        if (!c.newName.isEmpty())
+            prompt().expect(QuestionKind::InputBox, "Type new name:", 1, c.newName);
+        EXPECT_EQ(client.session.RenameItem("a.txt"), c.renamed);
+        EXPECT_EQ(client.session.Command().State(), c.state);
+        EXPECT_TRUE(prompt().allAnswered());
+        EXPECT_EQ(server.received.filter("RNTO").join(" | ").toStdString(),
+                  c.toReply.isEmpty() ? std::string() : ("RNTO " + c.newName).toStdString());
+    }
+}
+
+namespace {
+
+// A tree with a folder whose name holds a blank and links that must never be followed.
+void serveTree(ScriptedFtpServer& server, QString& current)
+{
+    const QHash<QString, QByteArray> listings = {
+        {"/", "drwxr-xr-x 2 o g 512 Jan 15 10:30 tree\r\n"
+              "-rw-r--r-- 1 o g 5 Jan 15 10:30 top.txt\r\n"
+              "lrwxrwxrwx 1 o g 4 Jan 15 10:30 ln -> /etc\r\n"},
+        {"/tree", "-rw-r--r-- 1 o g 5 Jan 15 10:30 a.txt\r\n"
+                  "drwxr-xr-x 2 o g 512 Jan 15 10:30 sub dir\r\n"
+                  "lrwxrwxrwx 1 o g 2 Jan 15 10:30 up -> ..\r\n"},
+        {"/tree/sub dir", "-rw-r--r-- 1 o g 5 Jan 15 10:30 inner.txt\r\n"},
+    };
+    server.on("CWD", [&server, &current, listings](const QString& folder) {
+        if (!listings.contains(folder)) {
+            server.reply("550 Not a folder\r\n");
+            return;
+        }
+        current = folder;
+        server.reply("250 Changed\r\n");
+    });
+    server.on("LIST", [&server, &current, listings](const QString& folder) {
+        server.reply("150 Here it comes\r\n");
+        server.sendData(listings.value(folder.isEmpty() ? current : folder));
+        server.reply("226 Done\r\n");
+    });
+}
+
+} // namespace
+
+TEST(FtpOperations, DeleteTreeEmptiesEachFolderAndRemovesTheDeepestFirst)
+{
+    // A refused DELE fails the whole deletion, but the other steps are still tried.
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "a file refused" : "all agreed");
+        ScriptedFtpServer server;
+        QString current = "/";
+        serveTree(server, current);
+        server.on("DELE", [&](const QString& path) {
+            server.reply(refuse && path == "/tree/a.txt" ? "550 Permission denied\r\n" : "250 Deleted\r\n");
+        });
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        const cFTPList* list = client.list("/");
+        ASSERT_NE(list, nullptr);
+        prompt().expect(QuestionKind::MessageBox, "Delete selected 3 files and folders ? ", 0);
+        EXPECT_EQ(client.session.DeleteItems({client.indexOf(*list, "tree"), client.indexOf(*list, "top.txt"),
+                                              client.indexOf(*list, "ln")}),
+                  !refuse);
+        EXPECT_TRUE(prompt().allAnswered());
+        QStringList removals;
+        for (const QString& line : server.received) {
+            if (line.startsWith("DELE") || line.startsWith("RMD"))
+                removals.append(line);
+        }
+        EXPECT_EQ(removals.join(" | ").toStdString(), "DELE /top.txt | DELE /ln | DELE /tree/a.txt | DELE /tree/up | "
+                                                      "DELE /tree/sub dir/inner.txt | RMD tree/sub dir | RMD tree");
+        // The folder with a blank was listed from inside, and the server left where it was.
+        const qsizetype into = server.received.indexOf("CWD /tree/sub dir");
+        ASSERT_GE(into, 0);
+        EXPECT_EQ(server.received.mid(into).filter("LIST").value(0), "LIST");
+        EXPECT_EQ(current, "/");
+        EXPECT_EQ(client.session.CurrentFolder(), "/");
+        EXPECT_FALSE(client.session.IsBusy());
+    }
+}
+
+TEST(FtpOperations, AReplyThatCameWhileTheWaitQuestionWasOpenStands)
+{
+    ScriptedFtpServer server;
+    server.on("NOOP", [](const QString&) {});
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    ftpSettings().WaitTime = 1;
+    prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", [&](const platform::Question&) {
+        server.reply("200 NOOP ok\r\n");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !client.session.IsPending(); }, 20000));
+        return platform::Answer{1, {}};
+    });
+    EXPECT_TRUE(client.session.SendKeepAlive());
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(client.session.Command().State(), CommandState::Succeeded);
+}
+
+TEST(FtpOperations, AFolderListedFromInsideIsLeftEvenWhenItsListingFails)
+{
+    ScriptedFtpServer server;
+    QString current = "/";
+    server.on("CWD", [&](const QString& folder) {
+        current = folder;
+        server.reply("250 Changed\r\n");
+    });
+    server.on("LIST", [&](const QString&) { server.reply("550 Cannot list\r\n"); });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    EXPECT_EQ(client.list("/sub dir/"), nullptr);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_TRUE(server.received.contains("CWD /sub dir"));
+    EXPECT_EQ(server.received.last(), "CWD /");
+    EXPECT_EQ(current, "/");
+    EXPECT_FALSE(client.session.IsBusy());
+}
+
+TEST(FtpOperations, ARefusedPortLeavesNoDataConnectionWaiting)
+{
+    ScriptedFtpServer server;
+    server.on("PORT", [&](const QString&) { server.reply("500 PORT not allowed here\r\n"); });
+    FtpTestClient client(server.port(), false);
+    ASSERT_TRUE(client.logOn());
+    EXPECT_EQ(client.list("/"), nullptr);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_FALSE(server.received.contains("LIST"));
+    EXPECT_FALSE(client.session.IsBusy());
+}
