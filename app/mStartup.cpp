@@ -141,7 +141,8 @@ void Start()
     if (!firstRun || !window)
         return;
     window->ShowConfig(app::fConfig::ToolTab);
-    if (!window)
+    // A quit request while the dialog was open closed the main window: no more questions.
+    if (!window || !window->isVisible())
         return;
     ShortcutImport();
     askForLatestVersion();

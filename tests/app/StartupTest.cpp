@@ -170,3 +170,19 @@ TEST(Startup, AQuitWhileStartingClosesEverythingWithoutACrash)
     EXPECT_EQ(mainWindow(), nullptr);
     prompt().clear();
 }
+
+TEST(Startup, AQuitDuringTheFirstRunsDialogAsksNothingMore)
+{
+    AppSettings() = {};
+    // As a SIGTERM does while the configuration dialog is open; a question after it would hold
+    // the program in its own loop with the quit already spent.
+    prompt().expect(QuestionKind::Modal, "Configurarion", [](const platform::Question&) {
+        QApplication::closeAllWindows();
+        return platform::Answer{};
+    });
+    mStartup::Start();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(prompt().asked().size(), 1);
+    EXPECT_EQ(mainWindow(), nullptr);
+}
