@@ -261,6 +261,8 @@ void fMain::Form_Load()
     m_splitFactor = s.SplitFactor >= 5 && s.SplitFactor <= 95 ? s.SplitFactor : 50;
     QString temp = mStartup::TempFolder();
     m_ftp->SetTempDir(temp);
+    // Before the panels load their folders: a new font makes a panel read its folder again.
+    applyFontAndColours();
     for (int i = 0; i < 2; ++i) {
         BrivoFolderBrowser* panel = GetBrivoBR(i);
         panel->Activate();
@@ -271,7 +273,6 @@ void fMain::Form_Load()
         panel->SetURL(mmFile::IsFolder(s.Folder[i]) ? s.Folder[i] : QDir::homePath() + u'/');
     }
     m_console->clearEditText();
-    applyFontAndColours();
     BuildUserMenu();
     RefreshFileCommands(0, QString());
     // The mail object asks the desktop for its mail program, a process start: it comes right after

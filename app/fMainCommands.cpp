@@ -149,13 +149,14 @@ void fMain::setupCommands()
     const QHash<char, QMenu*> menus = {{'F', ui->mnuFile}, {'E', ui->mnuEdit}, {'C', ui->mnuCmd},
                                        {'I', ui->mnuInternet}, {'V', ui->mnuView}, {'H', ui->mnuHelp}};
     const QHash<char, QToolBar*> bars = {{'C', ui->tBarCmd}, {'I', ui->tBarInt}, {'V', ui->tBarView}};
+    // Themes without a picture for a command still give its button one. The style decodes every
+    // size of a picture it hands out, so the fallback is made once, not per command.
+    const QIcon buttonFallback = style()->standardIcon(QStyle::SP_FileDialogContentsView);
     for (const CommandRow& row : commandTable()) {
         QString caption = QString::fromUtf8(row.caption);
         if (*row.shownKey)
             caption += u'\t' + QString::fromLatin1(row.shownKey);
-        // Themes without a picture for a command still give its button one.
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.icon),
-                                            style()->standardIcon(row.toolbar ? QStyle::SP_FileDialogContentsView : QStyle::SP_CustomBase));
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.icon), row.toolbar ? buttonFallback : QIcon());
         QAction* action = menus.value(row.menu)->addAction(icon, caption);
         action->setObjectName(QString::fromLatin1(row.name));
         if (*row.shortcut)

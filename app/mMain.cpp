@@ -89,8 +89,9 @@ bool platformComponentsInstalled()
 
 int runProgramBody(QApplication& app)
 {
+    // Lazy binding: a function of the body is bound when first called, not all at start-up.
     void* body = ::dlopen(QFile::encodeName(ComponentFolder() + QString::fromLatin1(ProgramBody)).constData(),
-                          RTLD_NOW | RTLD_GLOBAL);
+                          RTLD_LAZY | RTLD_GLOBAL);
     auto start = body ? reinterpret_cast<void (*)()>(::dlsym(body, "DuopaneStart")) : nullptr;
     if (!start) {
         platform::SystemMessageBox(QStringLiteral("Duopane cannot start:\r\n%1").arg(QString::fromLocal8Bit(::dlerror())),

@@ -671,9 +671,10 @@ void BrivoFolderBrowser::ThisLostFocus()
 
 void BrivoFolderBrowser::Activate()
 {
+    // Hidden first: a hidden tree puts off watching its open folders until it shows.
+    SetTreeVisible(false);
     tree()->Activate();
     m_embedded = true;
-    SetTreeVisible(false);
     TempDir();
 }
 

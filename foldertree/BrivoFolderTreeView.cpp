@@ -76,6 +76,7 @@ void BrivoFolderTreeView::Activate()
     m_historyHier = ShellNamespace::hierarchyText(ShellNamespace::specialFolder(CSIDL_HISTORY));
     m_bSelChange = true;
     TV1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_watching = TV1->isVisible();
     SetRootFolder(ItemIdList::desktop());
     BrivoShellNotify1->Activate();
     DoEvents();
@@ -88,12 +89,9 @@ void BrivoFolderTreeView::Terminate()
     m_active = false;
     Timer1.stop();
     BrivoShellNotify1->Terminate();
-    while (TV1->topLevelItemCount() > 0) {
-        QTreeWidgetItem* top = TV1->takeTopLevelItem(0);
-        forgetItem(top);
-        delete top;
-    }
+    clearNodes();
     m_items.clear();
+    m_watching = false;
 }
 
 QTreeWidget* BrivoFolderTreeView::GetTv() const
@@ -168,9 +166,7 @@ void BrivoFolderTreeView::loadBranch(QTreeWidgetItem* item)
         return;
     const ItemIdList folder = record->pidlFq;
     QList<ItemIdList> children = ShellNamespace::enumerate(folder, BranchFlags);
-    std::stable_sort(children.begin(), children.end(), [&](const ItemIdList& a, const ItemIdList& b) {
-        return ShellNamespace::compare(folder, a, b) < 0;
-    });
+    ShellNamespace::sortChildren(folder, children);
     for (const ItemIdList& child : children)
         addNode(item, ItemIdList::join(folder, child), child);
     if (children.isEmpty())
@@ -181,38 +177,68 @@ void BrivoFolderTreeView::forgetItem(QTreeWidgetItem* item)
 {
     for (int i = 0; i < item->childCount(); ++i)
         forgetItem(item->child(i));
-    const QString key = QString::number(item->data(0, ParamRole).toUInt());
-    if (item->isExpanded()) {
-        const QByteArray path = ShellNamespace::pathBytes(m_items.value(key).pidlFq);
-        ShellChangeHub::instance().unwatchFolder(path);
-    }
-    m_items.remove(key);
+    if (item->isExpanded())
+        setWatched(item, false);
+    m_items.remove(QString::number(item->data(0, ParamRole).toUInt()));
     if (item == m_selNode)
         m_selNode = nullptr;
     if (item == m_pressed)
         m_pressed = nullptr;
 }
 
+// A node taken out of the tree no longer knows it was open: each is forgotten (its folder's watch
+// ended) while it is still in place.
 void BrivoFolderTreeView::removeChildren(QTreeWidgetItem* item)
 {
-    const QList<QTreeWidgetItem*> children = item->takeChildren();
-    for (QTreeWidgetItem* child : children) {
-        forgetItem(child);
-        delete child;
-    }
+    for (int i = 0; i < item->childCount(); ++i)
+        forgetItem(item->child(i));
+    qDeleteAll(item->takeChildren());
+}
+
+void BrivoFolderTreeView::clearNodes()
+{
+    for (int i = 0; i < TV1->topLevelItemCount(); ++i)
+        forgetItem(TV1->topLevelItem(i));
+    TV1->clear();
 }
 
 void BrivoFolderTreeView::onItemExpanded(QTreeWidgetItem* item)
 {
     loadBranch(item);
-    if (const cPidl* record = recordOf(item))
-        ShellChangeHub::instance().watchFolder(ShellNamespace::pathBytes(record->pidlFq));
+    setWatched(item, true);
 }
 
 void BrivoFolderTreeView::onItemCollapsed(QTreeWidgetItem* item)
 {
-    if (const cPidl* record = recordOf(item))
-        ShellChangeHub::instance().unwatchFolder(ShellNamespace::pathBytes(record->pidlFq));
+    setWatched(item, false);
+}
+
+// A tree that has never shown (a panel's, by default) watches nothing: the kernel may take tens of
+// milliseconds to watch a folder with many entries, such as /tmp on a busy machine.
+void BrivoFolderTreeView::setWatched(QTreeWidgetItem* item, bool watched)
+{
+    const cPidl* record = recordOf(item);
+    if (!record || !m_watching)
+        return;
+    const QByteArray path = ShellNamespace::pathBytes(record->pidlFq);
+    if (watched)
+        ShellChangeHub::instance().watchFolder(path);
+    else
+        ShellChangeHub::instance().unwatchFolder(path);
+}
+
+// The open folders are watched from now on and read afresh: they may have changed unseen.
+void BrivoFolderTreeView::startWatching()
+{
+    m_watching = true;
+    for (QTreeWidgetItemIterator it(TV1); *it; ++it) {
+        const cPidl* record = recordOf(*it);
+        if (!record || !(*it)->isExpanded())
+            continue;
+        setWatched(*it, true);
+        if (!(*it)->parent())
+            ShellNotify(record->pidlFq);
+    }
 }
 
 void BrivoFolderTreeView::SetRootFolder(const QString& path)
@@ -226,11 +252,7 @@ void BrivoFolderTreeView::SetRootFolder(const ItemIdList& pidl)
 {
     if (pidl.isNull())
         return;
-    while (TV1->topLevelItemCount() > 0) {
-        QTreeWidgetItem* top = TV1->takeTopLevelItem(0);
-        forgetItem(top);
-        delete top;
-    }
+    clearNodes();
     QTreeWidgetItem* root = addNode(nullptr, pidl, pidl.isDesktop() ? pidl : pidl.single(-1));
     TV1->setCurrentItem(root);
     root->setExpanded(true);
@@ -437,9 +459,7 @@ void BrivoFolderTreeView::syncChildren(QTreeWidgetItem* node)
         return;
     const ItemIdList folder = record->pidlFq;
     QList<ItemIdList> now = ShellNamespace::enumerate(folder, BranchFlags);
-    std::stable_sort(now.begin(), now.end(), [&](const ItemIdList& a, const ItemIdList& b) {
-        return ShellNamespace::compare(folder, a, b) < 0;
-    });
+    ShellNamespace::sortChildren(folder, now);
     QHash<QByteArray, QTreeWidgetItem*> kept;
     for (int i = node->childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* child = node->child(i);
@@ -528,8 +548,11 @@ void BrivoFolderTreeView::onMousePress(const QPoint& at)
 bool BrivoFolderTreeView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TV1->viewport()) {
-        if (event->type() == QEvent::Show && m_nodesUndrawn) {
-            showAllNodes();
+        if (event->type() == QEvent::Show) {
+            if (m_nodesUndrawn)
+                showAllNodes();
+            if (m_active && !m_watching)
+                startWatching();
         } else if (event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)

@@ -73,8 +73,11 @@ private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const platform::ItemIdList& pidlFq, const platform::ItemIdList& rel, int at = -1);
     void showNode(QTreeWidgetItem* item);
     void showAllNodes();
+    void setWatched(QTreeWidgetItem* item, bool watched);
+    void startWatching();
     void loadBranch(QTreeWidgetItem* item);
     void removeChildren(QTreeWidgetItem* item);
+    void clearNodes();
     const cPidl* recordOf(const QTreeWidgetItem* item) const;
     quint32 attributesOf(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* findChildNamed(QTreeWidgetItem* node, const QString& name, bool load);
@@ -106,4 +109,5 @@ private:
     bool m_pressedEmpty = false;
     bool m_active = false;
     bool m_nodesUndrawn = false;
+    bool m_watching = false; // its open folders are watched from the first time it shows
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -426,10 +427,24 @@ ItemIdList ShellNamespace::childByName(const ItemIdList& folder, const QString& 
     return {};
 }
 
-int ShellNamespace::compare(const ItemIdList& folder, const ItemIdList& a, const ItemIdList& b)
+namespace {
+
+// A child with the name it sorts by; volumes sort by their mount point and need none.
+struct SortedChild {
+    ItemIdList child;
+    QString name;
+};
+
+SortedChild sortedChild(const ItemIdList& folder, const ItemIdList& child)
 {
-    const ItemIdList::Item x = a.item(0);
-    const ItemIdList::Item y = b.item(0);
+    const bool named = child.item(0).kind != ItemKind::Volume;
+    return {child, named ? ShellNamespace::displayName(ItemIdList::join(folder, child), SHGDN_INFOLDER) : QString()};
+}
+
+int compareSorted(const SortedChild& a, const SortedChild& b)
+{
+    const ItemIdList::Item x = a.child.item(0);
+    const ItemIdList::Item y = b.child.item(0);
     if (kindRank(x.kind) != kindRank(y.kind))
         return kindRank(x.kind) < kindRank(y.kind) ? -1 : 1;
     if (x.kind == ItemKind::Volume) {
@@ -437,10 +452,28 @@ int ShellNamespace::compare(const ItemIdList& folder, const ItemIdList& a, const
             return x.data == "/" ? -1 : 1;
         return x.data < y.data ? -1 : (x.data == y.data ? 0 : 1);
     }
-    const QString nx = displayName(ItemIdList::join(folder, a), SHGDN_INFOLDER);
-    const QString ny = displayName(ItemIdList::join(folder, b), SHGDN_INFOLDER);
-    const int byCase = nx.compare(ny, Qt::CaseInsensitive);
-    return byCase != 0 ? (byCase < 0 ? -1 : 1) : (nx < ny ? -1 : (nx == ny ? 0 : 1));
+    const int byCase = a.name.compare(b.name, Qt::CaseInsensitive);
+    return byCase != 0 ? (byCase < 0 ? -1 : 1) : (a.name < b.name ? -1 : (a.name == b.name ? 0 : 1));
+}
+
+} // namespace
+
+int ShellNamespace::compare(const ItemIdList& folder, const ItemIdList& a, const ItemIdList& b)
+{
+    return compareSorted(sortedChild(folder, a), sortedChild(folder, b));
+}
+
+void ShellNamespace::sortChildren(const ItemIdList& folder, QList<ItemIdList>& children)
+{
+    // Each display name is worked out once, not at every comparison: a big folder sorts fast.
+    QList<SortedChild> keyed;
+    keyed.reserve(children.size());
+    for (const ItemIdList& child : children)
+        keyed.append(sortedChild(folder, child));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const SortedChild& a, const SortedChild& b) { return compareSorted(a, b) < 0; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        children[i] = keyed[i].child;
 }
 
 quint32 ShellNamespace::attributesOfPath(const QByteArray& path, quint32 mask)

@@ -44,6 +44,8 @@ public:
     static ItemIdList childByName(const ItemIdList& folder, const QString& name);
     // The shell's order of two children (one-item lists) of a folder: <0, 0, >0.
     static int compare(const ItemIdList& folder, const ItemIdList& a, const ItemIdList& b);
+    // Sorts children (one-item lists) of a folder into that order, stable.
+    static void sortChildren(const ItemIdList& folder, QList<ItemIdList>& children);
 
     // Shell attribute flags (SFGAO_*) of an item; only the bits in mask are worked out.
     static quint32 attributes(const ItemIdList& list, quint32 mask = 0xFFFFFFFF);

@@ -2,6 +2,7 @@
 #include "foldertree/BrivoFolderTreeView.h"
 
 #include "platform/shell/FileOperation.h"
+#include "platform/shell/ShellChangeHub.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
 #include "shellnotify/BrivoShellNotify.h"
@@ -265,6 +266,33 @@ TEST(BrivoFolderTreeViewHidden, NodesAreDrawnWhenTheTreeShows)
     EXPECT_EQ(leaf->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
     EXPECT_FALSE(parent->icon(0).isNull());
     tree.Terminate();
+}
+
+// A hidden tree watches none of its open folders (watching a big folder can take the kernel long);
+// from its first showing it watches them and reads them afresh, so nothing made meanwhile is missed.
+TEST(BrivoFolderTreeViewHidden, OpenFoldersAreWatchedFromTheFirstShow)
+{
+    QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-tree-XXXXXX")};
+    const QByteArray path = QFile::encodeName(dir.path());
+    ShellChangeHub& hub = ShellChangeHub::instance();
+    BrivoFolderTreeView tree;
+    tree.Activate();
+    tree.SetSelFolder(dir.path());
+    QTreeWidgetItem* node = tree.GetTv()->currentItem();
+    ASSERT_NE(node, nullptr);
+    tree.GetTv()->expandItem(node);
+    EXPECT_FALSE(hub.isWatched(path));
+    QDir().mkpath(dir.path() + "/made-while-hidden");
+
+    tree.resize(280, 420);
+    tree.show();
+    EXPECT_TRUE(hub.isWatched(path));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return childTexts(node).contains(QStringLiteral("made-while-hidden")); }, 20000));
+    QDir().mkpath(dir.path() + "/made-while-shown");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return childTexts(node).contains(QStringLiteral("made-while-shown")); }, 20000));
+
+    tree.Terminate();
+    EXPECT_FALSE(hub.isWatched(path));
 }
 
 } // namespace

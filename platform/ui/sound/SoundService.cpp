@@ -1,37 +1,32 @@
 #include "platform/ui/sound/SoundService.h"
 
-#include <QAudioDevice>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include "platform/core/SystemFolders.h"
+
+#include <QLibrary>
 
 namespace platform {
+namespace {
+
+// A function of the sound module; null when the module is missing.
+template <typename Function>
+Function moduleFunction(const char* name)
+{
+    static QLibrary module(SystemFolder() + QStringLiteral("libduopane-sound.so"));
+    return reinterpret_cast<Function>(module.resolve(name));
+}
+
+} // namespace
 
 int WaveOutputDeviceCount()
 {
-    return int(QMediaDevices::audioOutputs().size());
+    static const auto count = moduleFunction<int (*)()>("duopaneWaveOutputDeviceCount");
+    return count ? count() : 0;
 }
 
 bool PlaySoundFile(const QString& path)
 {
-    if (WaveOutputDeviceCount() == 0 || !QFileInfo(path).isFile() || !QCoreApplication::instance())
-        return false;
-    // The effect lives until it has played or failed, then goes.
-    auto* effect = new QSoundEffect(QCoreApplication::instance());
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-        if (!effect->isPlaying())
-            effect->deleteLater();
-    });
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-        if (effect->status() == QSoundEffect::Error)
-            effect->deleteLater();
-        else if (effect->status() == QSoundEffect::Ready)
-            effect->play();
-    });
-    effect->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    return true;
+    static const auto play = moduleFunction<bool (*)(const QString&)>("duopanePlaySoundFile");
+    return play && play(path);
 }
 
 } // namespace platform
