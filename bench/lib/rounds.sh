@@ -10,8 +10,9 @@
 # A run function may set `took` to the seconds it measured itself (a program that times its own
 # work, a probe that waits for a window); otherwise the clock around the call counts. The side
 # that goes first alternates, so neither always runs warm or after the other's write-back. At
-# least three rounds run, five when a median is under a second, where one disturbance weighs
-# more; the medians are the figures. Each round's times go to stderr.
+# least three rounds run, nine when a median is under a second, where one disturbance weighs
+# more (five still let two runs of a tenth of a second move a figure by a fifth); the medians are
+# the figures. Each round's times go to stderr.
 
 export LC_NUMERIC=C # seconds with a decimal point, for bc and printf
 elapsed() { echo "$2 - $1" | bc -l; }
@@ -43,8 +44,8 @@ bench_rounds() { # name target [least rounds]
   while ((round < rounds)); do
     if ((round % 2 == 0)); then timed_run ours; timed_run peer; else timed_run peer; timed_run ours; fi
     ((++round))
-    if ((round == rounds && rounds < 5)) && { under_a_second "${times_ours[@]}" || under_a_second "${times_peer[@]}"; }; then
-      rounds=5
+    if ((round == rounds && rounds < 9)) && { under_a_second "${times_ours[@]}" || under_a_second "${times_peer[@]}"; }; then
+      rounds=9
     fi
   done
   echo "$name ours: ${times_ours[*]}  peer: ${times_peer[*]}" >&2
