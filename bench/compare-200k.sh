@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Comparing two trees of 200,000 files each (half identical, a quarter newer on the left, a quarter
 # found on one side only) in the comparator window until its lists are filled, against find
-# walking both trees and against rsync itemizing the differences in a dry run. The sides take turns
-# going first; each figure is the median of the rounds.
+# walking both trees and against rsync itemizing the differences in a dry run.
 set -euo pipefail
+source "$(dirname "$0")/lib/rounds.sh"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DUOPANE_BUILD:-$top/build}"
 bench_bin="$build/bin/compare-bench"
 [ -x "$bench_bin" ] || cmake --build "$build" --target compare-bench >/dev/null
-rounds="${DUOPANE_BENCH_ROUNDS:-3}"
 scratch="$(mktemp -d "${DUOPANE_BENCH_DIR:-/var/tmp}/compare-bench.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -34,37 +33,12 @@ for i in range(200000):
         os.utime(path, (stamp, stamp))
 PY
 
-now() { date +%s.%N; }
-seconds() { # command... : its wall time, output dropped
-  local t0
-  t0=$(now)
-  "$@" >/dev/null
-  echo "$(now) - $t0" | bc -l
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-report() { # name ours peer target
-  printf 'BENCH %s ours=%.3f peer=%.3f ratio=%.3f target=%s\n' "$1" "$2" "$3" "$(echo "$2 / $3" | bc -l)" "$4"
-}
-
-ours() { "$bench_bin" "$scratch/left" "$scratch/right"; }
-walk() { find "$scratch/left" "$scratch/right" -printf '%P %T@\n'; }
-itemize() { rsync -rn --itemize-changes "$scratch/left/" "$scratch/right/"; }
-
 # The result must be right before it is timed: missing 50,000 each way, 50,000 newer on the left,
 # 100,000 identical.
-counts="$(ours)"
+counts="$("$bench_bin" "$scratch/left" "$scratch/right")"
 [ "$counts" = "50000 50000 50000 0 100000 100000" ] || { echo "comparator listed: $counts" >&2; exit 1; }
-walk >/dev/null
-itemize >/dev/null
-
-ours_runs=(); find_runs=(); rsync_runs=()
-for round in $(seq "$rounds"); do
-  if [ $((round % 2)) -eq 1 ]; then
-    ours_runs+=("$(seconds ours)"); find_runs+=("$(seconds walk)"); rsync_runs+=("$(seconds itemize)")
-  else
-    rsync_runs+=("$(seconds itemize)"); find_runs+=("$(seconds walk)"); ours_runs+=("$(seconds ours)")
-  fi
-done
-ours_time="$(printf '%s\n' "${ours_runs[@]}" | median)"
-report compare-200k "$ours_time" "$(printf '%s\n' "${find_runs[@]}" | median)" 1.5
-report compare-200k-rsync "$ours_time" "$(printf '%s\n' "${rsync_runs[@]}" | median)" 1.0
+run_ours() { "$bench_bin" "$scratch/left" "$scratch/right" >/dev/null; }
+run_peer() { find "$scratch/left" "$scratch/right" -printf '%P %T@\n' >/dev/null; }
+bench_rounds compare-200k 1.5
+run_peer() { rsync -rn --itemize-changes "$scratch/left/" "$scratch/right/" >/dev/null; }
+bench_rounds compare-200k-rsync 1.0

@@ -11,15 +11,29 @@
 # work, a probe that waits for a window); otherwise the clock around the call counts. The side
 # that goes first alternates, so neither always runs warm or after the other's write-back. At
 # least three rounds run, nine when a median is under a second, where one disturbance weighs
-# more (five still let two runs of a tenth of a second move a figure by a fifth); the medians are
-# the figures. Each round's times go to stderr.
+# more. Each round's times go to stderr.
+#
+# The figure is each side's fastest run: on a shared virtual machine the same run takes one of two
+# times some 40 % apart, in spells of seconds, so medians of nine rounds still moved a figure by
+# a quarter between two runs of bench/run-all, and the fastest runs by under a tenth. The medians
+# are reported beside it.
 
 export LC_NUMERIC=C # seconds with a decimal point, for bc and printf
 elapsed() { echo "$2 - $1" | bc -l; }
 median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
+fastest() { printf '%s\n' "$@" | sort -g | head -1; }
+ratio() { echo "$1 / $2" | bc -l; }
 
-report() { # name ours peer target
-  printf 'BENCH %s ours=%.3f peer=%.3f ratio=%.3f target=%s\n' "$1" "$2" "$3" "$(echo "$2 / $3" | bc -l)" "$4"
+# report NAME TARGET "OURS TIMES" "PEER TIMES": the BENCH line of one figure.
+report() {
+  local name=$1 target=$2 ours peer ours_median peer_median
+  read -ra ours <<< "$3"
+  read -ra peer <<< "$4"
+  ours_median=$(median "${ours[@]}")
+  peer_median=$(median "${peer[@]}")
+  printf 'BENCH %s ours=%.3f peer=%.3f ratio=%.3f target=%s median-ours=%.3f median-peer=%.3f median-ratio=%.3f\n' \
+    "$name" "$(fastest "${ours[@]}")" "$(fastest "${peer[@]}")" "$(ratio "$(fastest "${ours[@]}")" "$(fastest "${peer[@]}")")" \
+    "$target" "$ours_median" "$peer_median" "$(ratio "$ours_median" "$peer_median")"
 }
 
 defined() { declare -F "$1" >/dev/null; }
@@ -49,7 +63,7 @@ bench_rounds() { # name target [least rounds]
     fi
   done
   echo "$name ours: ${times_ours[*]}  peer: ${times_peer[*]}" >&2
-  report "$name" "$(median "${times_ours[@]}")" "$(median "${times_peer[@]}")" "$target"
+  report "$name" "$target" "${times_ours[*]}" "${times_peer[*]}"
 }
 
 under_a_second() { (($(echo "$(median "$@") < 1" | bc -l))); }
