@@ -10,29 +10,32 @@
 # A run function may set `took` to the seconds it measured itself (a program that times its own
 # work, a probe that waits for a window); otherwise the clock around the call counts. The side
 # that goes first alternates, so neither always runs warm or after the other's write-back. At
-# least three rounds run, nine when a median is under a second, where one disturbance weighs
+# least five rounds run, nine when a median is under a second, where one disturbance weighs
 # more. Each round's times go to stderr.
 #
-# The figure is each side's fastest run: on a shared virtual machine the same run takes one of two
-# times some 40 % apart, in spells of seconds, so medians of nine rounds still moved a figure by
-# a quarter between two runs of bench/run-all, and the fastest runs by under a tenth. The medians
-# are reported beside it.
+# The figure is the ratio of each side's first quartile, the run a quarter of the way up from the
+# fastest (the second of five, the third of nine): on a shared virtual machine the same run takes
+# one of two times some 40 % apart, in spells of seconds, and now and then three times as long, so
+# medians of nine rounds still moved a figure by a quarter between two runs of bench/run-all; the
+# fastest run alone moved with one lucky round. The medians are reported beside it.
 
 export LC_NUMERIC=C # seconds with a decimal point, for bc and printf
 elapsed() { echo "$2 - $1" | bc -l; }
 median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
-fastest() { printf '%s\n' "$@" | sort -g | head -1; }
+first_quartile() { printf '%s\n' "$@" | sort -g | sed -n "$(($# / 4 + 1))p"; }
 ratio() { echo "$1 / $2" | bc -l; }
 
 # report NAME TARGET "OURS TIMES" "PEER TIMES": the BENCH line of one figure.
 report() {
-  local name=$1 target=$2 ours peer ours_median peer_median
+  local name=$1 target=$2 ours peer ours_quartile peer_quartile ours_median peer_median
   read -ra ours <<< "$3"
   read -ra peer <<< "$4"
+  ours_quartile=$(first_quartile "${ours[@]}")
+  peer_quartile=$(first_quartile "${peer[@]}")
   ours_median=$(median "${ours[@]}")
   peer_median=$(median "${peer[@]}")
   printf 'BENCH %s ours=%.3f peer=%.3f ratio=%.3f target=%s median-ours=%.3f median-peer=%.3f median-ratio=%.3f\n' \
-    "$name" "$(fastest "${ours[@]}")" "$(fastest "${peer[@]}")" "$(ratio "$(fastest "${ours[@]}")" "$(fastest "${peer[@]}")")" \
+    "$name" "$ours_quartile" "$peer_quartile" "$(ratio "$ours_quartile" "$peer_quartile")" \
     "$target" "$ours_median" "$peer_median" "$(ratio "$ours_median" "$peer_median")"
 }
 
@@ -53,7 +56,7 @@ timed_run() {
 }
 
 bench_rounds() { # name target [least rounds]
-  local name=$1 target=$2 rounds=${3:-3} round=0
+  local name=$1 target=$2 rounds=${3:-5} round=0
   times_ours=(); times_peer=()
   while ((round < rounds)); do
     if ((round % 2 == 0)); then timed_run ours; timed_run peer; else timed_run peer; timed_run ours; fi
