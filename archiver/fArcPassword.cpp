@@ -69,10 +69,10 @@ std::optional<QString> fArcPassword::Ask(const QString& prompt)
 
 namespace {
 
-// The running program's masked input box questions (an archiver library asking for the password
+// The running program's archive password questions (an archiver library asking for the password
 // of an encrypted member) are answered by this window.
 [[maybe_unused]] const bool routed = [] {
-    platform::WidgetPromptService::SetPasswordWindow([](const platform::Question& question) {
+    platform::WidgetPromptService::SetArchivePasswordWindow([](const platform::Question& question) {
         const std::optional<QString> password = fArcPassword::Ask(question.text);
         return password ? platform::Answer {1, *password} : platform::Answer {2, {}};
     });

@@ -17,7 +17,7 @@ void warn(const QString& text)
 // The password question; empty when cancelled or left empty.
 QString askPassword()
 {
-    return platform::InputBox(QStringLiteral("Password"), QStringLiteral("Password"), {}, true).value_or(QString());
+    return platform::ArchivePasswordBox(QStringLiteral("Password")).value_or(QString());
 }
 
 } // namespace

@@ -36,8 +36,7 @@ public:
     void Close() override {}
     std::optional<QString> Password(const QString& memberName) override
     {
-        return platform::InputBox(QStringLiteral("Enter the password for %1").arg(memberName),
-            QStringLiteral("Password"), {}, true);
+        return platform::ArchivePasswordBox(QStringLiteral("Enter the password for %1").arg(memberName));
     }
 };
 

@@ -60,7 +60,9 @@ int SystemMessageBox(const QString& text, const QString& title, quint32 style)
     return ask(q).choice;
 }
 
-std::optional<QString> InputBox(const QString& text, const QString& title, const QString& initial, bool password)
+namespace {
+
+Question inputQuestion(const QString& text, const QString& title, const QString& initial, bool password)
 {
     Question question;
     question.kind = QuestionKind::InputBox;
@@ -70,10 +72,29 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
         question.details.insert(QStringLiteral("default"), initial);
     if (password)
         question.details.insert(QStringLiteral("password"), true);
+    return question;
+}
+
+std::optional<QString> typedText(const Question& question)
+{
     const Answer answer = ask(question);
     if (answer.choice != 1)
         return std::nullopt;
     return answer.value.toString();
+}
+
+} // namespace
+
+std::optional<QString> InputBox(const QString& text, const QString& title, const QString& initial, bool password)
+{
+    return typedText(inputQuestion(text, title, initial, password));
+}
+
+std::optional<QString> ArchivePasswordBox(const QString& text)
+{
+    Question question = inputQuestion(text, QStringLiteral("Password"), {}, true);
+    question.details.insert(QStringLiteral("archivePassword"), true);
+    return typedText(question);
 }
 
 int ShowModal(QObject* window, const QString& title, std::function<int()> run)

@@ -61,5 +61,8 @@ int ShowModal(QObject* window, const QString& title, std::function<int()> run);
 // The input box: the typed text, or nothing when cancelled. A password box hides what is typed.
 std::optional<QString> InputBox(const QString& text, const QString& title, const QString& initial = {},
                                 bool password = false);
+// The password of an archive or of one of its members: a masked input box titled "Password" that
+// the running program answers with its archive password window.
+std::optional<QString> ArchivePasswordBox(const QString& text);
 
 } // namespace platform

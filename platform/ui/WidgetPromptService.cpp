@@ -160,18 +160,17 @@ Answer WidgetPromptService::systemMessageBox(const Question& question)
     return dismissedAnswer(question);
 }
 
-void WidgetPromptService::SetPasswordWindow(PasswordWindow window)
+void WidgetPromptService::SetArchivePasswordWindow(PasswordWindow window)
 {
     passwordWindow() = std::move(window);
 }
 
 Answer WidgetPromptService::inputBox(const Question& question)
 {
-    const bool password = question.details.value("password").toBool();
-    if (password && passwordWindow())
+    if (question.details.value("archivePassword").toBool() && passwordWindow())
         return passwordWindow()(question);
+    const bool password = question.details.value("password").toBool();
     bool ok = false;
-    // Without a password window of their own, archivers ask through the same box, masked.
     const auto echo = password ? QLineEdit::Password : QLineEdit::Normal;
     const QString text = QInputDialog::getText(owner(), question.title, question.text, echo,
                                                question.details.value("default").toString(), &ok);

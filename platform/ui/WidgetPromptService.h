@@ -11,10 +11,10 @@ class WidgetPromptService : public PromptService {
 public:
     Answer ask(const Question& question) override;
 
-    // A component's own window for masked input box questions (passwords); without one they
-    // get the plain input box.
+    // A component's own window for archive password questions (ArchivePasswordBox); without
+    // one they get the plain input box, masked, as every other password question does.
     using PasswordWindow = std::function<Answer(const Question&)>;
-    static void SetPasswordWindow(PasswordWindow window);
+    static void SetArchivePasswordWindow(PasswordWindow window);
 
 private:
     static Answer messageBox(const Question& question);

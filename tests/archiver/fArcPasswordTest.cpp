@@ -7,8 +7,11 @@
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace duopane::test;
 using platform::QuestionKind;
@@ -128,6 +131,27 @@ TEST_F(ArchivePasswordTest, ACancelledWindowSkipsTheMember)
     EXPECT_EQ(m_driver.ReturnCode(), 0x8007);
     EXPECT_EQ(m_driver.ErrString(), QStringLiteral("Skipped extraction by user request"));
     EXPECT_FALSE(exists(QStringLiteral("out/secret.txt")));
+}
+
+// Another password question of the program (a network drive's) is no archive's: it gets the plain
+// masked box with its own title, never the archive password window.
+TEST_F(ArchivePasswordTest, OtherPasswordQuestionsGetThePlainMaskedBox)
+{
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QString title;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            echo = dialog->textEchoMode();
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    close.start(10);
+    EXPECT_FALSE(platform::InputBox(QStringLiteral("Password for //server/share"), QStringLiteral("Connect Network Drive"),
+                                    {}, true));
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_EQ(title, QStringLiteral("Connect Network Drive"));
 }
 
 } // namespace
