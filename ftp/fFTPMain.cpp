@@ -358,7 +358,7 @@ void fFTPMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     m_shellLink->Activate();
     UpdateCommands(false);
-    m_session->Command().BeginCommand(TransferKind::None);
+    m_session->Command().BeginCommand();
     m_session->Command().EndCommand(CommandState::Succeeded);
 }
 

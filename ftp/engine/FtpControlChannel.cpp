@@ -19,13 +19,12 @@ FtpControlChannel::FtpControlChannel(FtpEngineHost& host, QObject* parent)
     });
 }
 
-void FtpControlChannel::BeginCommand(TransferKind kind)
+void FtpControlChannel::BeginCommand()
 {
     if (m_state == CommandState::Closing) {
         m_host.UnloadWindow();
         return;
     }
-    m_kind = kind;
     m_state = CommandState::Pending;
     Touch();
 }
@@ -95,10 +94,6 @@ void FtpControlChannel::dataArrival()
 void FtpControlChannel::HandleReply(const QString& line)
 {
     const FtpReply reply = FtpReply::FromLine(line);
-    if (reply.IsFinal()) {
-        m_lastReply = line;
-        m_lastReplyCode = reply.code;
-    }
     LogLine(reply.code == 332 || reply.IsError() ? FtpLogColour::Red : FtpLogColour::Black, line);
     if (reply.IsFinal())
         emit Replied(reply);

@@ -20,12 +20,9 @@ public:
     platform::WinsockControl& Winsock1() { return m_winsock1; }
 
     CommandState State() const { return m_state; }
-    TransferKind Kind() const { return m_kind; }
     const QString& LastCommand() const { return m_lastCommand; }
-    const QString& LastReply() const { return m_lastReply; }
-    int LastReplyCode() const { return m_lastReplyCode; }
 
-    void BeginCommand(TransferKind kind);
+    void BeginCommand();
     void EndCommand(CommandState state);
     // Connects to the server; false when the connection cannot even be started.
     bool Open(const QString& host, quint16 port);
@@ -63,10 +60,7 @@ private:
     platform::WinsockControl m_winsock1;
     FtpReplyReader m_reader;
     CommandState m_state = CommandState::Succeeded;
-    TransferKind m_kind = TransferKind::None;
     QString m_lastCommand;
-    QString m_lastReply;
-    int m_lastReplyCode = 0;
     QElapsedTimer m_clock;
     double m_lastActivity = 0;
 };

@@ -81,13 +81,13 @@ void FtpSession::abortAll(CommandState outcome)
     m_command.EndCommand(outcome);
 }
 
-bool FtpSession::run(std::unique_ptr<FtpOperation> operation, TransferKind kind, bool needsConnection)
+bool FtpSession::run(std::unique_ptr<FtpOperation> operation, bool needsConnection)
 {
     if (m_command.State() == CommandState::Closing) {
         m_host.UnloadWindow();
         return false;
     }
-    m_command.BeginCommand(kind);
+    m_command.BeginCommand();
     // A connection the server has closed takes no more commands.
     if (needsConnection && !IsConnected()) {
         m_command.EndCommand(CommandState::Failed);
@@ -204,13 +204,13 @@ void FtpSession::StopTransfer(CommandState outcome)
 
 void FtpSession::FailCommand()
 {
-    m_command.BeginCommand(TransferKind::None);
+    m_command.BeginCommand();
     m_command.EndCommand(CommandState::Failed);
 }
 
 bool FtpSession::LogOn()
 {
-    return run(std::make_unique<FtpLogOnOperation>(*this), TransferKind::None, false);
+    return run(std::make_unique<FtpLogOnOperation>(*this), false);
 }
 
 void FtpSession::LoggedOn(const QString& startFolder)
@@ -249,22 +249,22 @@ bool FtpSession::AbortCommand()
 
 bool FtpSession::RunCommand(const QString& line)
 {
-    return run(std::make_unique<FtpCommandOperation>(*this, line), TransferKind::None);
+    return run(std::make_unique<FtpCommandOperation>(*this, line));
 }
 
 bool FtpSession::Transfer(TransferKind kind, const QString& command)
 {
-    return run(std::make_unique<FtpTransferOperation>(*this, kind, command), kind);
+    return run(std::make_unique<FtpTransferOperation>(*this, kind, command));
 }
 
 bool FtpSession::FetchListing(const QString& key)
 {
-    return run(std::make_unique<FtpListOperation>(*this, key), TransferKind::Listing);
+    return run(std::make_unique<FtpListOperation>(*this, key));
 }
 
 bool FtpSession::ChangeFolder(const QString& folder)
 {
-    return run(std::make_unique<FtpCwdOperation>(*this, folder), TransferKind::None);
+    return run(std::make_unique<FtpCwdOperation>(*this, folder));
 }
 
 bool FtpSession::SendKeepAlive()
@@ -296,7 +296,7 @@ bool FtpSession::RenameItem(const QString& name)
     m_host.ShowStatus(QStringLiteral("Renaming..."), 1);
     if (!IsConnected() || name.isEmpty())
         return false;
-    return run(std::make_unique<FtpRenameOperation>(*this, name), TransferKind::None);
+    return run(std::make_unique<FtpRenameOperation>(*this, name));
 }
 
 bool FtpSession::DeleteItems(const QList<int>& selected)
@@ -317,5 +317,5 @@ bool FtpSession::DeleteItems(const QList<int>& selected)
         else
             files.append(m_currentFolder + shown->FileName(index));
     }
-    return run(std::make_unique<FtpDeleteTreeOperation>(*this, files, folders), TransferKind::None);
+    return run(std::make_unique<FtpDeleteTreeOperation>(*this, files, folders));
 }

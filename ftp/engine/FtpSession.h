@@ -102,7 +102,7 @@ private:
         bool sub = false;
     };
 
-    bool run(std::unique_ptr<FtpOperation> operation, TransferKind kind, bool needsConnection = true);
+    bool run(std::unique_ptr<FtpOperation> operation, bool needsConnection = true);
     FtpOperation* top() const;
     // Takes the operation and those above it off the stack; they are deleted once no wait runs.
     void retire(std::size_t from);

@@ -74,8 +74,11 @@ void FtpTransferOperation::preparingReply(const FtpReply& reply)
 void FtpTransferOperation::passiveReply(const FtpReply& reply)
 {
     const mFTPMain::PassiveAddress address = mFTPMain::ParsePassiveReply(reply.text);
-    if (!address.valid)
+    // An address we cannot read leaves nothing to wait for.
+    if (!address.valid) {
+        end(CommandState::Failed);
         return;
+    }
     m_state = State::Connecting;
     m_session.Data().ConnectTo(address.host, address.port);
 }

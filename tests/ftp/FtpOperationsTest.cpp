@@ -210,3 +210,15 @@ TEST(FtpOperations, ARefusedPortLeavesNoDataConnectionWaiting)
     EXPECT_FALSE(server.received.contains("LIST"));
     EXPECT_FALSE(client.session.IsBusy());
 }
+
+TEST(FtpOperations, APassiveReplyWithoutAnAddressEndsTheTransfer)
+{
+    ScriptedFtpServer server;
+    server.on("PASV", [&](const QString&) { server.reply("227 Entering Passive Mode (somewhere).\r\n"); });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    EXPECT_EQ(client.list("/"), nullptr);
+    EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
+    EXPECT_FALSE(server.received.contains("LIST"));
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
