@@ -1,9 +1,7 @@
 #include "platform/browser/WebPageFactory.h"
 
 #include "platform/browser/TextPage.h"
-#include "platform/core/SystemFolders.h"
-
-#include <QLibrary>
+#include "platform/core/ModuleFunction.h"
 
 namespace platform {
 
@@ -16,9 +14,7 @@ CreateFunction engineFactory()
     static CreateFunction factory = [] {
         if (qEnvironmentVariableIsSet("DUOPANE_NO_WEB_ENGINE"))
             return CreateFunction(nullptr);
-        QLibrary module(SystemFolder() + QStringLiteral("libduopane-webpage.so"));
-        module.setLoadHints(QLibrary::PreventUnloadHint);
-        return reinterpret_cast<CreateFunction>(module.resolve("duopaneCreateWebPage"));
+        return reinterpret_cast<CreateFunction>(ModuleFunction(QStringLiteral("libduopane-webpage.so"), "duopaneCreateWebPage"));
     }();
     return factory;
 }

@@ -1,31 +1,26 @@
 #include "platform/ui/sound/SoundService.h"
 
-#include "platform/core/SystemFolders.h"
-
-#include <QLibrary>
+#include "platform/core/ModuleFunction.h"
 
 namespace platform {
 namespace {
 
-// A function of the sound module; null when the module is missing.
-template <typename Function>
-Function moduleFunction(const char* name)
+QFunctionPointer soundFunction(const char* name)
 {
-    static QLibrary module(SystemFolder() + QStringLiteral("libduopane-sound.so"));
-    return reinterpret_cast<Function>(module.resolve(name));
+    return ModuleFunction(QStringLiteral("libduopane-sound.so"), name);
 }
 
 } // namespace
 
 int WaveOutputDeviceCount()
 {
-    static const auto count = moduleFunction<int (*)()>("duopaneWaveOutputDeviceCount");
+    static const auto count = reinterpret_cast<int (*)()>(soundFunction("duopaneWaveOutputDeviceCount"));
     return count ? count() : 0;
 }
 
 bool PlaySoundFile(const QString& path)
 {
-    static const auto play = moduleFunction<bool (*)(const QString&)>("duopanePlaySoundFile");
+    static const auto play = reinterpret_cast<bool (*)(const QString&)>(soundFunction("duopanePlaySoundFile"));
     return play && play(path);
 }
 
