@@ -18,7 +18,6 @@ public:
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
-    QString ListFile() const { return m_listFile; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;

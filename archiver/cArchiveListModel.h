@@ -23,7 +23,6 @@ public:
     // The columns for a kind bit, created in the list's order and then thinned by kind.
     void SetKind(qint32 kind);
     QList<Column> Columns() const { return m_columns; }
-    int ColumnOf(Column column) const { return int(m_columns.indexOf(column)); }
     // The column's header text and the text whose width (times the factor) makes its width.
     static QString HeaderText(Column column, qint32 kind);
     static QString MeasureText(Column column);

@@ -3,8 +3,8 @@
 #include "ui_fArcPack.h"
 
 #include "archiver/ZipRunWindows.h"
-#include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/mArcEdit.h"
 #include "archiver/engine/mUnPack.h"
 #include "archiver/engine/mZip.h"
 #include "archiver/fSelect.h"
@@ -12,7 +12,6 @@
 #include "common/ui/mmWindow.h"
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
-#include "platform/prompt/SystemMessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,11 +40,6 @@ const PackerKind* packerOf(qint32 bit)
         if (p.bit == bit)
             return &p;
     return nullptr;
-}
-
-void warn(const QString& text, const QString& title)
-{
-    platform::SystemMessageBox(text, title, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 } // namespace
@@ -268,20 +262,10 @@ bool fArcPack::runDriver(qint32 kind, const QString& command, bool markFolders, 
 {
     const QString base = mmFile::AddTrailingSeparator(TheArchiverState().currentFolder);
     const QString folderSuffix = markFolders ? mmFile::Separator(base) : QString();
-    const QString listFile = mUnPack::WriteListFile(mUnPack::PackingList(base, list, folderSuffix));
-    auto driver = CreateArchiverDriver(kind);
-    if (!driver)
+    const QString line = command + QLatin1Char(' ') + mmFile::QuoteIfSpaced(ui->txtArcFile->text()) + QLatin1Char(' ')
+        + mmFile::QuoteIfSpaced(base);
+    if (!mArcEdit::RunListCommand(kind, quint32(winId()), line, mUnPack::PackingList(base, list, folderSuffix), title))
         return false;
-    driver->sethWnd(quint32(winId()));
-    driver->setCursorMode(false);
-    driver->setBackGroundMode(true);
-    driver->setCommandLine(command + QLatin1Char(' ') + mmFile::QuoteIfSpaced(ui->txtArcFile->text())
-        + QLatin1Char(' ') + mmFile::QuoteIfSpaced(base) + QStringLiteral(" @") + listFile);
-    QFile::remove(listFile);
-    if (driver->ReturnCode() != 0) {
-        warn(driver->ErrString(), title);
-        return false;
-    }
     makeCurrent(list);
     return true;
 }

@@ -11,17 +11,15 @@
 
 namespace mArcEdit {
 
-namespace {
-
-// Runs the LHA library on command + " @" + a list file of the lines; a failure is shown in a
-// box with the given title.
-bool runLha(const QString& command, const QString& lines, const QString& title)
+bool RunListCommand(qint32 kind, quint32 owner, const QString& command, const QString& lines, const QString& title)
 {
+    auto driver = CreateArchiverDriver(kind);
+    if (!driver)
+        return false;
     const QString listFile = mUnPack::WriteListFile(lines);
     if (listFile.isEmpty())
         return false;
-    auto driver = CreateArchiverDriver(ArchiverKind::Lha);
-    driver->sethWnd(0);
+    driver->sethWnd(owner);
     driver->setCursorMode(false);
     driver->setBackGroundMode(true);
     driver->setCommandLine(command + QStringLiteral(" @") + listFile);
@@ -30,6 +28,13 @@ bool runLha(const QString& command, const QString& lines, const QString& title)
         return true;
     platform::SystemMessageBox(driver->ErrString(), title, platform::MB_OK | platform::MB_ICONWARNING);
     return false;
+}
+
+namespace {
+
+bool runLha(const QString& command, const QString& lines, const QString& title)
+{
+    return RunListCommand(ArchiverKind::Lha, 0, command, lines, title);
 }
 
 } // namespace

@@ -243,6 +243,17 @@ TEST_F(BrivoFolderTreeViewTest, ScreenshotWithComputerExpanded)
 
 namespace {
 
+// Activates a tree that was never shown and opens the node of a folder in it.
+QTreeWidgetItem* openWhileHidden(BrivoFolderTreeView& tree, const QString& folder)
+{
+    tree.Activate();
+    tree.SetSelFolder(folder);
+    QTreeWidgetItem* node = tree.GetTv()->currentItem();
+    if (node)
+        tree.GetTv()->expandItem(node);
+    return node;
+}
+
 // A tree kept hidden (a panel's, by default) gets its nodes' pictures and child marks when it shows.
 TEST(BrivoFolderTreeViewHidden, NodesAreDrawnWhenTheTreeShows)
 {
@@ -250,11 +261,8 @@ TEST(BrivoFolderTreeViewHidden, NodesAreDrawnWhenTheTreeShows)
     QDir().mkpath(dir.path() + "/parent/child");
     QDir().mkpath(dir.path() + "/leaf");
     BrivoFolderTreeView tree;
-    tree.Activate();
-    tree.SetSelFolder(dir.path());
-    QTreeWidgetItem* node = tree.GetTv()->currentItem();
+    QTreeWidgetItem* node = openWhileHidden(tree, dir.path());
     ASSERT_NE(node, nullptr);
-    tree.GetTv()->expandItem(node);
     QTreeWidgetItem* parent = childNamed(node, QStringLiteral("parent"));
     QTreeWidgetItem* leaf = childNamed(node, QStringLiteral("leaf"));
     ASSERT_NE(parent, nullptr);
@@ -276,11 +284,8 @@ TEST(BrivoFolderTreeViewHidden, OpenFoldersAreWatchedFromTheFirstShow)
     const QByteArray path = QFile::encodeName(dir.path());
     ShellChangeHub& hub = ShellChangeHub::instance();
     BrivoFolderTreeView tree;
-    tree.Activate();
-    tree.SetSelFolder(dir.path());
-    QTreeWidgetItem* node = tree.GetTv()->currentItem();
+    QTreeWidgetItem* node = openWhileHidden(tree, dir.path());
     ASSERT_NE(node, nullptr);
-    tree.GetTv()->expandItem(node);
     EXPECT_FALSE(hub.isWatched(path));
     QDir().mkpath(dir.path() + "/made-while-hidden");
 
