@@ -287,7 +287,9 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     QString one = name;
     if (count == 0)
         count = panel.GetSelectedCount(one);
-    const bool file = count == 1 && fa && mmFile::IsFile(mmFile::AddTrailingSeparator(url) + one);
+    const QString selected = mmFile::AddTrailingSeparator(url) + one;
+    const bool isFile = fa && !one.isEmpty() && mmFile::IsFile(selected);
+    const bool file = count == 1 && isFile;
     enable("mnuFileOperation(0)", count == 1 && fa);
     enable("mnuFileOperation(6)", count > 0 && (fa || !panel.SelFolder_Pidl().isNull()));
     enable("mnuFileOperation(7)", count > 0 && fa);
@@ -298,9 +300,8 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     enable("mnuFileOperation(2)", file);
     enable("mnuCmdCompDir", f0 && f1);
     // Several items are packed; one archive is unpacked.
-    const bool ok = !packBusy() && fa && !one.isEmpty()
-        && (mmFile::IsFolder(mmFile::AddTrailingSeparator(url) + one) || mmFile::IsFile(mmFile::AddTrailingSeparator(url) + one));
-    const bool archive = count == 1 && mmFile::IsArchiveName(mmFile::AddTrailingSeparator(url) + one);
+    const bool ok = !packBusy() && (isFile || (fa && !one.isEmpty() && mmFile::IsFolder(selected)));
+    const bool archive = count == 1 && mmFile::IsArchiveName(selected);
     enable("mnuCmdPack(0)", !archive && count != 0 && ok && pack().CanCreateArchive());
     enable("mnuCmdPack(1)", archive && ok);
 }
