@@ -217,7 +217,6 @@ void FtpSession::LoggedOn(const QString& startFolder)
 {
     m_startFolder = startFolder;
     m_currentFolder = startFolder;
-    m_treeReady = true;
 }
 
 void FtpSession::ResetConnection()
@@ -226,7 +225,6 @@ void FtpSession::ResetConnection()
     m_command.Reset();
     m_currentFolder.clear();
     m_startFolder.clear();
-    m_treeReady = false;
     m_cache.Clear();
 }
 

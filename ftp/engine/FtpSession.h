@@ -42,7 +42,8 @@ public:
     // The connection's folders (keys ending with "/"), and whether listings are fetched yet.
     const QString& CurrentFolder() const override { return m_currentFolder; }
     const QString& StartFolder() const { return m_startFolder; }
-    bool TreeReady() const override { return m_treeReady; }
+    // Logged on: the start folder is known (never empty then).
+    bool TreeReady() const override { return !m_startFolder.isEmpty(); }
     // A command is pending or the data connection is open.
     bool IsBusy() const;
 
@@ -123,5 +124,4 @@ private:
     int m_waits = 0;
     QString m_currentFolder;
     QString m_startFolder;
-    bool m_treeReady = false;
 };
