@@ -72,7 +72,7 @@ fConfig::fConfig(cMailSettings& settings, Tab tab, QWidget* parent)
     ui->txtPOP3CheckTime->setText(QString::number(settings.CheckTime));
     ui->txtPOP3WaitTime->setText(QString::number(settings.WaitTime));
     ui->txtPOP3SoundFile->setText(settings.SoundFile);
-    ui->txtDefEmailClient->setText(settings.DefaultMailClient);
+    ui->txtDefEmailClient->setText(settings.DefaultMailClient());
     fillKeywords(ui->lstSpamSender, settings.SpamSender);
     fillKeywords(ui->lstSpamSubject, settings.SpamSubject);
     ui->tabConfig->setCurrentIndex(tab);
@@ -244,7 +244,7 @@ void fConfig::onOk()
     m_settings.CheckTime = leadingNumber(ui->txtPOP3CheckTime->text());
     m_settings.WaitTime = leadingNumber(ui->txtPOP3WaitTime->text());
     m_settings.SoundFile = ui->txtPOP3SoundFile->text();
-    m_settings.DefaultMailClient = ui->txtDefEmailClient->text();
+    m_settings.SetDefaultMailClient(ui->txtDefEmailClient->text());
     m_settings.ManualChecking = ui->chkPop3ManualCheck->isChecked() ? 1 : 0;
     m_settings.SpamSender = entries(ui->lstSpamSender);
     m_settings.SpamSubject = entries(ui->lstSpamSubject);

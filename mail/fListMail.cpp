@@ -62,7 +62,7 @@ fListMail::fListMail(cMailList& mailList, cMailSettings& settings, fCheckMail& c
     connect(ui->cmdMail_2, &QPushButton::clicked, this, &fListMail::onOpenClient);
     connect(ui->cmdMail_3, &QPushButton::clicked, this, &QDialog::accept);
 
-    ui->cmdMail_2->setEnabled(QFileInfo(m_settings.DefaultMailClient).isFile());
+    ui->cmdMail_2->setEnabled(QFileInfo(m_settings.DefaultMailClient()).isFile());
     ui->cmdMail_3->setFocus();
     mBrivoMailMain::ApplyFont(this, m_settings.FontName);
     Refresh();
@@ -186,8 +186,9 @@ void fListMail::onDeleteSpam()
 
 void fListMail::onOpenClient()
 {
-    if (QFileInfo(m_settings.DefaultMailClient).isFile())
-        QProcess::startDetached(m_settings.DefaultMailClient, {});
+    const QString program = m_settings.DefaultMailClient();
+    if (QFileInfo(program).isFile())
+        QProcess::startDetached(program, {});
 }
 
 void fListMail::onHeaderClicked(int column)

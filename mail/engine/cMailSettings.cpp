@@ -73,8 +73,14 @@ void cMailSettings::Load()
 {
     if (!at(HKEY_CURRENT_USER, AccountsKey, {}, REG_SZ).KeyExists())
         importAccounts();
-    DefaultMailClient = mMailClient::DefaultMailClient();
     read(at(HKEY_CURRENT_USER, AccountsKey, {}, REG_SZ).KeyExists() ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
+}
+
+QString cMailSettings::DefaultMailClient() const
+{
+    if (!m_defaultMailClient)
+        m_defaultMailClient = mMailClient::DefaultMailClient();
+    return *m_defaultMailClient;
 }
 
 void cMailSettings::Save() const

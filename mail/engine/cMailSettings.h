@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The mail monitor's settings: the POP3 accounts, timing, sound, default mail client and spam
 // keywords, kept in the registry under "Config\Email Accounts" of the product key.
 class cMailSettings {
@@ -13,7 +15,6 @@ public:
     static const QString AccountsKey;
 
     cCollect Accounts; // account records (MailAccount::Record), unsorted
-    QString DefaultMailClient;
     QString SoundFile;
     QStringList SpamSender;
     QStringList SpamSubject;
@@ -24,8 +25,7 @@ public:
     QString FontName;
     quint32 FontHandle = 0;
 
-    // First-use import, the default mail client, then the settings of the current user, or of
-    // the machine when the user has none.
+    // First-use import, then the settings of the current user, or of the machine when the user has none.
     void Load();
     // To the current user's branch, then the machine's.
     void Save() const;
@@ -34,11 +34,18 @@ public:
     MailAccount Account(int n) const { return MailAccount::FromRecord(Accounts.Item(n).toString()); }
     void SetAccount(int n, const MailAccount& account) { Accounts.RepIace(n, account.Record()); }
 
+    // The desktop's mail program, asked for on first use: the question starts a process, which
+    // would hold up the main window's start if it came with Load.
+    QString DefaultMailClient() const;
+    void SetDefaultMailClient(const QString& program) { m_defaultMailClient = program; }
+
     // Where the new-mail sound comes from unless the user chose another.
     static QString DefaultSoundFile();
     static QString AccountKey(int n);
 
 private:
+    mutable std::optional<QString> m_defaultMailClient;
+
     void read(quint32 branch);
     void write(quint32 branch) const;
     static void importAccounts();

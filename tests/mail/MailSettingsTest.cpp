@@ -150,8 +150,12 @@ TEST(MailSettings, DefaultMailClientIsTheMailtoHandlersProgram)
     const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     writeFile(apps + "/fakemail.desktop", "[Desktop Entry]\nType=Application\nName=Fake Mail\nExec=\"" + program.toUtf8()
                                               + "\" --compose %u\nMimeType=x-scheme-handler/mailto;\n[Desktop Action x]\nExec=nothing\n");
+    // Settings loaded before the desktop's choice changed still find it: the question waits for first use.
+    cMailSettings loaded;
+    loaded.Load();
     ASSERT_EQ(QProcess::execute("xdg-mime", {"default", "fakemail.desktop", "x-scheme-handler/mailto"}), 0);
     EXPECT_EQ(mMailClient::DefaultMailClient(), program);
+    EXPECT_EQ(loaded.DefaultMailClient(), program);
 
     QFile::remove(program);
     EXPECT_EQ(mMailClient::DefaultMailClient(), "");
