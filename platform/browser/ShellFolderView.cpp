@@ -1,5 +1,7 @@
 #include "platform/browser/ShellFolderView.h"
 
+#include "platform/browser/FolderCellDelegate.h"
+
 #include <QHeaderView>
 #include <QListView>
 #include <QTreeView>
@@ -32,6 +34,7 @@ ShellFolderView::ShellFolderView(QWidget* parent)
         prepare(view);
     m_details->setModel(&m_model);
     m_icons->setModel(&m_model);
+    m_icons->setItemDelegate(m_cells = new FolderCellDelegate(m_icons));
     m_icons->setSelectionModel(m_details->selectionModel());
     // Uniform sizes keep a view of 100,000 rows from measuring each one.
     m_details->setUniformRowHeights(true);
@@ -111,6 +114,7 @@ void ShellFolderView::applyStyle()
     m_icons->setWordWrap(look.mode == QListView::IconMode);
     m_icons->setSpacing(look.mode == QListView::IconMode ? 4 : 1);
     m_icons->setDragDropMode(QAbstractItemView::DragDrop);
+    m_cells->remeasure();
     setCurrentWidget(m_icons);
 }
 
@@ -174,6 +178,8 @@ void ShellFolderView::setLook(const QFont& font, const QColor& background, const
         palette.setColor(QPalette::Text, text);
         view->setPalette(palette);
     }
+    m_cells->remeasure();
+    m_icons->doItemsLayout();
 }
 
 void ShellFolderView::reportSize()

@@ -10,6 +10,8 @@ class QTreeView;
 
 namespace platform {
 
+class FolderCellDelegate;
+
 // The folder view: one folder's items in five styles (0 large icons, 1 details, 2 small icons,
 // 3 list, 4 thumbnails) over one model and one selection, so a style change keeps both. Hosts add
 // their own behaviour (keys, clicks, menus) with event filters on itemView() and its viewport.
@@ -54,6 +56,7 @@ private:
     ShellFolderModel m_model;
     QTreeView* m_details = nullptr;
     QListView* m_icons = nullptr;
+    FolderCellDelegate* m_cells = nullptr;
     int m_style = 3;
 };
 

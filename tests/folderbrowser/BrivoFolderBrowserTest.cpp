@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -274,6 +275,31 @@ TEST_F(BrivoFolderBrowserTest, StatusLineTellsTheSelection)
     EXPECT_EQ(file, QStringLiteral("music"));
     panel.InvertSelection();
     EXPECT_EQ(panel.GetSelectedCount(file), 6);
+}
+
+TEST_F(BrivoFolderBrowserTest, EveryViewStyleShowsNamesWhole)
+{
+    // All items share the size of one measured item; the row measured last is a short name here.
+    const QString longName = QStringLiteral("a-name-far-longer-than-any-other-in-this-folder.txt");
+    const QString medium = QStringLiteral("reports.html");
+    for (const QString& name : {longName, medium, QStringLiteral("zz")})
+        ASSERT_TRUE(writeFile(base + name, "x"));
+    ASSERT_TRUE(open(base));
+    QListView* icons = view().iconView();
+    const auto fits = [&](const QString& name) {
+        return icons->visualRect(view().model().index(row(name), 0)).width() > icons->fontMetrics().horizontalAdvance(name);
+    };
+    // list styles: on one line, whole; icon styles: a name narrower than the cell is not cut
+    const struct {
+        int style;
+        QString name;
+    } cases[] = {{2, longName}, {3, longName}, {0, medium}, {4, medium}};
+    for (const auto& c : cases) {
+        panel.SwitchView(c.style);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fits(c.name); }, 5000))
+            << "style " << c.style << ": " << icons->visualRect(view().model().index(row(c.name), 0)).width() << " px for "
+            << c.name.toStdString();
+    }
 }
 
 TEST_F(BrivoFolderBrowserTest, AFileMadeByAnotherProgramAppearsByItself)
