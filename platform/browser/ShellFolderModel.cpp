@@ -44,6 +44,11 @@ ShellFolderModel::ShellFolderModel(QObject* parent) : QAbstractTableModel(parent
     connect(&m_loader, &FolderLoader::batch, this, &ShellFolderModel::append);
     connect(&m_loader, &FolderLoader::finished, this, &ShellFolderModel::finishLoad);
     connect(&ShellChangeHub::instance(), &ShellChangeHub::changed, this, &ShellFolderModel::onChange);
+    // Changes are applied in batches: an operation on thousands of files in the shown folder
+    // would otherwise re-index the folder once per file.
+    m_changeBatch.setSingleShot(true);
+    m_changeBatch.setInterval(20);
+    connect(&m_changeBatch, &QTimer::timeout, this, &ShellFolderModel::applyChanges);
 }
 
 ShellFolderModel::~ShellFolderModel()
@@ -98,6 +103,8 @@ void ShellFolderModel::clear()
 {
     beginResetModel();
     m_items.clear();
+    m_changedNames.clear();
+    m_changeBatch.stop();
     m_rowOfName.clear();
     m_namesStale = true;
     m_thumbs.clear();
@@ -188,21 +195,41 @@ void ShellFolderModel::onChange(const ShellChange& change)
         reload();
         return;
     }
-    const QString name1 = childName(change.item1);
-    if (change.event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) {
-        if (!name1.isEmpty())
-            removeName(name1);
-        const QString name2 = childName(change.item2);
-        if (!name2.isEmpty())
-            addOrUpdate(name2);
+    const bool rename = change.event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER);
+    if (!rename && !(change.event & (SHCNE_DELETE | SHCNE_RMDIR | SHCNE_CREATE | SHCNE_MKDIR | SHCNE_UPDATEITEM
+                                     | SHCNE_ATTRIBUTES)))
         return;
+    // What a name now is comes from the disk when the batch is applied, so a rename is its old
+    // name gone and its new one there, and the two notices of one change count once.
+    for (const QString& name : {childName(change.item1), rename ? childName(change.item2) : QString()}) {
+        if (!name.isEmpty())
+            m_changedNames.insert(name);
     }
-    if (name1.isEmpty())
-        return;
-    if (change.event & (SHCNE_DELETE | SHCNE_RMDIR))
-        removeName(name1);
-    else if (change.event & (SHCNE_CREATE | SHCNE_MKDIR | SHCNE_UPDATEITEM | SHCNE_ATTRIBUTES))
-        addOrUpdate(name1);
+    if (!m_changedNames.isEmpty() && !m_changeBatch.isActive())
+        m_changeBatch.start();
+}
+
+void ShellFolderModel::applyChanges()
+{
+    const QSet<QString> names = std::exchange(m_changedNames, {});
+    QList<int> goneRows;
+    QList<Item> added;
+    for (const QString& name : names) {
+        const auto entry = ReadFolderEntry(m_path, name);
+        const int row = rowOfName(name); // no row moves before the removals below
+        if (!entry) {
+            if (row >= 0)
+                goneRows.append(row);
+        } else if (row >= 0) {
+            m_items[row] = itemOf(*entry);
+            m_thumbs.remove(name);
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        } else {
+            added.append(itemOf(*entry));
+        }
+    }
+    removeRowsOf(goneRows);
+    insertItems(added);
 }
 
 int ShellFolderModel::rowOfName(const QString& name) const
@@ -217,40 +244,48 @@ int ShellFolderModel::rowOfName(const QString& name) const
     return m_rowOfName.value(name, -1);
 }
 
-void ShellFolderModel::addOrUpdate(const QString& name)
+void ShellFolderModel::removeRowsOf(QList<int> rows)
 {
-    const auto entry = ReadFolderEntry(m_path, name);
-    if (!entry) {
-        removeName(name);
-        return;
+    // From the bottom up, a run of neighbouring rows at a time.
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) - 1)
+            ++j;
+        const int first = rows.at(j), last = rows.at(i);
+        beginRemoveRows({}, first, last);
+        m_items.remove(first, last - first + 1);
+        m_namesStale = true;
+        endRemoveRows();
+        i = j + 1;
     }
-    const int row = rowOfName(name);
-    if (row >= 0) {
-        m_items[row] = itemOf(*entry);
-        m_thumbs.remove(name);
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-        return;
-    }
-    // A new item goes where the current order puts it.
-    const Item item = itemOf(*entry);
-    const auto at = std::lower_bound(m_items.cbegin(), m_items.cend(), item,
-                                     [this](const Item& a, const Item& b) { return lessThan(a, b); });
-    const int pos = int(at - m_items.cbegin());
-    beginInsertRows({}, pos, pos);
-    m_items.insert(pos, item);
-    m_namesStale = true;
-    endInsertRows();
 }
 
-void ShellFolderModel::removeName(const QString& name)
+void ShellFolderModel::insertItems(const QList<Item>& items)
 {
-    const int row = rowOfName(name);
-    if (row < 0)
+    if (items.isEmpty())
         return;
-    beginRemoveRows({}, row, row);
-    m_items.removeAt(row);
-    m_namesStale = true;
-    endRemoveRows();
+    // A few new items go where the current order puts them; many are added at the end and the
+    // folder sorted once (a listing still running is sorted when it ends).
+    if (items.size() > 16 || m_loading) {
+        const int first = int(m_items.size());
+        beginInsertRows({}, first, first + int(items.size()) - 1);
+        m_items.append(items);
+        m_namesStale = true;
+        endInsertRows();
+        if (!m_loading)
+            sort(m_sortColumn, m_sortOrder);
+        return;
+    }
+    for (const Item& item : items) {
+        const auto at = std::lower_bound(m_items.cbegin(), m_items.cend(), item,
+                                         [this](const Item& a, const Item& b) { return lessThan(a, b); });
+        const int pos = int(at - m_items.cbegin());
+        beginInsertRows({}, pos, pos);
+        m_items.insert(pos, item);
+        m_namesStale = true;
+        endInsertRows();
+    }
 }
 
 QString ShellFolderModel::name(int row) const

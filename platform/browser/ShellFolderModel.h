@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
+#include <QTimer>
 
 namespace platform {
 
@@ -87,8 +89,9 @@ private:
     void listVirtual();
     void onChange(const ShellChange& change);
     QString childName(const ItemIdList& item) const;
-    void addOrUpdate(const QString& name);
-    void removeName(const QString& name);
+    void applyChanges();
+    void removeRowsOf(QList<int> rows);
+    void insertItems(const QList<Item>& items);
     int iconOf(const Item& item) const;
     QString typeOf(const Item& item) const;
     QString fullPath(const Item& item) const;
@@ -102,6 +105,8 @@ private:
     QList<Item> m_items;
     mutable QHash<QString, int> m_rowOfName;   // rebuilt lazily after rows move
     mutable bool m_namesStale = true;
+    QSet<QString> m_changedNames; // waiting for the next batch
+    QTimer m_changeBatch;
     FolderLoader m_loader;
     bool m_loading = false;
     bool m_failed = false;

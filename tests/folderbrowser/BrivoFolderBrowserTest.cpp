@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace duopane::test;
@@ -310,6 +311,50 @@ TEST_F(BrivoFolderBrowserTest, AFileMadeByAnotherProgramAppearsByItself)
     QFile::remove(base + "b.txt");
     EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("b.txt")) < 0; }, 10000));
     EXPECT_TRUE(statusIs(QStringLiteral("0/7 OBJECTS SELECTED (4 KB)")));
+}
+
+TEST_F(BrivoFolderBrowserTest, ThousandsOfChangesAtOnceLeaveTheRowsRightAndInOrder)
+{
+    QStringList many;
+    for (int i = 0; i < 4000; ++i)
+        many.append(QStringLiteral("n%1.dat").arg(i, 5, 10, QChar(u'0')));
+    for (const QString& name : many)
+        ASSERT_TRUE(writeFile(base + name, "x"));
+    ASSERT_TRUE(open(base));
+    const int before = view().model().rowCount();
+    QSignalSpy removals(&view().model(), &QAbstractItemModel::rowsRemoved);
+
+    // the first half goes with every hundredth of the rest, forty new ones come, one is renamed
+    QStringList kept, gone;
+    for (int i = 0; i < many.size(); ++i)
+        (i < 2000 || i % 100 == 0 ? gone : kept).append(many.at(i));
+    for (const QString& name : gone)
+        ASSERT_TRUE(QFile::remove(base + name));
+    QStringList added;
+    for (int i = 0; i < 40; ++i) {
+        added.append(QStringLiteral("m%1.new").arg(i, 2, 10, QChar(u'0')));
+        ASSERT_TRUE(writeFile(base + added.last(), "y"));
+    }
+    ASSERT_TRUE(QFile::rename(base + "b.txt", base + "renamed.txt"));
+
+    const int expected = before - int(gone.size()) + int(added.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view().model().rowCount() == expected && row(QStringLiteral("renamed.txt")) >= 0 && row(QStringLiteral("b.txt")) < 0;
+    }, 20000)) << view().model().rowCount() << " rows, want " << expected;
+    for (const QString& name : gone)
+        ASSERT_LT(row(name), 0) << name.toStdString();
+    for (const QString& name : kept + added)
+        ASSERT_GE(row(name), 0) << name.toStdString();
+    QStringList files;
+    for (int r = 0; r < view().model().rowCount(); ++r) {
+        if (!view().model().isFolder(r))
+            files.append(view().model().name(r));
+    }
+    QStringList sorted = files;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(files, sorted);
+    // neighbours removed together, not one notice of the model (and re-indexing) per file
+    EXPECT_LT(removals.size(), 100);
 }
 
 TEST_F(BrivoFolderBrowserTest, AFolderRemovedWhileShownGivesWayToItsParent)
