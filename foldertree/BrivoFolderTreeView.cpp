@@ -287,7 +287,7 @@ QTreeWidgetItem* BrivoFolderTreeView::findChildNamed(QTreeWidgetItem* node, cons
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (int i = 0; i < node->childCount(); ++i)
-            if (node->child(i)->text(0) == name)
+            if (ShellNamespace::hierarchyName(node->child(i)->text(0)) == name)
                 return node->child(i);
         if (!load || node->childCount() > 0)
             return nullptr;

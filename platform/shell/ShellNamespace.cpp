@@ -353,13 +353,18 @@ QString ShellNamespace::hierarchyText(const ItemIdList& list)
 {
     if (list.isNull())
         return {};
-    QString text = displayName(ItemIdList::desktop(), SHGDN_INFOLDER) + QLatin1Char('\\');
+    QString text = hierarchyName(displayName(ItemIdList::desktop(), SHGDN_INFOLDER)) + QLatin1Char('\\');
     ItemIdList prefix = ItemIdList::desktop();
     for (const ItemIdList::Item& item : list.items()) {
         prefix = prefix.appended(item.kind, item.data);
-        text += displayName(prefix, SHGDN_INFOLDER) + QLatin1Char('\\');
+        text += hierarchyName(displayName(prefix, SHGDN_INFOLDER)) + QLatin1Char('\\');
     }
     return text;
+}
+
+QString ShellNamespace::hierarchyName(const QString& displayName)
+{
+    return QString(displayName).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 QString ShellNamespace::hierarchyTextOfPath(const QString& path)
@@ -374,7 +379,12 @@ QString ShellNamespace::hierarchyTextOfPath(const QString& path)
     QByteArray rest = volume.mountPoint == "/" ? clean.mid(1) : clean.mid(volume.mountPoint.size() + 1);
     if (!rest.isEmpty() && bytes.endsWith('/'))
         rest += '/';
-    return hierarchyText(root) + DecodeFileName(rest).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString names = DecodeFileName(rest);
+    for (QChar& c : names) {
+        if (c == u'/' || c == u'\\')
+            c = c == u'/' ? u'\\' : u'/'; // separators become "\\", a name's backslashes "/"
+    }
+    return hierarchyText(root) + names;
 }
 
 QList<ItemIdList> ShellNamespace::enumerate(const ItemIdList& folder, quint32 flags, bool* ok)

@@ -32,6 +32,9 @@ public:
     static QString displayName(const ItemIdList& list, quint32 flags);
     // Desktop's name, then each item's in-folder name, each followed by "\".
     static QString hierarchyText(const ItemIdList& list);
+    // A display name as it stands in a hierarchy text: "\\" separates the names there, so a
+    // backslash of a Linux name is written "/", which no name holds.
+    static QString hierarchyName(const QString& displayName);
     // For an absolute path of an existing folder: the hierarchy text of its volume followed by the
     // rest of the path (separators as "\"); "" otherwise.
     static QString hierarchyTextOfPath(const QString& path);

@@ -119,6 +119,24 @@ TEST_F(BrivoFolderTreeViewTest, SelectingADeepFolderByPathOpensTheWayThere)
     EXPECT_FALSE(tree.GoToChild(QStringLiteral("nothing here")));
 }
 
+TEST_F(BrivoFolderTreeViewTest, ABackslashInAFolderNameIsPartOfTheName)
+{
+    // Linux names may hold "\\" (folders unpacked from archives made on Windows); "a" with its
+    // child "b" beside it must not be taken for it.
+    const QString odd = base + "/a\\b";
+    ASSERT_TRUE(QDir().mkpath(odd + "/inside"));
+    ASSERT_TRUE(QDir().mkpath(base + "/a/b"));
+    const ItemIdList pidl = tree.SetSelFolder(odd + "/inside");
+    EXPECT_EQ(pidl, ShellNamespace::parse(odd + "/inside"));
+    EXPECT_EQ(tree.SelFolder_Path, odd + "/inside/");
+    tree.GoToParent();
+    EXPECT_EQ(tree.SelFolder_Name, QStringLiteral("a\\b"));
+    // back to it by its list and by its hierarchy text, as Back and Forward go
+    EXPECT_EQ(tree.SetSelFolder(pidl), pidl);
+    EXPECT_EQ(tree.SetSelFolderByHier(tree.SelFolder_Hier), pidl);
+    EXPECT_EQ(tree.SelFolder_Path, odd + "/inside/");
+}
+
 TEST_F(BrivoFolderTreeViewTest, AnUnreachableTargetEndsAtItsDeepestAncestor)
 {
     const ItemIdList level1 = tree.SetSelFolder(base + "/level1");
