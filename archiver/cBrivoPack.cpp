@@ -13,9 +13,9 @@
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QDir>
-#include <QGuiApplication>
 
 namespace {
 
@@ -57,15 +57,6 @@ bool readable(qint32 kind, const QString& file)
     auto driver = CreateArchiverDriver(kind);
     return driver && driver->CheckArchive(file);
 }
-
-// The hourglass for as long as it lives.
-class WaitPointer {
-public:
-    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 } // namespace
 
@@ -187,7 +178,7 @@ bool cBrivoPack::OpenArchive(const QString& sArcFile, QString sArcDir, QWidget* 
         return false;
     if (sArcDir.isEmpty())
         sArcDir = mmFile::AddTrailingSeparator(mmFile::ParentPart(sArcFile));
-    WaitPointer pointer;
+    const platform::WaitCursor wait;
     qint32 kind = 0;
     if (!CanOpenArchive(sArcFile, &kind, false))
         return false;
