@@ -131,16 +131,16 @@ void cBrivoPack::Configure()
 
 qint32 cBrivoPack::KindOfName(const QString& sArcFile)
 {
-    const QString extension = mmFile::Extension(sArcFile).toUpper();
-    static const QHash<QString, qint32> kinds {
+    // Which names are archives the common library says; the TAR library reads those that have
+    // no library of their own (tar and the compressors).
+    if (!mmFile::IsArchiveName(sArcFile))
+        return 0;
+    static const QHash<QString, qint32> ownLibrary {
         {QStringLiteral("ZIP"), ArchiverKind::Zip}, {QStringLiteral("ARJ"), ArchiverKind::Arj},
         {QStringLiteral("RAR"), ArchiverKind::Rar}, {QStringLiteral("LZH"), ArchiverKind::Lha},
         {QStringLiteral("CAB"), ArchiverKind::Cab}, {QStringLiteral("ACE"), ArchiverKind::Ace},
-        {QStringLiteral("TAR"), ArchiverKind::Tar}, {QStringLiteral("TGZ"), ArchiverKind::Tar},
-        {QStringLiteral("BZ2"), ArchiverKind::Tar}, {QStringLiteral("GZ"), ArchiverKind::Tar},
-        {QStringLiteral("Z"), ArchiverKind::Tar},
     };
-    return kinds.value(extension, 0);
+    return ownLibrary.value(mmFile::Extension(sArcFile).toUpper(), ArchiverKind::Tar);
 }
 
 bool cBrivoPack::CanOpenArchive(const QString& sArcFile, qint32* nArcMode, bool bMsg) const
