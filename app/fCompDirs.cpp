@@ -9,6 +9,7 @@
 #include "platform/core/SystemErrorText.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/shell/FileTypes.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/shell/SystemImageList.h"
 
 #include "ui_fCompDirs.h"
@@ -38,15 +39,6 @@ constexpr int WalkPollMs = 50;
 // The picker's flags: file system folders only, computers allowed.
 constexpr quint32 PickFolderFlags = 0x1001;
 constexpr int ColumnWidths[cCompareListModel::ColumnCount] = {150, 100, 90, 150};
-
-// The hourglass while a handler works, whichever way it leaves.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -350,7 +342,7 @@ void fCompDirs::InvertSelection(int n)
 
 void fCompDirs::LVS_ColumnClick(int n, int column)
 {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     SetStatus(QStringLiteral("Sorting by column %1...  Wait a second !").arg(column + 1));
     m_sortOrder[n] = m_sortColumn[n] == column && m_sortOrder[n] == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                                        : Qt::AscendingOrder;
@@ -367,7 +359,7 @@ void fCompDirs::cmdAction_Click(int k)
     if (tab >= ErrorsTab || m_compare.Running())
         return;
     {
-        const WaitCursor wait;
+        const platform::WaitCursor wait;
         FirstDir(ui->txtPath_0->text());
         SecondDir(ui->txtPath_1->text());
         if (tab == 2)

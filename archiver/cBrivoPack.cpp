@@ -13,9 +13,9 @@
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QDir>
-#include <QGuiApplication>
 
 namespace {
 
@@ -57,15 +57,6 @@ bool readable(qint32 kind, const QString& file)
     auto driver = CreateArchiverDriver(kind);
     return driver && driver->CheckArchive(file);
 }
-
-// The hourglass for as long as it lives.
-class WaitPointer {
-public:
-    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 } // namespace
 
@@ -140,16 +131,16 @@ void cBrivoPack::Configure()
 
 qint32 cBrivoPack::KindOfName(const QString& sArcFile)
 {
-    const QString extension = mmFile::Extension(sArcFile).toUpper();
-    static const QHash<QString, qint32> kinds {
+    // Which names are archives the common library says; the TAR library reads those that have
+    // no library of their own (tar and the compressors).
+    if (!mmFile::IsArchiveName(sArcFile))
+        return 0;
+    static const QHash<QString, qint32> ownLibrary {
         {QStringLiteral("ZIP"), ArchiverKind::Zip}, {QStringLiteral("ARJ"), ArchiverKind::Arj},
         {QStringLiteral("RAR"), ArchiverKind::Rar}, {QStringLiteral("LZH"), ArchiverKind::Lha},
         {QStringLiteral("CAB"), ArchiverKind::Cab}, {QStringLiteral("ACE"), ArchiverKind::Ace},
-        {QStringLiteral("TAR"), ArchiverKind::Tar}, {QStringLiteral("TGZ"), ArchiverKind::Tar},
-        {QStringLiteral("BZ2"), ArchiverKind::Tar}, {QStringLiteral("GZ"), ArchiverKind::Tar},
-        {QStringLiteral("Z"), ArchiverKind::Tar},
     };
-    return kinds.value(extension, 0);
+    return ownLibrary.value(mmFile::Extension(sArcFile).toUpper(), ArchiverKind::Tar);
 }
 
 bool cBrivoPack::CanOpenArchive(const QString& sArcFile, qint32* nArcMode, bool bMsg) const
@@ -187,7 +178,7 @@ bool cBrivoPack::OpenArchive(const QString& sArcFile, QString sArcDir, QWidget* 
         return false;
     if (sArcDir.isEmpty())
         sArcDir = mmFile::AddTrailingSeparator(mmFile::ParentPart(sArcFile));
-    WaitPointer pointer;
+    const platform::WaitCursor wait;
     qint32 kind = 0;
     if (!CanOpenArchive(sArcFile, &kind, false))
         return false;

@@ -24,6 +24,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "platform/shell/SystemImageIndex.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/shell/SystemImageList.h"
 #include "shellnotify/BrivoShellNotify.h"
 
@@ -636,9 +637,8 @@ void fArcMain::startDrag()
 
 void fArcMain::CopyOut()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::WaitCursor wait;
     QApplication::clipboard()->setMimeData(SelectionData());
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void fArcMain::onShellEvent(const platform::ItemIdList& pidl, const QString& path)

@@ -11,8 +11,8 @@
 
 #include "foldertree/BrivoFolderTreeView.h"
 #include "platform/core/DoEvents.h"
+#include "platform/ui/WaitCursor.h"
 
-#include <QApplication>
 #include <QToolBar>
 
 namespace {
@@ -32,9 +32,8 @@ private:
 
 void BrivoFolderBrowser::firstFocusLoading()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::WaitCursor wait;
     onUpdatePopmenu();
-    QApplication::restoreOverrideCursor();
 }
 
 void BrivoFolderBrowser::onUpdatePopmenu()

@@ -8,10 +8,10 @@
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shell/VolumeTable.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/shell/SystemImageList.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 
 using platform::ShellNamespace;
@@ -21,14 +21,6 @@ const QString cSelectFolderMenu::CloseDoorKey = QStringLiteral("Close Door") + Q
 const QString cSelectFolderMenu::SystemFolderKey = QStringLiteral("System Folder");
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString escaped(QString text)
 {
@@ -192,7 +184,7 @@ void cSelectFolderMenu::Choose(const QString& key, SelectFolderTarget& target)
 {
     if (key.isEmpty())
         return;
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     if (key.startsWith(OpenDoorKey)) {
         cDiscTray::OpenTray(key.mid(OpenDoorKey.size()));
     } else if (key.startsWith(CloseDoorKey)) {

@@ -4,14 +4,15 @@
 #include "ftp/engine/FtpListOperation.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpOperationHost.h"
+#include "ftp/engine/cFTPList.h"
 #include "ftp/engine/mFTPMain.h"
 
-FtpDeleteTreeOperation::FtpDeleteTreeOperation(FtpOperationHost& session, const QStringList& files, const QStringList& folders)
+FtpDeleteTreeOperation::FtpDeleteTreeOperation(FtpOperationHost& session, const cFTPList& shown, const QList<int>& selected)
     : FtpOperation(session)
     , m_current(session.CurrentFolder())
-    , m_files(files)
-    , m_folders(folders)
 {
+    for (int index : selected)
+        take(shown, m_current, index);
 }
 
 void FtpDeleteTreeOperation::Start()
@@ -72,14 +73,18 @@ void FtpDeleteTreeOperation::SubOperationDone(CommandState outcome)
 void FtpDeleteTreeOperation::takeListing(const QString& key)
 {
     const cFTPList* list = m_session.Cache().Find(key);
-    for (int i = 0; list && i < list->FileNumb(); ++i) {
-        // A link is removed itself; following it would delete what it points to.
-        if (list->IsFolder(i) && !list->IsLink(i))
-            m_folders.append(list->Path(i));
-        else
-            m_files.append(key + list->FileName(i));
-    }
+    for (int i = 0; list && i < list->FileNumb(); ++i)
+        take(*list, key, i);
     next();
+}
+
+void FtpDeleteTreeOperation::take(const cFTPList& list, const QString& key, int index)
+{
+    // A link is removed itself; following it would delete what it points to.
+    if (list.IsFolder(index) && !list.IsLink(index))
+        m_folders.append(list.Path(index));
+    else
+        m_files.append(key + list.FileName(index));
 }
 
 void FtpDeleteTreeOperation::removeNext()

@@ -81,6 +81,13 @@ void FtpSession::abortAll(CommandState outcome)
     m_command.EndCommand(outcome);
 }
 
+void FtpSession::tearDown(CommandState outcome)
+{
+    retire(0);
+    m_data.CloseWinsock2();
+    m_command.EndCommand(outcome);
+}
+
 bool FtpSession::run(std::unique_ptr<FtpOperation> operation, bool needsConnection)
 {
     if (m_command.State() == CommandState::Closing) {
@@ -151,8 +158,7 @@ void FtpSession::controlBroken()
 {
     if (m_command.State() != CommandState::Pending)
         return;
-    abortAll(CommandState::Failed);
-    m_data.CloseWinsock2();
+    tearDown(CommandState::Failed);
 }
 
 bool FtpSession::waitForEnd()
@@ -187,19 +193,14 @@ void FtpSession::GiveUp()
 {
     if (m_command.State() != CommandState::Pending)
         return;
-    const CommandState outcome = top() ? top()->GivenUpOutcome() : CommandState::Failed;
-    retire(0);
-    m_data.CloseWinsock2();
-    m_command.EndCommand(outcome);
+    tearDown(top() ? top()->GivenUpOutcome() : CommandState::Failed);
 }
 
 void FtpSession::StopTransfer(CommandState outcome)
 {
     if (FtpOperation* operation = top(); operation && operation->Stop(outcome))
         return;
-    retire(0);
-    m_data.CloseWinsock2();
-    m_command.EndCommand(outcome);
+    tearDown(outcome);
 }
 
 void FtpSession::FailCommand()
@@ -306,14 +307,5 @@ bool FtpSession::DeleteItems(const QList<int>& selected)
     const cFTPList* shown = m_cache.Find(m_currentFolder);
     if (!shown)
         return false;
-    QStringList files;
-    QStringList folders;
-    for (int index : selected) {
-        // A link is removed itself; following it would delete what it points to.
-        if (shown->IsFolder(index) && !shown->IsLink(index))
-            folders.append(shown->Path(index));
-        else
-            files.append(m_currentFolder + shown->FileName(index));
-    }
-    return run(std::make_unique<FtpDeleteTreeOperation>(*this, files, folders));
+    return run(std::make_unique<FtpDeleteTreeOperation>(*this, *shown, selected));
 }

@@ -109,6 +109,8 @@ private:
     void retire(std::size_t from);
     // Every operation ends; the command in flight with that outcome.
     void abortAll(CommandState outcome);
+    // As abortAll, with the data connection closed before the command ends.
+    void tearDown(CommandState outcome);
     void reply(const FtpReply& reply);
     void controlBroken();
     bool waitForEnd();

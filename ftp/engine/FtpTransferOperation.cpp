@@ -136,9 +136,10 @@ CommandState FtpTransferOperation::GivenUpOutcome() const
 
 void FtpTransferOperation::end(CommandState outcome)
 {
+    // A failed transfer's data connection is of no further use; a stopped one's is closed already.
+    const bool closed = m_state == State::Stopping;
     m_state = State::Done;
-    // A failed transfer's data connection is of no further use.
-    if (outcome != CommandState::Succeeded)
+    if (outcome != CommandState::Succeeded && !closed)
         m_session.Data().CloseWinsock2();
     finish(outcome);
 }

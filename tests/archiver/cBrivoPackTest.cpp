@@ -4,6 +4,7 @@
 #include "archiver/engine/ArchiverSettings.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/fArcMain.h"
+#include "common/mmFile.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "tests/archiver/BrowserFixture.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -76,6 +77,24 @@ TEST_P(CanOpenTest, DetectsByExtensionAndChecksWithTheDriver)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CanOpenTest, ::testing::ValuesIn(openCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BrivoPackNames, EveryArchiveNameHasTheKindOfItsLastExtension)
+{
+    const struct {
+        const char* name;
+        qint32 kind;
+    } cases[] = {
+        {"a.ZIP", Zip}, {"a.arj", Arj}, {"a.Rar", Rar}, {"a.lzh", Lha}, {"a.cab", Cab}, {"a.ace", Ace},
+        {"a.tar", Tar}, {"a.tgz", Tar}, {"a.tar.bz2", Tar}, {"a.tar.gz", Tar}, {"a.Z", Tar},
+        {"readme.txt", 0}, {"/home/dir.zip/readme", 0}, {"zip", 0}, {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cBrivoPack::KindOfName(QString::fromLatin1(c.name)), c.kind);
+        // The panel hands the archiver exactly the names it has a kind for.
+        EXPECT_EQ(mmFile::IsArchiveName(QString::fromLatin1(c.name)), c.kind != 0);
+    }
+}
 
 TEST_F(BrivoPackTest, FindsEveryLibraryWithItsVersion)
 {

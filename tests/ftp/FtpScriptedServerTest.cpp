@@ -315,6 +315,31 @@ TEST_P(FtpScriptedTransfer, EmptyFilesGoBothWays)
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'empty.txt' is successful."));
 }
 
+TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
+{
+    // The server called the transfer complete but holds its data connection open: the user's
+    // Cancel ends the transfer, cancelled, without waiting for a close that does not come.
+    ScriptedFtpServer server;
+    server.on("RETR", [&](const QString&) {
+        server.play({Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(1000, 2)),
+                     Step::reply("226 Transfer complete\r\n"), Step::pause(600000)});
+    });
+    FtpTestClient client(server.port(), passive());
+    ASSERT_TRUE(client.logOn());
+    ftpSettings().WaitTime = 600;
+    client.host.onLog = [&](const QString& text) {
+        if (text.startsWith("226"))
+            client.host.canceled = true;
+    };
+    QTemporaryDir target;
+    EXPECT_FALSE(client.session.Transfers().DownloadBatch(target.path(), {"held.bin?120,000"}));
+    EXPECT_TRUE(client.host.canceled);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading file(s) is aborted by user."));
+    EXPECT_EQ(client.session.Command().State(), CommandState::Cancelled);
+    EXPECT_FALSE(client.session.IsBusy());
+    EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FtpScriptedTransfer, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 

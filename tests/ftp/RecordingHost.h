@@ -20,7 +20,12 @@ public:
         if (onStatus)
             onStatus(text);
     }
-    void AppendLog(FtpLogColour colour, const QString& text) override { log.append({colour, text}); }
+    void AppendLog(FtpLogColour colour, const QString& text) override
+    {
+        log.append({colour, text});
+        if (onLog)
+            onLog(text);
+    }
     void ShowProgress(const FtpProgress& progress) override { last = progress; }
     bool TransferCanceled() override { return canceled; }
     void StartProgress(const QString& caption) override { captions.append(caption); }
@@ -48,6 +53,7 @@ public:
     FtpProgress last;
     bool canceled = false;
     std::function<void(const QString&)> onStatus;
+    std::function<void(const QString&)> onLog;
 };
 
 } // namespace duopane::test

@@ -1,11 +1,15 @@
 #include "platform/archivers/infozip32/ZipCryptoSource.h"
 
+#include "platform/archivers/kit/ByteOrder.h"
+#include "platform/archivers/kit/ZipDirectory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <zlib.h>
@@ -141,10 +145,6 @@ zip_int64_t readPrepared(void* state, void* data, zip_uint64_t length, zip_sourc
     }
 }
 
-quint16 le16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
-quint32 le32(const char* p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
-quint64 le64(const char* p) { return quint64(le32(p)) | quint64(le32(p + 4)) << 32; }
-
 bool setFlag(QFile& file, qint64 at)
 {
     char flags[2];
@@ -157,18 +157,18 @@ bool setFlag(QFile& file, qint64 at)
 // The local header offset of a central directory entry, from its ZIP64 field when it has one.
 quint64 localOffset(const QByteArray& cd, qsizetype at)
 {
-    quint64 offset = le32(cd.constData() + at + 42);
+    quint64 offset = u32(cd, at + 42);
     if (offset != 0xffffffffu)
         return offset;
-    const qsizetype extra = at + 46 + le16(cd.constData() + at + 28);
-    const qsizetype end = extra + le16(cd.constData() + at + 30);
-    for (qsizetype e = extra; e + 4 <= end; e += 4 + le16(cd.constData() + e + 2)) {
-        if (le16(cd.constData() + e) != 1)
+    const qsizetype extra = at + 46 + u16(cd, at + 28);
+    const qsizetype end = std::min<qsizetype>(cd.size(), extra + u16(cd, at + 30));
+    for (qsizetype e = extra; e + 4 <= end; e += 4 + u16(cd, e + 2)) {
+        if (u16(cd, e) != 1)
             continue;
         qsizetype field = e + 4;
-        field += le32(cd.constData() + at + 24) == 0xffffffffu ? 8 : 0;
-        field += le32(cd.constData() + at + 20) == 0xffffffffu ? 8 : 0;
-        return field + 8 <= end ? le64(cd.constData() + field) : 0;
+        field += u32(cd, at + 24) == 0xffffffffu ? 8 : 0;
+        field += u32(cd, at + 20) == 0xffffffffu ? 8 : 0;
+        return field + 8 <= end ? u64(cd, field) : 0;
     }
     return 0;
 }
@@ -195,40 +195,20 @@ bool markEncrypted(const QString& archive, const QSet<QByteArray>& members)
     QFile file(archive);
     if (!file.open(QIODevice::ReadWrite))
         return false;
-    const qint64 tail = qMin<qint64>(file.size(), 65557);
-    file.seek(file.size() - tail);
-    const QByteArray end = file.read(tail);
-    const qsizetype eocd = end.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (eocd < 0 || eocd + 22 > end.size())
+    const std::optional<ZipDirectory> directory = findZipDirectory(file);
+    if (!directory || !file.seek(qint64(directory->offset)))
         return false;
-    quint64 count = le16(end.constData() + eocd + 10);
-    quint64 cdOffset = le32(end.constData() + eocd + 16);
-    quint64 cdSize = le32(end.constData() + eocd + 12);
-    if (cdOffset == 0xffffffffu || count == 0xffff) {
-        // The ZIP64 end record, found through its locator just before the classic one.
-        const qsizetype locator = eocd - 20;
-        if (locator < 0 || end.mid(locator, 4) != QByteArray("PK\x06\x07", 4))
-            return false;
-        char record[56];
-        if (!file.seek(qint64(le64(end.constData() + locator + 8))) || file.read(record, 56) != 56)
-            return false;
-        count = le64(record + 32);
-        cdSize = le64(record + 40);
-        cdOffset = le64(record + 48);
-    }
-    if (!file.seek(qint64(cdOffset)))
-        return false;
-    const QByteArray cd = file.read(qint64(cdSize));
+    const QByteArray cd = file.read(qint64(directory->size));
     qsizetype at = 0;
-    for (quint64 i = 0; i < count; ++i) {
+    for (quint64 i = 0; i < directory->entries; ++i) {
         if (at + 46 > cd.size() || cd.mid(at, 4) != QByteArray("PK\x01\x02", 4))
             return false;
-        const qsizetype nameLength = le16(cd.constData() + at + 28);
+        const qsizetype nameLength = u16(cd, at + 28);
         const QByteArray name = cd.mid(at + 46, nameLength);
         if (members.contains(name)
-            && !(setFlag(file, qint64(cdOffset) + at + 8) && setFlag(file, qint64(localOffset(cd, at)) + 6)))
+            && !(setFlag(file, qint64(directory->offset) + at + 8) && setFlag(file, qint64(localOffset(cd, at)) + 6)))
             return false;
-        at += 46 + nameLength + le16(cd.constData() + at + 30) + le16(cd.constData() + at + 32);
+        at += 46 + nameLength + u16(cd, at + 30) + u16(cd, at + 32);
     }
     return file.flush();
 }

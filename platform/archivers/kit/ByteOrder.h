@@ -16,6 +16,11 @@ inline quint32 u32(const QByteArray& d, qsizetype at)
     return qFromLittleEndian<quint32>(d.constData() + at);
 }
 
+inline quint64 u64(const QByteArray& d, qsizetype at)
+{
+    return qFromLittleEndian<quint64>(d.constData() + at);
+}
+
 inline void put16(QByteArray& out, quint16 v)
 {
     out += char(v & 0xFF);

@@ -1,9 +1,9 @@
 #include "platform/archivers/unzip32/ZipFormat.h"
 
 #include "platform/archivers/kit/ArcPassword.h"
+#include "platform/archivers/kit/ZipDirectory.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QLocale>
 
 #include <archive.h>
@@ -30,35 +30,13 @@ ZipPtr openZip(const QString& path)
 // thousand take a while). Other shapes, such as an archive behind a stub, are opened in full.
 bool hasZipShape(QFile& file)
 {
-    const qint64 size = file.size();
-    const qint64 tail = std::min<qint64>(size, 22 + 65535);
-    if (!file.seek(size - tail))
+    const std::optional<ZipDirectory> directory = findZipDirectory(file);
+    if (!directory)
         return false;
-    const QByteArray end = file.read(tail);
-    const qsizetype at = end.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
-    if (at < 0 || at + 22 > end.size())
-        return false;
-    const char* record = end.constData() + at;
-    quint64 entries = qFromLittleEndian<quint16>(record + 10);
-    quint64 length = qFromLittleEndian<quint32>(record + 12);
-    quint64 offset = qFromLittleEndian<quint32>(record + 16);
-    quint64 endAt = quint64(size - tail + at);
-    if (entries == 0xFFFF || length == 0xFFFFFFFF || offset == 0xFFFFFFFF) {
-        if (at < 20 || !end.mid(at - 20, 4).startsWith(QByteArrayLiteral("PK\x06\x07")))
-            return false;
-        endAt = qFromLittleEndian<quint64>(record - 20 + 8);
-        QByteArray zip64;
-        if (endAt >= quint64(size) || !file.seek(qint64(endAt)) || (zip64 = file.read(56)).size() < 56
-            || !zip64.startsWith(QByteArrayLiteral("PK\x06\x06")))
-            return false;
-        entries = qFromLittleEndian<quint64>(zip64.constData() + 32);
-        length = qFromLittleEndian<quint64>(zip64.constData() + 40);
-        offset = qFromLittleEndian<quint64>(zip64.constData() + 48);
-    }
-    if (entries == 0)
-        return length == 0 && offset == endAt;
-    return offset < endAt && offset + length == endAt && file.seek(qint64(offset))
-        && file.read(4) == QByteArrayLiteral("PK\x01\x02");
+    if (directory->entries == 0)
+        return directory->size == 0 && directory->offset == directory->end;
+    return directory->offset < directory->end && directory->offset + directory->size == directory->end
+        && file.seek(qint64(directory->offset)) && file.read(4) == QByteArrayLiteral("PK\x01\x02");
 }
 
 QByteArray methodText(zip_uint16_t method)
