@@ -44,17 +44,19 @@ void FolderLoader::start(const QString& folder)
             }, Qt::QueuedConnection);
             pending = {};
         };
-        const bool ok = ListFolder(folder, [&](const FolderEntry& entry) {
-            if (cancelled->load())
-                return;
+        // The walk itself stops at the flag: cancel joins this thread on the UI thread, so a long
+        // or slow folder must not be read to its end first.
+        FolderReader reader(folder);
+        FolderEntry entry;
+        while (!cancelled->load() && reader.next(entry)) {
             pending.append(entry);
             if (pending.size() >= limit) {
                 post(false, true);
                 limit = BatchSize;
             }
-        });
+        }
         if (!cancelled->load())
-            post(true, ok);
+            post(true, reader.isOpen());
     });
 }
 

@@ -44,11 +44,24 @@ int setTimes(int dirFd, const char* path, const struct stat& st, int flags)
     return ::utimensat(dirFd, path, times, flags) == 0 ? 0 : errno;
 }
 
+// Starts the device write of what was just written and waits for the chunk before it, so about
+// two chunks at most wait in memory: progress follows the device's real speed, and the closing
+// fsync (which lets no events run) has little left to do even on a slow stick.
+void writeBehind(int fd, qint64 from, qint64 to, qint64* waitedTo)
+{
+    ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+    if (from > *waitedTo)
+        ::sync_file_range(fd, *waitedTo, from - *waitedTo,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    *waitedTo = from;
+}
+
 } // namespace
 
-int FileCopier::copyFileData(int in, int out, const Progress& progress, qint64* copied)
+int FileCopier::copyFileData(int in, int out, bool sync, const Progress& progress, qint64* copied)
 {
     bool kernelCopy = true;
+    qint64 waitedTo = 0;
     std::vector<char> buffer;
     while (true) {
         ssize_t n;
@@ -79,6 +92,8 @@ int FileCopier::copyFileData(int in, int out, const Progress& progress, qint64* 
         if (n == 0)
             return 0;
         *copied += n;
+        if (sync)
+            writeBehind(out, *copied - n, *copied, &waitedTo);
         if (progress && !progress(n))
             return ECANCELED;
     }
@@ -113,7 +128,7 @@ int FileCopier::copy(const QByteArray& source, const struct stat& st, const QByt
             return error;
         }
         qint64 copied = 0;
-        error = copyFileData(in, out, progress, &copied);
+        error = copyFileData(in, out, options.sync, progress, &copied);
         struct stat now, written;
         if (!error && (::fstat(in, &now) != 0 || ::fstat(out, &written) != 0))
             error = errno;

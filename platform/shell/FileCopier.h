@@ -30,7 +30,7 @@ public:
     static int copyFolderAttributes(const struct stat& st, const QByteArray& target);
 
 private:
-    static int copyFileData(int in, int out, const Progress& progress, qint64* copied);
+    static int copyFileData(int in, int out, bool sync, const Progress& progress, qint64* copied);
 };
 
 } // namespace platform

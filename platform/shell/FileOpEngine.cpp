@@ -151,6 +151,19 @@ FileOpResult FileOpEngine::run()
         m_progress = FileOpUi::makeProgress();
     if (m_progress)
         scanTotals(sources);
+    if (!m_cancelled)
+        perform(sources);
+    if (m_progress)
+        m_progress->finish();
+    DoEvents();
+    FileOpResult result;
+    result.code = m_cancelled ? FileOpResult::Cancelled : m_firstError;
+    result.aborted = m_cancelled || m_aborted;
+    return result;
+}
+
+void FileOpEngine::perform(const QList<QByteArray>& sources)
+{
     if (m_function == FO_DELETE) {
         const bool toTrash = m_flags & FOF_ALLOWUNDO;
         if (!(m_flags & FOF_NOCONFIRMATION) && !FileOpQuestions::confirmDelete(sources, toTrash))
@@ -169,13 +182,6 @@ FileOpResult FileOpEngine::run()
     } else {
         m_firstError = EINVAL;
     }
-    if (m_progress)
-        m_progress->finish();
-    DoEvents();
-    FileOpResult result;
-    result.code = m_cancelled ? FileOpResult::Cancelled : m_firstError;
-    result.aborted = m_cancelled || m_aborted;
-    return result;
 }
 
 bool FileOpEngine::prepareTarget(const QList<QByteArray>& sources, QByteArray* folder, QByteArray* asName)
@@ -465,25 +471,29 @@ void FileOpEngine::announce(quint32 event, const QByteArray& path1, const QByteA
     ShellChangeHub::instance().notifyPaths(event, path1, path2);
 }
 
+// Counts before the work starts; a large or slow tree takes long, so the window keeps painting
+// and Cancel ends the count (and the operation).
 void FileOpEngine::scanTotals(const QList<QByteArray>& sources)
 {
     qint64 bytes = 0;
     int items = 0;
-    std::function<void(const QByteArray&)> walk = [&](const QByteArray& path) {
+    std::function<bool(const QByteArray&)> walk = [&](const QByteArray& path) {
+        if (!tick(0))
+            return false;
         struct stat st;
         if (!lstatOf(path, &st))
-            return;
+            return true;
         ++items;
         if (!S_ISDIR(st.st_mode)) {
             bytes += st.st_size;
-            return;
+            return true;
         }
         int error = 0;
-        for (const QByteArray& name : childrenOf(path, &error))
-            walk(child(path, name));
+        const QList<QByteArray> names = childrenOf(path, &error);
+        return std::all_of(names.begin(), names.end(), [&](const QByteArray& name) { return walk(child(path, name)); });
     };
-    for (const QByteArray& source : sources)
-        walk(source);
+    if (!std::all_of(sources.begin(), sources.end(), walk))
+        return;
     m_progress->start(FileOpQuestions::verbOf(m_function) + QStringLiteral("..."), bytes, items);
 }
 

@@ -25,6 +25,7 @@ private:
     enum class Resolution { Replace, Skip, Stop };
 
     QList<QByteArray> expandSources() const;
+    void perform(const QList<QByteArray>& sources);
     QByteArray absolute(const QString& path) const;
     bool prepareTarget(const QList<QByteArray>& sources, QByteArray* folder, QByteArray* asName);
     void transferTop(const QByteArray& source, const QByteArray& target);

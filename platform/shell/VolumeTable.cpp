@@ -117,13 +117,14 @@ QList<Volume> VolumeTable::parse(const QByteArray& text)
         v.device = UnescapeMountField(fields[dash + 2]);
         if (isPseudoType(v.fsType) || (v.mountPoint != "/" && isSystemPlace(v.mountPoint)))
             continue;
-        if (!isFolder(v.mountPoint))
+        // A network mount point is a folder; a stat of one whose server is gone would hang start-up.
+        v.network = isNetworkType(v.fsType);
+        if (!v.network && !isFolder(v.mountPoint))
             continue;   // a file bound over another, as containers do with /etc/hosts
         // A later mount on the same point hides the earlier one.
         if (seen.contains(v.mountPoint))
             result.removeIf([&](const Volume& o) { return o.mountPoint == v.mountPoint; });
         seen.insert(v.mountPoint);
-        v.network = isNetworkType(v.fsType);
         v.optical = v.device.startsWith("/dev/sr") || v.fsType == "iso9660" || v.fsType == "udf";
         v.removable = v.optical || isRemovableDevice(v.device);
         v.label = v.device.startsWith("/dev/") ? labelOf(v.device) : QString();

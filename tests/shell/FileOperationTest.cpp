@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 using namespace duopane::test;
 
@@ -14,18 +16,31 @@ namespace {
 
 constexpr quint16 Quiet = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
 
-// A progress window stand-in that presses Cancel once enough bytes went by.
+// What the progress window was told; the window itself goes away with the operation.
+struct ProgressSeen {
+    qint64 total = -1;   // -1: the count never ended
+    int steps = 0;
+    bool cancelled = false;
+};
+
+// A progress window stand-in that presses Cancel once enough bytes went by, or at a given step.
 class CancelAfter : public FileOpProgress {
 public:
-    explicit CancelAfter(qint64 bytes) : m_limit(bytes) {}
-    void start(const QString&, qint64 total, int) override { m_total = total; }
+    CancelAfter(ProgressSeen* seen, qint64 bytes, int steps) : m_seen(seen), m_bytes(bytes), m_steps(steps) {}
+    void start(const QString&, qint64 total, int) override { m_seen->total = total; }
     void setItem(const QString&, const QString&) override {}
-    void advance(qint64 done, int) override { m_cancelled = m_cancelled || done >= m_limit; }
-    bool cancelled() const override { return m_cancelled; }
+    void advance(qint64 done, int) override
+    {
+        ++m_seen->steps;
+        m_seen->cancelled = m_seen->cancelled || done >= m_bytes || m_seen->steps >= m_steps;
+    }
+    bool cancelled() const override { return m_seen->cancelled; }
     void finish() override {}
-    qint64 m_limit;
-    qint64 m_total = 0;
-    bool m_cancelled = false;
+
+private:
+    ProgressSeen* m_seen;
+    qint64 m_bytes;
+    int m_steps;
 };
 
 class FileOperationTest : public ::testing::Test {
@@ -46,11 +61,18 @@ protected:
     {
         return runFileOperation({function, sources, target, flags});
     }
+    // Every operation from now on gets a progress window that cancels as CancelAfter says.
+    void cancelAfter(qint64 bytes, int steps = std::numeric_limits<int>::max())
+    {
+        seen = {};
+        FileOpUi::setProgressFactory([this, bytes, steps] { return std::make_unique<CancelAfter>(&seen, bytes, steps); });
+    }
 
     QTemporaryDir src;
     QTemporaryDir dst;
     QByteArray s;
     QByteArray d;
+    ProgressSeen seen;
 };
 
 TEST_F(FileOperationTest, CopyKeepsTreePermissionsTimesAndLinks)
@@ -193,20 +215,37 @@ TEST_F(FileOperationTest, CancelDuringALargeCopyLeavesNoHalfFile)
 {
     writeBytes(s + "/large", pattern(64 << 20, 5));
     writeBytes(d + "/large", "the old one");
-    CancelAfter* progress = nullptr;
-    FileOpUi::setProgressFactory([&] {
-        auto p = std::make_unique<CancelAfter>(20 << 20);
-        progress = p.get();
-        return p;
-    });
+    cancelAfter(20 << 20);
     const FileOpResult result = run(FO_COPY, {src.path() + "/large"}, dst.path(), FOF_NOCONFIRMATION);
-    ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->m_total, qint64(64 << 20));
-    EXPECT_TRUE(progress->m_cancelled);
+    EXPECT_EQ(seen.total, qint64(64 << 20));
+    EXPECT_TRUE(seen.cancelled);
     EXPECT_TRUE(result.aborted);
     EXPECT_EQ(result.code, FileOpResult::Cancelled);
     EXPECT_EQ(readBytes(d + "/large"), QByteArray("the old one"));
     EXPECT_TRUE(leftovers(dst.path()).isEmpty());
+}
+
+TEST_F(FileOperationTest, CancelWhileCountingEndsTheCountAndTouchesNothing)
+{
+    ::mkdir(s + "/tree", 0755);
+    ::mkdir(s + "/tree/sub", 0755);
+    for (int i = 0; i < 200; ++i)
+        writeBytes(s + "/tree/sub/f" + QByteArray::number(i), "x");
+    const struct {
+        int function;
+        QString target;
+    } operations[] = {{FO_COPY, dst.path()}, {FO_MOVE, dst.path()}, {FO_DELETE, {}}};
+    for (const auto& operation : operations) {
+        // Cancel is pressed while the items are counted; no question follows (a delete's neither).
+        cancelAfter(std::numeric_limits<qint64>::max(), 50);
+        const FileOpResult result = run(operation.function, {src.path() + "/tree"}, operation.target, 0);
+        EXPECT_EQ(seen.steps, 50) << "the count went on after Cancel: " << operation.function;
+        EXPECT_EQ(seen.total, -1) << operation.function;
+        EXPECT_EQ(result.code, FileOpResult::Cancelled) << operation.function;
+        EXPECT_TRUE(result.aborted);
+        EXPECT_EQ(QDir(src.path() + "/tree/sub").entryList(QDir::Files).size(), 200) << operation.function;
+        EXPECT_TRUE(QDir(dst.path()).isEmpty()) << operation.function;
+    }
 }
 
 TEST_F(FileOperationTest, PermanentDeleteOfStarDotStarEmptiesTheFolderWithoutFollowingLinks)
