@@ -15,6 +15,7 @@
 #include "shellnotify/BrivoShellNotify.h"
 
 #include <QMouseEvent>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -460,11 +461,16 @@ void BrivoFolderTreeView::syncChildren(QTreeWidgetItem* node)
     const ItemIdList folder = record->pidlFq;
     QList<ItemIdList> now = ShellNamespace::enumerate(folder, BranchFlags);
     ShellNamespace::sortChildren(folder, now);
+    // A folder may hold thousands of subfolders: each node is looked up once, not searched for.
+    QSet<QByteArray> present;
+    present.reserve(now.size());
+    for (const ItemIdList& item : std::as_const(now))
+        present.insert(item.bytes());
     QHash<QByteArray, QTreeWidgetItem*> kept;
     for (int i = node->childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* child = node->child(i);
         const cPidl* childRecord = recordOf(child);
-        if (childRecord && now.contains(childRecord->PidlRel)) {
+        if (childRecord && present.contains(childRecord->PidlRel.bytes())) {
             kept.insert(childRecord->PidlRel.bytes(), child);
             continue;
         }

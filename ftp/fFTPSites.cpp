@@ -357,7 +357,10 @@ void fFTPSites::cmdSave_Click()
         }
     }
     QDir().mkpath(QFileInfo(SiteFilePath()).path());
-    mRwTreeView::WriteTreeFile(SiteFilePath(), ui->TV1, root());
+    // The old file stays as it was; the user must know these changes are not in it.
+    if (!mRwTreeView::WriteTreeFile(SiteFilePath(), ui->TV1, root()))
+        platform::SystemMessageBox(QStringLiteral("The FTP sites could not be saved to %1.").arg(SiteFilePath()),
+                                   QStringLiteral("Duopane"), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void fFTPSites::cmdConnect_Click()

@@ -164,12 +164,12 @@ int cUnAce::ACEExtract(const QString& sArcFile, const QString& sArcDir, const QS
     auto open = reinterpret_cast<AceOpenArchiveFn>(call("ACEOpenArchive"));
     auto close = reinterpret_cast<AceCloseArchiveFn>(call("ACECloseArchive"));
     if (!open || !close || !call("ACEReadHeader") || !call("ACEProcessFile") || !call("ACESetPassword"))
-        return 0;
+        return -1;
     const QByteArray path = sArcFile.toUtf8();
     AceOpenRecord record {path.constData(), 1, 1, {}};
     const ArcHandle handle = open(&record);
     if (!handle || record.openResult != 0)
-        return 0;
+        return -1;
     const int count = extractAll(handle, dir, list, bUseFolder);
     close(handle);
     return count;

@@ -18,7 +18,8 @@ public:
 
     bool CheckArchive(const QString& file);
     qint16 SetArcFile(const QString& file);
-    // Extracts the members chosen by sArcList ("@file", "*.*", "*.ext" or names); the count.
+    // Extracts the members chosen by sArcList ("@file", "*.*", "*.ext" or names); the count, or -1
+    // when the archive cannot be opened (or the library lacks its calls).
     int ACEExtract(const QString& sArcFile, const QString& sArcDir, const QString& sArcList, bool bUseFolder);
 
     // The choice rule of ACEExtract for a prepared list and a member's full name.

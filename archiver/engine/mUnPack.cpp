@@ -16,6 +16,16 @@ QStringList lines(const QString& list)
     return list.split(QStringLiteral("\r\n"));
 }
 
+// Every kind tells a failed extraction the same way: the return code's text in one box.
+bool reportOutcome(qint32 code)
+{
+    if (code != arcerr::Ok)
+        platform::SystemMessageBox(cArchiverDriver::ErrorText(code), QStringLiteral("Extraction Message"),
+            platform::MB_OK | platform::MB_ICONWARNING);
+    platform::DoEvents();
+    return code == arcerr::Ok;
+}
+
 } // namespace
 
 QString WriteListFile(const QString& text)
@@ -70,8 +80,8 @@ bool RunExtraction(quint32 owner, const QString& command, const QString& archive
     const QString& list)
 {
     if (TheArchiverState().currentKind == ArchiverKind::Ace) {
-        cUnAce().ACEExtract(archive, target, list, command.toUpper() == QStringLiteral("-D"));
-        return true;
+        const int count = cUnAce().ACEExtract(archive, target, list, command.toUpper() == QStringLiteral("-D"));
+        return reportOutcome(count < 0 ? arcerr::CannotOpenArchive : arcerr::Ok);
     }
     auto driver = CreateArchiverDriver(TheArchiverState().currentKind);
     if (!driver)
@@ -82,12 +92,7 @@ bool RunExtraction(quint32 owner, const QString& command, const QString& archive
     const QString folder = mmFile::AddTrailingSeparator(target).trimmed();
     driver->setCommandLine(command + u' ' + mmFile::QuoteIfSpaced(archive) + u' ' + mmFile::QuoteIfSpaced(folder)
         + u' ' + list);
-    const bool ok = driver->ReturnCode() == 0;
-    if (!ok)
-        platform::SystemMessageBox(driver->ErrString(), QStringLiteral("Extraction Message"),
-            platform::MB_OK | platform::MB_ICONWARNING);
-    platform::DoEvents();
-    return ok;
+    return reportOutcome(driver->ReturnCode());
 }
 
 } // namespace mUnPack

@@ -164,10 +164,19 @@ bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)
     return m_file.open(QIODevice::ReadOnly);
 }
 
-void FtpDataChannel::FinishFile()
+bool FtpDataChannel::FinishFile()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (!m_file.isOpen())
+        return true;
+    // The last bytes of a download wait in the file's buffer until here: a full disk or a
+    // failing network drive shows only now.
+    const bool flushed = m_file.flush();
+    m_file.close();
+    if (flushed && m_file.error() == QFileDevice::NoError)
+        return true;
+    emit Log(FtpLogColour::Red, QStringLiteral("Writing '%1' is failed: %2")
+                                    .arg(QFileInfo(m_file.fileName()).fileName(), m_file.errorString()));
+    return false;
 }
 
 void FtpDataChannel::writeDownload(const QByteArray& bytes)

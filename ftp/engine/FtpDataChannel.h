@@ -42,7 +42,8 @@ public:
     // The file a download writes; false when it cannot be made.
     bool OpenDownload(const QString& localPath, qint64 size);
     bool OpenUpload(const QString& localPath, qint64 size);
-    void FinishFile();
+    // Closes the file; false (and logged) when what was written could not all reach the disk.
+    bool FinishFile();
 
     FtpProgress& Progress() { return m_progress; }
     void SetPrg1(double value, double maximum);

@@ -66,7 +66,8 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
         m_data.SetPrg1(0, double(size));
         if (m_data.OpenDownload(localPath, size)) {
             result = m_session.Transfer(TransferKind::Download, QStringLiteral("RETR ") + remotePath);
-            m_data.FinishFile();
+            // Counted bytes may still sit in the file's buffer: only a clean close makes them a file.
+            result = m_data.FinishFile() && result;
             // A connection that ended early is a failed download, not a short file.
             if (result && m_data.FileDone() < m_data.FileSize()) {
                 m_session.LogLine(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")

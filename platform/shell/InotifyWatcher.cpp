@@ -104,6 +104,14 @@ void InotifyWatcher::pollStamps()
     m_heard.clear();
 }
 
+// The kernel's queue ran over and dropped what came after: any watched folder may have changed.
+void InotifyWatcher::reportAllChanged()
+{
+    const QList<QByteArray> folders = m_counts.keys();
+    for (const QByteArray& folder : folders)
+        m_sink(SHCNE_UPDATEDIR, folder, {});
+}
+
 void InotifyWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[64 * 1024];
@@ -115,6 +123,10 @@ void InotifyWatcher::readEvents()
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + e->len);
+            if (e->mask & IN_Q_OVERFLOW) {
+                reportAllChanged();
+                continue;
+            }
             const QByteArray folder = m_byWatch.value(e->wd);
             if (folder.isEmpty())
                 continue;

@@ -38,6 +38,7 @@ private:
     };
     static Stamp stampOf(const QByteArray& path);
     void readEvents();
+    void reportAllChanged();
     void pollStamps();
 
     Sink m_sink;

@@ -2,6 +2,7 @@
 
 #include "archiver/engine/ArchiverState.h"
 #include "common/mmFile.h"
+#include "tests/archiver/AceWriter.h"
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 
@@ -104,6 +105,34 @@ TEST_F(UnPackListsTest, RunnerReportsAFailureInTheExtractionBox)
     EXPECT_FALSE(mUnPack::RunExtraction(0, QStringLiteral(" -x -i --j -o"), path(QStringLiteral("broken.zip")),
         path(QStringLiteral("out")), QStringLiteral("*.*")));
     EXPECT_TRUE(prompt().allAnswered());
+}
+
+TEST_F(UnPackListsTest, AceArchiveThatCannotBeOpenedIsAFailedExtraction)
+{
+    writeFile(QStringLiteral("garbage.ace"), "not an ace archive at all");
+    TheArchiverState().currentKind = ArchiverKind::Ace;
+    for (const QString& name : {QStringLiteral("garbage.ace"), QStringLiteral("missing.ace")}) {
+        SCOPED_TRACE(name.toStdString());
+        prompt().clear();
+        prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("Can not open archive file"), 1);
+        EXPECT_FALSE(mUnPack::RunExtraction(0, QStringLiteral("-D"), path(name), path(QStringLiteral("out")),
+            QStringLiteral("*.*")));
+        EXPECT_TRUE(prompt().allAnswered());
+        EXPECT_EQ(prompt().asked().value(0).title, QStringLiteral("Extraction Message"));
+    }
+    EXPECT_TRUE(filesBelow(path(QStringLiteral("out"))).isEmpty());
+}
+
+TEST_F(UnPackListsTest, AceArchiveExtractsThroughTheRunner)
+{
+    if (!have(QStringLiteral("unace")))
+        GTEST_SKIP() << "unace is not installed";
+    writeFile(QStringLiteral("sample.ace"), aceArchive({{"readme.txt", "read me"}, {"docs\\a.txt", "alpha"}}));
+    TheArchiverState().currentKind = ArchiverKind::Ace;
+    EXPECT_TRUE(mUnPack::RunExtraction(0, QStringLiteral("-D"), path(QStringLiteral("sample.ace")),
+        path(QStringLiteral("out")), QStringLiteral("*.*")));
+    EXPECT_EQ(filesBelow(path(QStringLiteral("out"))), (QStringList{QStringLiteral("docs/a.txt"), QStringLiteral("readme.txt")}));
+    EXPECT_TRUE(prompt().asked().isEmpty());
 }
 
 } // namespace

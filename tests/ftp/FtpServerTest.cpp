@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace duopane::test;
@@ -25,6 +28,31 @@ protected:
     bool passive() const { return GetParam(); }
 
     PyFtpServer server;
+};
+
+// Files this process writes may grow to `bytes` only, as on a disk that is full beyond them; a
+// write past that fails (EFBIG) instead of raising SIGXFSZ. Works for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_set = false;
 };
 
 } // namespace
@@ -180,6 +208,33 @@ TEST(FtpServerLarge, SparseFiveGigabyteFileDownloadsWithItsSize)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     file.seek(size - 3);
     EXPECT_EQ(file.read(3), "end");
+}
+
+// A file smaller than the file's write buffer reaches the disk only when it is closed; a larger
+// one fails while it arrives. Either way the download fails and leaves no cut-off file.
+TEST(FtpServerFullDisk, DownloadThatCannotBeWrittenFailsAndLeavesNoFile)
+{
+    PyFtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    for (const int size : {5000, 300000}) {
+        SCOPED_TRACE(size);
+        const QString name = QStringLiteral("f%1.bin").arg(size);
+        server.writeFile(name, pattern(size, 3));
+        FtpTestClient client(server.port(), true);
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir local;
+        bool downloaded = true;
+        {
+            const FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.isSet());
+            downloaded = client.session.Transfers().DownloadBatch(local.path(), {name + QStringLiteral("?%1").arg(size)});
+        }
+        // The batch ran to its end; the file in it failed.
+        EXPECT_TRUE(downloaded);
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, QStringLiteral("Downloading '%1' is failed.").arg(name)));
+        EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "is successful"));
+        EXPECT_FALSE(QFile::exists(local.path() + "/" + name));
+    }
 }
 
 TEST(FtpServerThrottled, CancelDuringTheThirdOfFiveFiles)

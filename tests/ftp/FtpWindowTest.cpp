@@ -387,6 +387,34 @@ TEST(FtpSites, ADamagedFileGivesTheNodesThatCanBeRead)
     EXPECT_LT(nodes, 33);
 }
 
+TEST(FtpSites, ASaveThatCannotBeWrittenIsShown)
+{
+    const QString file = fFTPSites::SiteFilePath();
+    const QString folder = QFileInfo(file).path();
+    const QString aside = folder + ".aside";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QDir().rename(folder, aside));
+    // Both stop the file being written, for root as well.
+    const struct {
+        const char* what;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    } cases[] = {
+        {"a folder by the file's name", [&] { QDir().mkpath(file); }, [&] { QDir(folder).removeRecursively(); }},
+        {"a file where its folder goes", [&] { writeFile(folder, "x"); }, [&] { QFile::remove(folder); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fFTPSites sites;
+        c.block();
+        prompt().expect(QuestionKind::SystemMessageBox, "could not be saved to " + file, 1);
+        control<QPushButton>(&sites, "cmdSave")->click();
+        EXPECT_TRUE(prompt().allAnswered());
+        c.unblock();
+    }
+    ASSERT_TRUE(QDir().rename(aside, folder));
+}
+
 TEST(FtpQuick, HostShapesPortAndAnonymous)
 {
     ftpSettings().UserName.clear();

@@ -6,12 +6,15 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace platform;
 using namespace duopane::test;
@@ -88,6 +91,30 @@ TEST(InotifyWatcher, WithoutInotifyTheStampCheckStillSeesChanges)
     ASSERT_EQ(QProcess::execute(QStringLiteral("mkdir"), {dir.path() + "/later"}), 0);
     QTest::qWait(InotifyWatcher::PollInterval + 500);
     EXPECT_EQ(h->count(SHCNE_UPDATEDIR), 0);
+}
+
+TEST(InotifyWatcher, AnOverflowedQueueUpdatesEveryWatchedFolder)
+{
+    QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    const int limit = limitFile.open(QIODevice::ReadOnly) ? limitFile.readAll().trimmed().toInt() : 0;
+    if (limit <= 0 || limit > 200000)
+        GTEST_SKIP() << "inotify's queue limit is unknown or too large to fill here (" << limit << ")";
+    QTemporaryDir busy;
+    QTemporaryDir quiet;
+    WatcherHarness h;
+    ASSERT_TRUE(h.watcher.isValid());
+    h.watcher.watch(bytesOf(busy.path()));
+    h.watcher.watch(bytesOf(quiet.path()));
+    // Each new file queues a creation and a close; nothing reads the queue meanwhile.
+    for (int i = 0; i < limit / 2 + 64; ++i) {
+        const int fd = ::open(QFile::encodeName(busy.path() + QStringLiteral("/f%1").arg(i)).constData(),
+                              O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    // The quiet folder's stamp never changes: only the overflow can name it.
+    EXPECT_TRUE(h.waitFor(SHCNE_UPDATEDIR, bytesOf(quiet.path()), 10000));
+    EXPECT_TRUE(h.waitFor(SHCNE_UPDATEDIR, bytesOf(busy.path()), 10000));
 }
 
 } // namespace
