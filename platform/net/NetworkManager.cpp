@@ -4,15 +4,17 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <algorithm>
 
 using NmSettings = QMap<QString, QVariantMap>;
 
@@ -20,6 +22,10 @@ namespace platform::net {
 namespace {
 
 constexpr int callTimeoutMs = 10000;
+// The status is read on the user-interface thread whenever the Internet menu opens, a toolbar button
+// is pressed or the mail timer ticks. A NetworkManager slow to answer (after a resume or a restart)
+// must not hold the window for long; the next reading asks again.
+constexpr int statusTimeoutMs = 1000;
 // NetworkManager gives up on an activation by itself well before this; it only guards against a
 // daemon that stops answering.
 constexpr int activationLimitMs = 180000;
@@ -42,11 +48,12 @@ QDBusConnection bus()
     return QDBusConnection::systemBus();
 }
 
-QDBusMessage call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments = {})
+QDBusMessage call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments = {},
+                  int timeoutMs = callTimeoutMs)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(NetworkManagerService), path, interface, method);
     message.setArguments(arguments);
-    return bus().call(message, QDBus::Block, callTimeoutMs);
+    return bus().call(message, QDBus::Block, timeoutMs);
 }
 
 bool failed(const QDBusMessage& reply)
@@ -66,15 +73,15 @@ NmResult outcome(const QDBusMessage& reply)
 
 QVariantMap properties(const QString& path, const QString& interface)
 {
-    const QDBusMessage reply = call(path, propertiesInterface, QStringLiteral("GetAll"), {interface});
+    const QDBusMessage reply = call(path, propertiesInterface, QStringLiteral("GetAll"), {interface}, statusTimeoutMs);
     if (failed(reply) || reply.arguments().isEmpty())
         return {};
     return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
 }
 
-NmSettings settingsOf(const QString& path)
+NmSettings settingsOf(const QString& path, int timeoutMs = callTimeoutMs)
 {
-    const QDBusMessage reply = call(path, profileInterface, QStringLiteral("GetSettings"));
+    const QDBusMessage reply = call(path, profileInterface, QStringLiteral("GetSettings"), {}, timeoutMs);
     if (failed(reply) || reply.arguments().isEmpty())
         return {};
     return qdbus_cast<NmSettings>(reply.arguments().constFirst());
@@ -94,12 +101,58 @@ QList<ActiveConnection> activeConnections(const QVariantMap& manager, bool* prox
             continue; // gone while we looked
         ActiveConnection connection{p.value(QStringLiteral("Type")).toString(), p.value(QStringLiteral("State")).toUInt(),
                                     p.value(QStringLiteral("Connection")).value<QDBusObjectPath>().path()};
-        const QVariantMap proxySetting = settingsOf(connection.profilePath).value(QStringLiteral("proxy"));
+        const QVariantMap proxySetting = settingsOf(connection.profilePath, statusTimeoutMs).value(QStringLiteral("proxy"));
         if (proxySetting.value(QStringLiteral("method")).toInt() == 1)
             *proxy = true;
         active.append(connection);
     }
     return active;
+}
+
+// The unique bus name of the NetworkManager that runs, empty when none does. A new name is a
+// restarted daemon, whose object paths may stand for other profiles.
+QString owner()
+{
+    const QDBusConnection connection = bus();
+    if (!connection.isConnected())
+        return {};
+    const QString busService = QStringLiteral("org.freedesktop.DBus");
+    QDBusMessage message = QDBusMessage::createMethodCall(busService, QStringLiteral("/org/freedesktop/DBus"), busService,
+                                                          QStringLiteral("GetNameOwner"));
+    message.setArguments({QString::fromLatin1(NetworkManagerService)});
+    const QDBusMessage reply = connection.call(message, QDBus::Block, statusTimeoutMs);
+    return failed(reply) ? QString() : reply.arguments().value(0).toString();
+}
+
+// The stored profiles besides loopback. Counting them is part of every status reading, and a laptop
+// remembers dozens of networks: each profile's settings are read once, when its path first shows
+// in the list (a profile's type does not change), and again only after NetworkManager restarted.
+int countProfiles(const QString& daemon)
+{
+    static QMutex lock;
+    static QString countedFor;
+    static QHash<QString, bool> counts;   // object path → not the loopback profile
+    const QMutexLocker locked(&lock);
+    if (daemon != countedFor) {
+        counts.clear();
+        countedFor = daemon;
+    }
+    const QDBusMessage reply = call(settingsPath, settingsInterface, QStringLiteral("ListConnections"), {}, statusTimeoutMs);
+    if (failed(reply) || reply.arguments().isEmpty())
+        return 0;
+    QHash<QString, bool> listed;
+    for (const QDBusObjectPath& path : paths(reply.arguments().constFirst())) {
+        if (const auto known = counts.constFind(path.path()); known != counts.cend()) {
+            listed.insert(known.key(), known.value());
+            continue;
+        }
+        // A profile that does not answer is left out this time and asked for again next time.
+        const QVariantMap connection = settingsOf(path.path(), statusTimeoutMs).value(QStringLiteral("connection"));
+        if (!connection.isEmpty())
+            listed.insert(path.path(), connection.value(QStringLiteral("type")).toString() != u"loopback");
+    }
+    counts = listed;
+    return int(std::count(counts.cbegin(), counts.cend(), true));
 }
 
 NmSettings newProfileSettings(const QString& name, ProfileKind kind)
@@ -134,17 +187,14 @@ NmSettings newProfileSettings(const QString& name, ProfileKind kind)
 
 bool IsRunning()
 {
-    const QDBusConnection connection = bus();
-    if (!connection.isConnected() || !connection.interface())
-        return false;
-    const QDBusReply<bool> owned = connection.interface()->isServiceRegistered(QString::fromLatin1(NetworkManagerService));
-    return owned.isValid() && owned.value();
+    return !owner().isEmpty();
 }
 
 NetworkSnapshot ReadSnapshot()
 {
     NetworkSnapshot snapshot;
-    if (!IsRunning())
+    const QString daemon = owner();
+    if (daemon.isEmpty())
         return snapshot;
     const QVariantMap manager = properties(managerPath, managerInterface);
     if (manager.isEmpty())
@@ -154,7 +204,7 @@ NetworkSnapshot ReadSnapshot()
     snapshot.connectivity = manager.value(QStringLiteral("Connectivity")).toUInt();
     snapshot.networkingEnabled = manager.value(QStringLiteral("NetworkingEnabled"), true).toBool();
     snapshot.active = activeConnections(manager, &snapshot.activeProxy);
-    snapshot.profileCount = int(ListProfiles().size());
+    snapshot.profileCount = countProfiles(daemon);
     return snapshot;
 }
 

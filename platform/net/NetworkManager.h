@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // NetworkManager over the system bus: the state of the network and its connection profiles, which
-// stand in for the dial-up phonebook. Every call is synchronous and answers within the bus timeout;
-// none raises. Without NetworkManager on the bus every query answers "not running".
+// stand in for the dial-up phonebook. Every call is synchronous; reading the status gives up after a
+// second, the other calls after ten. None raises. Without NetworkManager on the bus every query
+// answers "not running".
 namespace platform::net {
 
 inline constexpr auto NetworkManagerService = "org.freedesktop.NetworkManager";
@@ -52,6 +53,8 @@ struct NmResult {
 };
 
 bool IsRunning();
+// Counts the profiles from NetworkManager's list, reading the settings only of those it has not
+// seen before.
 NetworkSnapshot ReadSnapshot();
 // The stored profiles, without the loopback one, in NetworkManager's order; empty when not running.
 QList<ConnectionProfile> ListProfiles();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform::net;
 using duopane::test::NetworkManagerStandIn;
 
@@ -161,6 +163,57 @@ TEST_F(NetworkProfiles, TheSnapshotReadsStateActiveConnectionsAndProxy)
     EXPECT_TRUE(s.activeProxy);
     ASSERT_EQ(s.active.size(), 1);
     EXPECT_EQ(s.active[0].profilePath, office);
+}
+
+// The status is read at every opening of the Internet menu, and a laptop remembers dozens of
+// networks: their settings are read once, not at every reading, while the count still follows
+// profiles made and deleted. The settings of an active connection (its proxy) are read once each time.
+TEST_F(NetworkProfiles, TheSnapshotReadsEachProfileOnceAndFollowsChanges)
+{
+    ASSERT_TRUE(nm.start());
+    constexpr int remembered = 30;
+    nm.addProfile("lo", "00000000-0000-0000-0000-000000000001", "loopback");
+    for (int i = 0; i < remembered; ++i) {
+        const QString uuid = QString("00000000-0000-0000-0001-%1").arg(i, 12, 10, QChar('0'));
+        nm.addProfile(QString("Café %1").arg(i), uuid, "802-11-wireless");
+    }
+    EXPECT_EQ(ReadSnapshot().profileCount, remembered);
+    const int firstReading = nm.calls("GetSettings");
+    EXPECT_EQ(firstReading, remembered + 1);
+
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        int profiles;
+        int settingsRead;   // GetSettings calls the reading after the change makes
+    } steps[] = {
+        {"unchanged", [] {}, remembered, 0},
+        {"added", [&] { nm.addProfile("Hotel", "00000000-0000-0000-0002-000000000001", "802-11-wireless"); }, remembered + 1, 1},
+        {"deleted", [&] { ASSERT_TRUE(DeleteProfile(profileNamed("Café 7").path).ok); }, remembered, 0},
+        {"connected", [&] { nm.addActive("802-11-wireless", 2, profileNamed("Hotel").path); }, remembered, 1},
+        {"still connected", [] {}, remembered, 1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const int before = nm.calls("GetSettings");
+        EXPECT_EQ(ReadSnapshot().profileCount, step.profiles) << step.what;
+        EXPECT_EQ(nm.calls("GetSettings") - before, step.settingsRead) << step.what;
+    }
+}
+
+// Object paths are numbered afresh when NetworkManager restarts, so a path seen before may now be
+// another profile.
+TEST_F(NetworkProfiles, ARestartedNetworkManagerIsCountedAfresh)
+{
+    ASSERT_TRUE(nm.start());
+    nm.addProfile("Office", "abababab-0000-0000-0000-000000000001", "802-3-ethernet");
+    nm.addProfile("Home", "abababab-0000-0000-0000-000000000002", "802-3-ethernet");
+    ASSERT_EQ(ReadSnapshot().profileCount, 2);
+    ASSERT_TRUE(nm.stop());
+    ASSERT_TRUE(nm.start());
+    nm.addProfile("lo", "abababab-0000-0000-0000-000000000003", "loopback");
+    nm.addProfile("Office", "abababab-0000-0000-0000-000000000001", "802-3-ethernet");
+    EXPECT_EQ(ReadSnapshot().profileCount, 1);
 }
 
 TEST_F(NetworkProfiles, NetworkManagerStoppingLeavesNothingBehind)

@@ -1,6 +1,7 @@
 // A NetworkManager stand-in for tests: owns org.freedesktop.NetworkManager on the bus named on its
 // command line and answers the calls Duopane makes, over a table of connection profiles and
-// active connections. A control object (/org/duopane/Control) lets the test change the network.
+// active connections. A control object (/org/duopane/Control) lets the test change the network and
+// tells how often each method was called.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -9,6 +10,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QMap>
 #include <QTimer>
 
@@ -40,10 +42,11 @@ public:
     bool handleMessage(const QDBusMessage& m, const QDBusConnection&) override
     {
         const QString path = m.path(), member = m.member();
-        if (m.interface() == u"org.freedesktop.DBus.Properties")
-            return properties(m);
         if (path == u"/org/duopane/Control")
             return control(m);
+        ++m_calls[member];
+        if (m.interface() == u"org.freedesktop.DBus.Properties")
+            return properties(m);
         if (path == root && member == u"ActivateConnection")
             return activate(m);
         if (path == settingsPath && member == u"ListConnections") {
@@ -208,6 +211,8 @@ private:
         }
         if (member == u"Activated")
             return reply(m, {m_activated});
+        if (member == u"Calls")
+            return reply(m, {m_calls.value(a.value(0).toString())});
         return error(m, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
     }
 
@@ -236,6 +241,7 @@ private:
     QMap<QString, Active> m_active;
     QMap<QString, QString> m_outcomes;
     QStringList m_activated;
+    QHash<QString, int> m_calls;   // by method name
     unsigned m_state = 20;
     unsigned m_connectivity = 1;
     bool m_enabled = true;

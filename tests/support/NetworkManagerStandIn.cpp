@@ -146,4 +146,9 @@ QStringList NetworkManagerStandIn::activated()
     return control(QStringLiteral("Activated")).value(0).toStringList();
 }
 
+int NetworkManagerStandIn::calls(const QString& method)
+{
+    return control(QStringLiteral("Calls"), {method}).value(0).toInt();
+}
+
 } // namespace duopane::test

@@ -35,6 +35,8 @@ public:
     QStringList describe(const QString& profilePath);
     // The uuids of the profiles activated so far.
     QStringList activated();
+    // How often the program called a method ("GetSettings", …) since the stand-in started.
+    int calls(const QString& method);
 
 private:
     QVariantList control(const QString& method, const QVariantList& arguments = {});
