@@ -267,7 +267,8 @@ std::unique_ptr<ArcMemberReader> LibarchiveFormat::openMembers(const QString& ar
 
 std::optional<ArcListing> LibarchiveFormat::list(const QString& archivePath)
 {
-    auto members = openMembers(archivePath);
+    // Ours by name: formats with a directory of their own list through here as a fallback.
+    auto members = LibarchiveFormat::openMembers(archivePath);
     if (!members)
         return std::nullopt;
     ArcListing entries;
