@@ -76,9 +76,8 @@ void fArcMain::UnloadAll()
     if (!s_window)
         return;
     s_window->close();
-    // A listing being read holds the window on the stack: it goes once the reading has unwound.
-    if (s_window && !s_window->IsReading())
-        delete s_window;
+    // Also while a listing is read: the reading checks its window after every progress call.
+    delete s_window;
 }
 
 fArcMain::fArcMain(QWidget* parent)

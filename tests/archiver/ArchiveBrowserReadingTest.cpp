@@ -124,7 +124,7 @@ TEST_F(BrowserReadingTest, AnotherOpenDuringTheListingLeavesItAlone)
     bool second = false;
     ASSERT_TRUE(openWithStep(archive, [&] { second = pack->OpenArchive(path(QStringLiteral("small.tgz")), QString()); }));
     EXPECT_TRUE(second);
-    EXPECT_EQ(TheArchiverState().currentArchive, archive);
+    EXPECT_EQ(TheArchiverState().currentArchive.toStdString(), archive.toStdString());
     EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has %1 files ").arg(members))) << qPrintable(status());
     EXPECT_EQ(rows().size(), members);
 }
