@@ -60,8 +60,11 @@ protected:
 TEST_F(BrowserReadingTest, EventsRunAndTheStatusCountsWhileTheListingIsRead)
 {
     const QString archive = makeBigArchive();
-    ASSERT_TRUE(openWithStep(archive, [] {}));
+    // Busy already: the main window's pack commands stay off while the listing is read.
+    bool busyWhileReading = false;
+    ASSERT_TRUE(openWithStep(archive, [&] { busyWhileReading = pack->IsBusy(); }));
     EXPECT_TRUE(opened);
+    EXPECT_TRUE(busyWhileReading);
     EXPECT_TRUE(readingStatus.startsWith(QStringLiteral("Reading archive... "))) << qPrintable(readingStatus);
     // Read to the end: every member is there.
     EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has %1 files ").arg(members))) << qPrintable(status());
