@@ -176,6 +176,11 @@ bool cBrivoPack::OpenArchive(const QString& sArcFile, QString sArcDir, QWidget* 
 {
     if (sArcFile.isEmpty())
         return false;
+    // Events run while a listing is read: an open meanwhile leaves that reading alone.
+    if (fArcMain* reading = fArcMain::Instance(); reading && reading->IsReading()) {
+        reading->raise();
+        return true;
+    }
     if (sArcDir.isEmpty())
         sArcDir = mmFile::AddTrailingSeparator(mmFile::ParentPart(sArcFile));
     const platform::WaitCursor wait;
@@ -188,10 +193,11 @@ bool cBrivoPack::OpenArchive(const QString& sArcFile, QString sArcDir, QWidget* 
     state.currentArchive = sArcFile;
     state.currentFolder = sArcDir;
     state.currentKind = kind;
-    window->FillControl(QStringLiteral("\\"));
+    // Busy and shown before the listing is read: closing the window meanwhile clears busy again.
+    state.busy = true;
     window->show();
     window->raise();
-    state.busy = true;
+    window->FillControl(QStringLiteral("\\"));
     return true;
 }
 

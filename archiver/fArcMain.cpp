@@ -76,6 +76,7 @@ void fArcMain::UnloadAll()
     if (!s_window)
         return;
     s_window->close();
+    // Also while a listing is read: the reading checks its window after every progress call.
     delete s_window;
 }
 
@@ -200,9 +201,8 @@ void fArcMain::setUpMenu()
 void fArcMain::FillControl(const QString& sRoot)
 {
     const qint32 kind = TheArchiverState().currentKind;
-    if (kind == 0)
+    if (kind == 0 || IsReading() || !loadListing())
         return;
-    loadListing();
     resetColumns();
     m_tree->SetIndex(&m_index);
     int folder = m_index.folderOf(sRoot);
@@ -212,31 +212,71 @@ void fArcMain::FillControl(const QString& sRoot)
     showFolderNumber(folder);
 }
 
-void fArcMain::loadListing()
+bool fArcMain::loadListing()
 {
     const ArchiverState& state = TheArchiverState();
+    const QString archive = state.currentArchive;
     m_list->Clear();
     m_tree->SetIndex(nullptr);
+    m_index.clear();
+    m_listing.reset();
+    const QPointer<fArcMain> self(this);
+    std::unique_ptr<cArchiveListing> listing;
+    m_reading = Reading::Running;
+    showReading(true);
     if (state.currentKind == ArchiverKind::Ace) {
         auto ace = std::make_unique<cUnAce>();
-        ace->SetArcFile(state.currentArchive);
-        m_listing = std::move(ace);
-    } else {
+        ace->SetProgress(readingProgress());
+        ace->SetArcFile(archive);
+        listing = std::move(ace);
+    } else if (auto driver = CreateArchiverDriver(state.currentKind)) {
         // Our window has no pointer for the library to change, and the library keeps its own.
-        auto driver = CreateArchiverDriver(state.currentKind);
-        if (driver) {
-            driver->sethWnd(0);
-            driver->setCursorMode(false);
-            driver->setBackGroundMode(true);
-            driver->SetArcFile(state.currentArchive);
-        }
-        m_listing = std::move(driver);
+        driver->sethWnd(0);
+        driver->setCursorMode(false);
+        driver->setBackGroundMode(true);
+        driver->SetProgress(readingProgress());
+        driver->SetArcFile(archive);
+        listing = std::move(driver);
     }
+    if (!self || !endReading())
+        return false;
+    m_listing = std::move(listing);
     if (m_listing)
         m_index.build(*m_listing, archiveName());
+    if (m_listing && m_listing->Stopped())
+        ui->sBar1->showMessage(QStringLiteral("Reading stopped after ") + QString::number(m_listing->Count())
+            + QStringLiteral(" files"));
     else
-        m_index.clear();
-    showStatusOfArchive();
+        showStatusOfArchive();
+    return true;
+}
+
+cArchiveListing::Progress fArcMain::readingProgress()
+{
+    return [self = QPointer<fArcMain>(this)](int entriesRead) {
+        if (!self || self->m_reading != Reading::Running)
+            return false;
+        self->ui->sBar1->showMessage(
+            QStringLiteral("Reading archive... ") + QString::number(entriesRead) + QStringLiteral(" files"));
+        platform::DoEvents();
+        return self && self->m_reading == Reading::Running;
+    };
+}
+
+void fArcMain::showReading(bool reading)
+{
+    // Only Esc and closing the window act while the listing is read: the commands would read it again.
+    for (QWidget* control : {static_cast<QWidget*>(ui->tBar1), static_cast<QWidget*>(ui->cmbURL),
+             static_cast<QWidget*>(ui->InVisLine)})
+        control->setEnabled(!reading);
+}
+
+bool fArcMain::endReading()
+{
+    const bool closed = m_reading == Reading::Closed;
+    m_reading = Reading::Idle;
+    showReading(false);
+    return !closed;
 }
 
 void fArcMain::showStatusOfArchive()
@@ -800,8 +840,21 @@ void fArcMain::changeEvent(QEvent* event)
         refreshCommands();
 }
 
+void fArcMain::keyPressEvent(QKeyEvent* event)
+{
+    // The controls are off while a listing is read, so its keys come here.
+    if (event->key() == Qt::Key_Escape && m_reading == Reading::Running) {
+        m_reading = Reading::Stopped;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void fArcMain::closeEvent(QCloseEvent* event)
 {
+    // A listing being read ends at its next progress call.
+    if (m_reading != Reading::Idle)
+        m_reading = Reading::Closed;
     BrivoShellNotify1->Terminate();
     tmrOLE.stop();
     m_list->Clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archiver/engine/cArchiveIndex.h"
+#include "archiver/engine/cArchiveListing.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -21,7 +22,6 @@ class QAbstractItemView;
 class QMenu;
 class QMimeData;
 class cArchiveListModel;
-class cArchiveListing;
 class cArchiveTreeModel;
 
 // The archive browser: the folders of the archive as a tree, the members of the selected folder
@@ -38,8 +38,11 @@ public:
     ~fArcMain() override;
 
     // Reads the current archive again and shows folder sRoot ("\" the root, \docs\ a folder;
-    // the root when the archive has no such folder).
+    // the root when the archive has no such folder). Events run while the listing is read: Esc
+    // stops it with the entries read so far, closing the window ends it.
     void FillControl(const QString& sRoot);
+    // True while a listing is being read.
+    bool IsReading() const { return m_reading != Reading::Idle; }
     // The folder key shown, "\" for the root.
     QString CurrentKey() const;
     // Shows the folder of a key when the archive has it; false otherwise.
@@ -60,17 +63,26 @@ public:
     QMimeData* SelectionData();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class Reading { Idle, Running, Stopped, Closed };
+
     explicit fArcMain(QWidget* parent);
 
     void setUpControls();
     void setUpMenu();
-    void loadListing();
+    // False when the window was closed while the listing was read.
+    bool loadListing();
+    cArchiveListing::Progress readingProgress();
+    // While reading, the commands are off.
+    void showReading(bool reading);
+    // False when the window was closed meanwhile.
+    bool endReading();
     void resetColumns();
     void showStatusOfArchive();
     void showFolderNumber(int folder);
@@ -106,6 +118,7 @@ private:
     QMenu* mnuView = nullptr;
     BrivoShellNotify* BrivoShellNotify1 = nullptr;
     QTimer tmrOLE;
+    Reading m_reading = Reading::Idle;
     bool m_sortDescending = true;  // flipped by each header click: the first one in a folder ascends
     int m_share = 50;
     bool m_dragging = false;

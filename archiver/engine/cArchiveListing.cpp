@@ -34,6 +34,15 @@ QString cArchiveListing::CrcText(quint32 crc)
     return (QStringLiteral("0000") + QString::number(crc, 16).toUpper()).right(4);
 }
 
+bool cArchiveListing::keepReading()
+{
+    if (!m_progress || !m_sinceProgress.hasExpired(50))
+        return true;
+    m_stopped = !m_progress(Count());
+    m_sinceProgress.restart();
+    return !m_stopped;
+}
+
 void cArchiveListing::warnCannotOpen(const QString& file, const QString& kindName)
 {
     platform::SystemMessageBox(QStringLiteral("Can not open '") + file + QStringLiteral("' (corrupted archive) !"),

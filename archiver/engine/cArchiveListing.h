@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // The ten entry texts every driver offers after SetArcFile, read by index from 0, and the
 // formatting they share. An index outside the listing reads as an empty text.
@@ -22,6 +25,13 @@ public:
     QString FileType(int i) const { return m_entries.value(i).FileType; }
     QString FileCRC(int i) const { return m_entries.value(i).FileCRC; }
 
+    // Told the number of entries read about every 50 ms while a listing is read; answering
+    // false stops the reading and keeps the entries read so far.
+    using Progress = std::function<bool(int entriesRead)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    // Whether the last listing was stopped before its end.
+    bool Stopped() const { return m_stopped; }
+
     // "#,###": digits grouped by thousands, empty for 0.
     static QString GroupedSize(quint64 value);
     // yy/mm/dd and hh:mm:ss of a DOS date and time.
@@ -41,6 +51,8 @@ protected:
     template <typename Read> qint16 loadListing(const QString& file, const QString& kindName, Read read)
     {
         m_entries.clear();
+        m_stopped = false;
+        m_sinceProgress.start();
         if (read(file))
             return qint16(qMin(m_entries.size(), qsizetype(32767)));
         m_entries.clear();
@@ -48,8 +60,15 @@ protected:
         return 0;
     }
 
+    // For the reading loops after each entry: tells the progress when it is due; false to stop.
+    bool keepReading();
+
     QList<Entry> m_entries;
 
 private:
     static void warnCannotOpen(const QString& file, const QString& kindName);
+
+    Progress m_progress;
+    QElapsedTimer m_sinceProgress;
+    bool m_stopped = false;
 };

@@ -222,6 +222,9 @@ bool cArchiverDriver::readListing(const QString& file)
         if (packedEx && packedEx(handle, &size) == 0)
             entry.FilePacked = GroupedSize(quint64(size));
         m_entries << entry;
+        // A big compressed archive takes long: the window shows progress and may stop us.
+        if (!keepReading())
+            break;
     }
     close(handle);
     return true;

@@ -81,6 +81,8 @@ bool cUnAce::readListing(const QString& file)
         e.FileType = h.method == 0 ? QStringLiteral("STORED") : h.method == 1 ? QStringLiteral("LZ77") : QString();
         e.FileCRC = CrcText(h.crc);
         m_entries << e;
+        if (!keepReading())
+            break;
     }
     close(handle);
     return true;

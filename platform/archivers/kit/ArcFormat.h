@@ -2,10 +2,12 @@
 
 #include "platform/archivers/kit/ArcCommandLine.h"
 #include "platform/archivers/kit/ArcEntry.h"
+#include "platform/archivers/kit/ArcMemberReader.h"
 #include "platform/archivers/kit/ArcOutput.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace arckit {
@@ -17,7 +19,13 @@ public:
     virtual quint16 version() const = 0;
     // The members, or nullopt when the file cannot be opened as this kind of archive.
     virtual std::optional<ArcListing> list(const QString& archive) = 0;
-    virtual bool check(const QString& archive) { return list(archive).has_value(); }
+    // The members as they are read; null when the file cannot be opened as this kind of archive.
+    virtual std::unique_ptr<ArcMemberReader> openMembers(const QString& archive)
+    {
+        auto entries = list(archive);
+        return entries ? readerOfListing(std::move(*entries)) : nullptr;
+    }
+    virtual bool check(const QString& archive) { return openMembers(archive) != nullptr; }
     // Runs one command of the library's own syntax; an error code or 0.
     virtual int run(const QByteArray& command, ArcOutput& output) = 0;
 };

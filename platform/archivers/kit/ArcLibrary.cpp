@@ -8,8 +8,9 @@ namespace arckit {
 namespace {
 
 struct OpenArchive {
-    ArcListing entries;
-    qsizetype next = -1;  // -1 until FindFirst
+    std::unique_ptr<ArcMemberReader> members;  // null once every member is read
+    ArcListing entries;                        // the members read so far
+    qsizetype next = -1;                       // -1 until FindFirst
 };
 
 struct LibraryState {
@@ -43,7 +44,16 @@ private:
 
 int fill(OpenArchive& archive, ArcEntryRecord* entry)
 {
-    if (archive.next < 0 || archive.next >= archive.entries.size())
+    if (archive.next < 0)
+        return -1;
+    // Members are read as they are asked for: the caller may let events run between them.
+    if (archive.next == archive.entries.size() && archive.members) {
+        if (auto member = archive.members->next())
+            archive.entries << *member;
+        else
+            archive.members.reset();
+    }
+    if (archive.next >= archive.entries.size())
         return -1;
     if (entry)
         *entry = toRecord(archive.entries[archive.next]);
@@ -77,14 +87,14 @@ ArcHandle exportOpenArchive(ArcFormat& format, const char* file)
     RunningGuard guard;
     if (!guard.entered() || !file)
         return 0;
-    auto entries = format.list(QFile::decodeName(file));
-    if (!entries)
+    auto members = format.openMembers(QFile::decodeName(file));
+    if (!members)
         return 0;
     LibraryState& s = state();
     do
         ++s.lastHandle;
     while (s.lastHandle == 0 || s.archives.count(s.lastHandle));
-    s.archives[s.lastHandle] = OpenArchive {std::move(*entries), -1};
+    s.archives[s.lastHandle] = OpenArchive {std::move(members), {}, -1};
     return s.lastHandle;
 }
 

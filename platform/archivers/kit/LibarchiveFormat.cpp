@@ -188,47 +188,92 @@ int LibarchiveFormat::nextHeader(struct archive* reader, archive_entry** header,
     return status;
 }
 
-std::optional<ArcListing> LibarchiveFormat::list(const QString& archivePath)
-{
-    ReaderPtr reader(open(archivePath));
-    if (!reader)
-        return std::nullopt;
-    ArcListing entries;
-    archive_entry* header = nullptr;
-    for (;;) {
-        const int status = nextHeader(reader.get(), &header, entries.isEmpty(), archivePath);
-        if (status == ARCHIVE_EOF)
-            break;
-        if (status < ARCHIVE_WARN)
-            return entries.isEmpty() ? std::nullopt : std::optional(entries);
+// Walks the headers one member per call; the reader stays open between calls.
+class LibarchiveFormat::Members : public ArcMemberReader {
+public:
+    Members(const LibarchiveFormat& format, ReaderPtr reader, const QString& archivePath)
+        : m_format(format), m_reader(std::move(reader)), m_archivePath(archivePath)
+    {
+    }
+    // Reads the first header: false when the archive is not one of ours. A compressed single
+    // file's data is not read yet, so a check stays cheap.
+    bool start()
+    {
+        const int status = m_format.nextHeader(m_reader.get(), &m_header, true, m_archivePath);
+        m_ended = status == ARCHIVE_EOF;
+        return status >= ARCHIVE_WARN;
+    }
+    std::optional<ArcEntry> next() override
+    {
+        if (!m_ended && !m_header) {
+            const int status = m_format.nextHeader(m_reader.get(), &m_header, false, m_archivePath);
+            m_ended = status == ARCHIVE_EOF || status < ARCHIVE_WARN;
+        }
+        if (m_ended)
+            return std::nullopt;
+        ArcEntry e = entryOfHeader();
+        m_header = nullptr;
+        return e;
+    }
+
+private:
+    ArcEntry entryOfHeader()
+    {
+        struct archive* reader = m_reader.get();
         ArcEntry e;
-        e.name = memberName(reader.get(), header, archivePath);
-        const mode_t type = archive_entry_filetype(header);
+        e.name = memberName(reader, m_header, m_archivePath);
+        const mode_t type = archive_entry_filetype(m_header);
         e.folder = type == AE_IFDIR;
         if (e.folder && !e.name.endsWith('/'))
             e.name += '/';
-        e.original = archive_entry_size_is_set(header) ? quint64(archive_entry_size(header)) : 0;
-        toDosDateTime(archive_entry_mtime(header), e.dosDate, e.dosTime);
-        e.attribute = attributeText(archive_entry_perm(header) | 0x8000, e.name, e.folder);
-        e.method = filterMethod(reader.get());
+        e.original = archive_entry_size_is_set(m_header) ? quint64(archive_entry_size(m_header)) : 0;
+        toDosDateTime(archive_entry_mtime(m_header), e.dosDate, e.dosTime);
+        e.attribute = attributeText(archive_entry_perm(m_header) | 0x8000, e.name, e.folder);
+        e.method = filterMethod(reader);
         int skipped = ARCHIVE_OK;
-        if (archive_format(reader.get()) == ARCHIVE_FORMAT_RAW) {
+        if (archive_format(reader) == ARCHIVE_FORMAT_RAW) {
             // The size of a compressed single file is only known by unpacking it.
             la_ssize_t n;
             char buffer[64 * 1024];
-            while ((n = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0)
+            while ((n = archive_read_data(reader, buffer, sizeof buffer)) > 0)
                 e.original += quint64(n);
             skipped = int(n);
-            e.packed = quint64(QFileInfo(archivePath).size());
+            e.packed = quint64(QFileInfo(m_archivePath).size());
         } else {
             // libarchive does not tell a member's packed size; it counts as stored.
-            skipped = archive_read_data_skip(reader.get());
+            skipped = archive_read_data_skip(reader);
             e.packed = e.original;
         }
-        entries << e;
-        if (skipped == ARCHIVE_FATAL)
-            break;  // the handle may not be used again
+        // After a fatal status the handle may not be used again.
+        m_ended = skipped == ARCHIVE_FATAL;
+        return e;
     }
+
+    const LibarchiveFormat& m_format;
+    ReaderPtr m_reader;
+    QString m_archivePath;
+    archive_entry* m_header = nullptr;  // read and not yet handed out
+    bool m_ended = false;
+};
+
+std::unique_ptr<ArcMemberReader> LibarchiveFormat::openMembers(const QString& archivePath)
+{
+    ReaderPtr reader(open(archivePath));
+    if (!reader)
+        return nullptr;
+    auto members = std::make_unique<Members>(*this, std::move(reader), archivePath);
+    return members->start() ? std::move(members) : nullptr;
+}
+
+std::optional<ArcListing> LibarchiveFormat::list(const QString& archivePath)
+{
+    // Ours by name: formats with a directory of their own list through here as a fallback.
+    auto members = LibarchiveFormat::openMembers(archivePath);
+    if (!members)
+        return std::nullopt;
+    ArcListing entries;
+    while (auto entry = members->next())
+        entries << *entry;
     return entries;
 }
 

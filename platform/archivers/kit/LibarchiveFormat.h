@@ -13,6 +13,8 @@ namespace arckit {
 // Listing walks the headers; extraction streams each chosen member into an ExtractTarget.
 class LibarchiveFormat : public ArcFormat {
 public:
+    // Reads the headers as they are asked for; only the first is read on opening.
+    std::unique_ptr<ArcMemberReader> openMembers(const QString& archive) override;
     std::optional<ArcListing> list(const QString& archive) override;
 
 protected:
@@ -29,6 +31,8 @@ protected:
     QByteArray m_password;
 
 private:
+    class Members;
+
     struct archive* open(const QString& archive);
     // libarchive asks again while the password is wrong: a few tries, then the member fails.
     static const char* passphrase(struct archive* reader, void* format);

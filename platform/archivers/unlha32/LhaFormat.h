@@ -12,6 +12,11 @@ class LhaFormat : public LibarchiveFormat {
 public:
     quint16 version() const override { return 100; }
     std::optional<ArcListing> list(const QString& archive) override;
+    // Our own directory reader, not libarchive's header walk.
+    std::unique_ptr<ArcMemberReader> openMembers(const QString& archive) override
+    {
+        return ArcFormat::openMembers(archive);
+    }
     int run(const QByteArray& command, ArcOutput& output) override;
 
 protected:

@@ -13,6 +13,11 @@ class ZipFormat : public LibarchiveFormat {
 public:
     quint16 version() const override { return 100; }
     std::optional<ArcListing> list(const QString& archive) override;
+    // Our own directory reader, not libarchive's header walk.
+    std::unique_ptr<ArcMemberReader> openMembers(const QString& archive) override
+    {
+        return ArcFormat::openMembers(archive);
+    }
     // A ZIP whose central directory opens; the members are not listed for it.
     bool check(const QString& archive) override;
     int run(const QByteArray& command, ArcOutput& output) override;
