@@ -13,30 +13,27 @@
 # least five rounds run, nine when a median is under a second, where one disturbance weighs
 # more. Each round's times go to stderr.
 #
-# The figure is the ratio of each side's first quartile, the run a quarter of the way up from the
-# fastest (the second of five, the third of nine): on a shared virtual machine the same run takes
-# one of two times some 40 % apart, in spells of seconds, and now and then three times as long, so
-# medians of nine rounds still moved a figure by a quarter between two runs of bench/run-all; the
-# fastest run alone moved with one lucky round. The medians are reported beside it.
+# The figure is the median of the rounds' ratios, ours over peer within each round: the two runs of
+# a round follow each other, so a slow spell of the machine (on a shared virtual machine the same
+# run takes one of two times some 40 % apart, in spells of seconds) mostly falls on both, and the
+# median leaves out the rounds it split. Each side's median and the ratio of the medians are
+# reported beside it.
 
 export LC_NUMERIC=C # seconds with a decimal point, for bc and printf
 elapsed() { echo "$2 - $1" | bc -l; }
 median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
-first_quartile() { printf '%s\n' "$@" | sort -g | sed -n "$(($# / 4 + 1))p"; }
 ratio() { echo "$1 / $2" | bc -l; }
 
-# report NAME TARGET "OURS TIMES" "PEER TIMES": the BENCH line of one figure.
+# report NAME TARGET "OURS TIMES" "PEER TIMES": the BENCH line of one figure; times in round order.
 report() {
-  local name=$1 target=$2 ours peer ours_quartile peer_quartile ours_median peer_median
+  local name=$1 target=$2 ours peer ratios=() i ours_median peer_median
   read -ra ours <<< "$3"
   read -ra peer <<< "$4"
-  ours_quartile=$(first_quartile "${ours[@]}")
-  peer_quartile=$(first_quartile "${peer[@]}")
+  for i in "${!ours[@]}"; do ratios+=("$(ratio "${ours[i]}" "${peer[i]}")"); done
   ours_median=$(median "${ours[@]}")
   peer_median=$(median "${peer[@]}")
-  printf 'BENCH %s ours=%.3f peer=%.3f ratio=%.3f target=%s median-ours=%.3f median-peer=%.3f median-ratio=%.3f\n' \
-    "$name" "$ours_quartile" "$peer_quartile" "$(ratio "$ours_quartile" "$peer_quartile")" \
-    "$target" "$ours_median" "$peer_median" "$(ratio "$ours_median" "$peer_median")"
+  printf 'BENCH %s ours=%.3f peer=%.3f ratio=%.3f target=%s ratio-of-medians=%.3f\n' \
+    "$name" "$ours_median" "$peer_median" "$(median "${ratios[@]}")" "$target" "$(ratio "$ours_median" "$peer_median")"
 }
 
 defined() { declare -F "$1" >/dev/null; }
