@@ -236,8 +236,10 @@ TEST_F(BrivoFolderTreeViewTest, DoubleClickOnEmptySpaceGoesUp)
     tree.SetSelFolder(base + "/level1/level2");
     tree.resize(280, 4000);
     QWidget* viewport = tree.GetTv()->viewport();
-    const QPoint empty(viewport->width() - 5, viewport->height() - 5);
-    ASSERT_EQ(tree.GetTv()->itemAt(empty), nullptr);
+    // The window system may apply the new size a little later; until then the corner is on a row.
+    const auto corner = [&] { return QPoint(viewport->width() - 5, viewport->height() - 5); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.GetTv()->itemAt(corner()) == nullptr; }, 5000));
+    const QPoint empty = corner();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
     EXPECT_EQ(tree.SelFolder_Name, QStringLiteral("level1"));
