@@ -8,6 +8,7 @@
 #include "tests/support/NetworkManagerStandIn.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -130,7 +130,7 @@ protected:
     }
 
     duopane::test::NetworkManagerStandIn nm;   // before anything opens the system bus
-    QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-mail-XXXXXX")};
+    duopane::test::TempFolder dir{QStringLiteral("/var/tmp/duopane-mail-XXXXXX")};
     QString folder, stubs;
     std::unique_ptr<fMain> window;
 };

@@ -8,6 +8,7 @@
 #include "platform/shell/Trash.h"
 #include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemView>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -95,7 +95,7 @@ protected:
         return ok;
     }
 
-    QTemporaryDir dir{QStringLiteral("/var/tmp/duopane-panel-XXXXXX")};
+    TempFolder dir{QStringLiteral("/var/tmp/duopane-panel-XXXXXX")};
     QString base;
     BrivoFolderBrowser panel;
 };

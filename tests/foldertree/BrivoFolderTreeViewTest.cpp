@@ -234,11 +234,16 @@ TEST_F(BrivoFolderTreeViewTest, ChangesInsideHistoryAreIgnored)
 TEST_F(BrivoFolderTreeViewTest, DoubleClickOnEmptySpaceGoesUp)
 {
     tree.SetSelFolder(base + "/level1/level2");
-    tree.resize(280, 4000);
-    QWidget* viewport = tree.GetTv()->viewport();
+    // Taller than every open row, however many folders share the temporary folder with ours.
+    QTreeWidget* tv = tree.GetTv();
+    int rows = 0;
+    for (QModelIndex row = tv->model()->index(0, 0); row.isValid(); row = tv->indexBelow(row))
+        ++rows;
+    tree.resize(280, rows * tv->visualRect(tv->currentIndex()).height() + 400);
+    QWidget* viewport = tv->viewport();
     // The window system may apply the new size a little later; until then the corner is on a row.
     const auto corner = [&] { return QPoint(viewport->width() - 5, viewport->height() - 5); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.GetTv()->itemAt(corner()) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tv->itemAt(corner()) == nullptr; }, 5000));
     const QPoint empty = corner();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);

@@ -1,16 +1,17 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <QFile>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace duopane::test {
 namespace {
 
-QTemporaryDir& root()
+TempFolder& root()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/duopane-test-XXXXXX"));
+    static TempFolder dir(QDir::tempPath() + QStringLiteral("/duopane-test-XXXXXX"));
     return dir;
 }
 
