@@ -2,10 +2,10 @@
 
 #include "ui_fArcMain.h"
 
+#include "archiver/ArcRunWindows.h"
 #include "archiver/cArcMemberMimeData.h"
 #include "archiver/cArchiveListModel.h"
 #include "archiver/cArchiveTreeModel.h"
-#include "archiver/ZipRunWindows.h"
 #include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/cUnAce.h"
@@ -480,7 +480,8 @@ void fArcMain::OpenItem(int row)
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString file = mArcExtract::ExtractMember(0, m_list->Key(row).mid(1));
+    ArcRunWindows windows(this);
+    const QString file = mArcExtract::ExtractMember(0, m_list->Key(row).mid(1), &windows);
     QGuiApplication::restoreOverrideCursor();
     if (!file.isEmpty())
         mmShellExe::OpenDocument(file, false);
@@ -524,7 +525,7 @@ void fArcMain::DeleteMembers()
         != 0)
         return;
     const QString folder = CurrentKey();
-    ZipRunWindows windows(this);
+    ArcRunWindows windows(this);
     if (mArcEdit::DeleteMembers(TheArchiverState().currentArchive, TheArchiverState().currentKind, list, &windows))
         FillControl(folder);
 }
@@ -711,7 +712,8 @@ void fArcMain::extractDroppedList(const QString& listFile)
     const QString unpacked = mArcExtract::MakePrivateFolder();
     if (unpacked.isEmpty())
         return;
-    mArcExtract::ExtractListInto(0, unpacked, m_pendingListFile);
+    ArcRunWindows windows(this);
+    mArcExtract::ExtractListInto(0, unpacked, m_pendingListFile, &windows);
     // What the shown folder holds goes to the target; names are checked against the folder.
     const QString shown = mArcExtract::PathInside(unpacked, CurrentKey().mid(1));
     const QString source = shown.isEmpty() ? unpacked : shown;
@@ -815,7 +817,7 @@ void fArcMain::addWaitingFiles()
 
 bool fArcMain::addToArchive(const QString& base, const QString& list, const QString& folderKey)
 {
-    ZipRunWindows windows(this);
+    ArcRunWindows windows(this);
     const ArchiverState& state = TheArchiverState();
     if (!mArcEdit::AddFiles(state.currentArchive, state.currentKind, base, list, &windows))
         return false;

@@ -2,7 +2,7 @@
 
 #include "ui_fArcPack.h"
 
-#include "archiver/ZipRunWindows.h"
+#include "archiver/ArcRunWindows.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/mArcEdit.h"
 #include "archiver/engine/mUnPack.h"
@@ -250,7 +250,7 @@ bool fArcPack::runZip(const QString& list)
     const QString base = TheArchiverState().currentFolder;
     hide();
     platform::DoEvents();
-    ZipRunWindows windows(parentWidget());
+    ArcRunWindows windows(parentWidget());
     if (!mZip::run(ZipCommand(), archive, base, list, &windows))
         return false;
     makeCurrent(list);

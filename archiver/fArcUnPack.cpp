@@ -1,5 +1,6 @@
 #include "archiver/fArcUnPack.h"
 
+#include "archiver/ArcRunWindows.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/ExtractionCommand.h"
 #include "archiver/engine/mUnPack.h"
@@ -152,8 +153,9 @@ QString fArcUnPack::FileListArgument() const
 void fArcUnPack::cmdOK_Click()
 {
     const ArchiverState& state = TheArchiverState();
+    ArcRunWindows windows(this);
     mUnPack::RunExtraction(quint32(winId()), Command(), state.currentArchive,
-        mmFile::StripTrailingSeparator(state.currentFolder), FileListArgument());
+        mmFile::StripTrailingSeparator(state.currentFolder), FileListArgument(), &windows);
     platform::DoEvents();
     accept();
 }

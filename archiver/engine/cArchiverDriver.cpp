@@ -85,10 +85,15 @@ void cArchiverDriver::setCommandLine(const QString& command)
     const int size = m_state->MaxFileCount * m_traits.bufferPerFile + m_traits.bufferBase;
     QByteArray buffer(qMax(size, 1), '\0');
     qint32 result = arcerr::Unsupported;
+    auto setProgress = m_commandProgress ? call<ArcSetProgressHandlerFn>("SetProgressHandler") : nullptr;
+    if (setProgress)
+        setProgress(&cArchiverDriver::commandProgressHandler, this);
     if (auto run = call<ArcCommandFn>("")) {
         // The CAB driver shows the busy pointer itself; that is the window's business here.
         result = run(m_state->hWnd, command.toUtf8().constData(), buffer.data(), quint32(buffer.size()));
     }
+    if (setProgress)
+        setProgress(nullptr, nullptr);
     m_state->commandLine = command;
     m_state->returnCode = result;
     const int used = int(qstrnlen(buffer.constData(), size_t(buffer.size())));
@@ -100,6 +105,12 @@ void cArchiverDriver::setCommandLine(const QString& command)
             text += QStringLiteral("\n[More...]");
     }
     m_state->output = text;
+}
+
+int cArchiverDriver::commandProgressHandler(void* driver, const char* member, std::int64_t done, std::int64_t total)
+{
+    const auto* self = static_cast<const cArchiverDriver*>(driver);
+    return self->m_commandProgress(platform::DecodeFileName(QByteArray(member)), done, total) ? 1 : 0;
 }
 
 qint16 cArchiverDriver::Version() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -47,6 +48,10 @@ public:
     QString CommandLine() const { return m_state->commandLine; }
     // Runs the command; ReturnCode, OutPut and ErrString tell the outcome.
     void setCommandLine(const QString& command);
+    // Told how far a command that writes members is (done of total, total 0 when unknown) while
+    // it runs; answering false stops it.
+    using CommandProgress = std::function<bool(const QString& member, qint64 done, qint64 total)>;
+    void setCommandProgress(CommandProgress progress) { m_commandProgress = std::move(progress); }
     QString OutPut() const { return m_state->output; }
     qint32 ReturnCode() const { return m_state->returnCode; }
     QString ErrString() const { return ErrorText(m_state->returnCode); }
@@ -82,9 +87,11 @@ protected:
 private:
     void* resolve(const char* suffix) const;
     bool readListing(const QString& file);
+    static int commandProgressHandler(void* driver, const char* member, std::int64_t done, std::int64_t total);
 
     std::unique_ptr<State> m_ownState;
     State* m_state;
     std::unique_ptr<platform::ArchiverLibrary> m_library;
     bool m_cursorMode = true;
+    CommandProgress m_commandProgress;
 };

@@ -39,7 +39,7 @@ bool runLha(const QString& command, const QString& lines, const QString& title)
 
 } // namespace
 
-bool DeleteMembers(const QString& archive, qint32 kind, const QString& list, ZipRunUi* ui)
+bool DeleteMembers(const QString& archive, qint32 kind, const QString& list, ArcRunUi* ui)
 {
     if (kind == ArchiverKind::Zip)
         return mZip::run(QStringLiteral("d"), archive, QString(), mUnPack::ReorderList(list), ui);
@@ -48,7 +48,7 @@ bool DeleteMembers(const QString& archive, qint32 kind, const QString& list, Zip
     return false;
 }
 
-bool AddFiles(const QString& archive, qint32 kind, const QString& base, const QString& list, ZipRunUi* ui)
+bool AddFiles(const QString& archive, qint32 kind, const QString& base, const QString& list, ArcRunUi* ui)
 {
     if (kind == ArchiverKind::Zip)
         return mZip::run(QStringLiteral("a -s -r -l6"), archive, base, list, ui);

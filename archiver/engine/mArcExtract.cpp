@@ -24,11 +24,11 @@ QString listLine(qint32 kind, const QString& memberPath)
 }
 
 // With folders, overwriting nothing: every extraction goes to a new folder.
-bool extractInto(quint32 owner, const QString& folder, const QString& list)
+bool extractInto(quint32 owner, const QString& folder, const QString& list, ArcRunUi* ui)
 {
     const ArchiverState& state = TheArchiverState();
     const QString command = ExtractionCommand::For(state.currentKind, {true, false, list.startsWith(u'@')});
-    return mUnPack::RunExtraction(owner, command, state.currentArchive, folder, list);
+    return mUnPack::RunExtraction(owner, command, state.currentArchive, folder, list, ui);
 }
 
 } // namespace
@@ -64,12 +64,12 @@ QString PathInside(const QString& folder, const QString& relative)
     return path;
 }
 
-QString ExtractMember(quint32 owner, const QString& memberPath)
+QString ExtractMember(quint32 owner, const QString& memberPath, ArcRunUi* ui)
 {
     const QString folder = MakePrivateFolder();
     if (folder.isEmpty() || PathInside(folder, memberPath).isEmpty())
         return QString();
-    extractInto(owner, folder, listLine(TheArchiverState().currentKind, memberPath));
+    extractInto(owner, folder, listLine(TheArchiverState().currentKind, memberPath), ui);
     for (QString name : {memberPath, QString(memberPath).replace(u' ', u'_')}) {
         const QString path = PathInside(folder, name);
         if (!path.isEmpty() && QFileInfo(path).isFile())
@@ -78,9 +78,9 @@ QString ExtractMember(quint32 owner, const QString& memberPath)
     return QString();
 }
 
-bool ExtractListInto(quint32 owner, const QString& folder, const QString& listFile)
+bool ExtractListInto(quint32 owner, const QString& folder, const QString& listFile, ArcRunUi* ui)
 {
-    return extractInto(owner, folder, u'@' + listFile);
+    return extractInto(owner, folder, u'@' + listFile, ui);
 }
 
 QStringList ExtractSelection(quint32 owner, const QString& selectionList, const QStringList& keys)

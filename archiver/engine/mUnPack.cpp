@@ -2,10 +2,13 @@
 
 #include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ExtractionProgress.h"
 #include "archiver/engine/cUnAce.h"
 #include "common/mmFile.h"
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/SystemMessageBox.h"
+
+#include <optional>
 
 namespace mUnPack {
 
@@ -16,10 +19,11 @@ QStringList lines(const QString& list)
     return list.split(QStringLiteral("\r\n"));
 }
 
-// Every kind tells a failed extraction the same way: the return code's text in one box.
+// Every kind tells a failed extraction the same way: the return code's text in one box. A run
+// the user cancelled needs no box.
 bool reportOutcome(qint32 code)
 {
-    if (code != arcerr::Ok)
+    if (code != arcerr::Ok && code != arcerr::UserCancel)
         platform::SystemMessageBox(cArchiverDriver::ErrorText(code), QStringLiteral("Extraction Message"),
             platform::MB_OK | platform::MB_ICONWARNING);
     platform::DoEvents();
@@ -77,7 +81,7 @@ QString PackingList(const QString& base, const QString& list, const QString& fol
 }
 
 bool RunExtraction(quint32 owner, const QString& command, const QString& archive, const QString& target,
-    const QString& list)
+    const QString& list, ArcRunUi* ui)
 {
     if (TheArchiverState().currentKind == ArchiverKind::Ace) {
         const int count = cUnAce().ACEExtract(archive, target, list, command.toUpper() == QStringLiteral("-D"));
@@ -89,9 +93,17 @@ bool RunExtraction(quint32 owner, const QString& command, const QString& archive
     driver->sethWnd(owner);
     driver->setCursorMode(false);
     driver->setBackGroundMode(true);
+    std::optional<ExtractionProgress> progress;
+    if (ui) {
+        progress.emplace(*ui, archive);
+        driver->setCommandProgress([&progress](const QString& member, qint64 done, qint64 total) {
+            return progress->Report(member, done, total);
+        });
+    }
     const QString folder = mmFile::AddTrailingSeparator(target).trimmed();
     driver->setCommandLine(command + u' ' + mmFile::QuoteIfSpaced(archive) + u' ' + mmFile::QuoteIfSpaced(folder)
         + u' ' + list);
+    progress.reset();
     return reportOutcome(driver->ReturnCode());
 }
 

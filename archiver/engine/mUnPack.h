@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class ArcRunUi;
+
 // The list files and lists the archive browser, the packers and the extraction share. Lists
 // are names separated by CR LF.
 namespace mUnPack {
@@ -25,8 +27,9 @@ QString PackingList(const QString& base, const QString& list, const QString& fol
 
 // Hands an extraction command to the driver of the archiver's current kind:
 // command + archive + target\ + list. A failure shows the driver's error text in the
-// "Extraction Message" box.
+// "Extraction Message" box. With ui, a long extraction shows its progress there and can be
+// cancelled (the members written so far stay).
 bool RunExtraction(quint32 owner, const QString& command, const QString& archive, const QString& target,
-    const QString& list);
+    const QString& list, ArcRunUi* ui = nullptr);
 
 } // namespace mUnPack

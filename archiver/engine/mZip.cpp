@@ -1,6 +1,6 @@
 #include "archiver/engine/mZip.h"
 
-#include "archiver/engine/ZipRunUi.h"
+#include "archiver/engine/ArcRunUi.h"
 #include "common/mmFile.h"
 #include "common/mmFileFind.h"
 #include "platform/archive/ArchiverLibrary.h"
@@ -25,7 +25,7 @@ constexpr int MaxNamesPerCall = ZpMaxNames - 1;
 const QString CrLf = QStringLiteral("\r\n");
 
 // Shows nothing; the password is asked with the masked input box.
-class SilentUi : public ZipRunUi {
+class SilentUi : public ArcRunUi {
 public:
     void Open(const QString&, const QString&) override {}
     void SetPrg1(qint64, qint64) override {}
@@ -99,7 +99,7 @@ platform::ArchiverLibrary& zipLibrary()
 // One run of the engine: what the library's callbacks (plain C functions) report to.
 class ZipRun {
 public:
-    ZipRun(const Command& command, const QString& base, ZipRunUi& ui)
+    ZipRun(const Command& command, const QString& base, ArcRunUi& ui)
         : m_command(command), m_base(base), m_sep(separatorOf(base)), m_ui(ui)
     {
     }
@@ -127,7 +127,7 @@ private:
     Command m_command;
     QString m_base;
     QString m_sep;
-    ZipRunUi& m_ui;
+    ArcRunUi& m_ui;
     qint64 m_value = 0;
     qint64 m_max = 0;
     qint64 m_processed = 0;
@@ -386,7 +386,7 @@ QStringList PackNames(const Command& command, const QString& base, const QString
     return names;
 }
 
-bool run(const QString& command, const QString& archive, const QString& base, const QString& list, ZipRunUi* ui)
+bool run(const QString& command, const QString& archive, const QString& base, const QString& list, ArcRunUi* ui)
 {
     if (QString(list).remove(CrLf).isEmpty())
         return false;
@@ -406,7 +406,7 @@ bool run(const QString& command, const QString& archive, const QString& base, co
     if (names.isEmpty())
         return false;
     SilentUi silent;
-    ZipRunUi& shown = ui ? *ui : silent;
+    ArcRunUi& shown = ui ? *ui : silent;
     ZipRun run(parsed, base, shown);
     ZipRun::current = &run;
     run.start(archive, names);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class ZipRunUi;
+class ArcRunUi;
 
 // The ZIP packing engine over the zip library (InfoZip32): add, update, freshen, move, delete
 // entries and repair, with the command texts the packing dialog and the archive browser use
@@ -34,6 +34,6 @@ QStringList PackNames(const Command& command, const QString& base, const QString
 // in the "Compression Error" or "Zip Message" box. ui shows the progress and asks for the
 // password; without one the run shows nothing and asks through the prompt service.
 bool run(const QString& command, const QString& archive, const QString& base, const QString& list,
-    ZipRunUi* ui = nullptr);
+    ArcRunUi* ui = nullptr);
 
 } // namespace mZip

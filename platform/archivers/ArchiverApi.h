@@ -48,6 +48,12 @@ using ArcConfigDialogFn = int (*)(ArcWindow window, char* options, int mode);
 // filled last, beyond the record's 32 bits; 0, or -1 when there is none.
 using ArcGetSizeExFn = int (*)(ArcHandle archive, std::int64_t* size);
 
+// How far a command that writes members is: the member at hand, and done of total in units of
+// the library's choosing (total 0 when it cannot tell). Answering 0 stops the command, which then
+// ends with the cancel code. Set with SetProgressHandler (a null handler for none).
+using ArcProgressFn = int (*)(void* context, const char* member, std::int64_t done, std::int64_t total);
+using ArcSetProgressHandlerFn = int (*)(ArcProgressFn handler, void* context);
+
 // The ACE library's calls: open, read header, process file.
 #pragma pack(push, 1)
 struct AceOpenRecord {

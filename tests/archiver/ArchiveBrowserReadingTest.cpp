@@ -17,24 +17,10 @@ using namespace duopane::test;
 
 namespace {
 
-constexpr int smallFiles = 20000;
-constexpr int members = smallFiles + 1;
+constexpr int members = ArchiveFixture::longArchiveFiles + 1;
 
 class BrowserReadingTest : public BrowserFixture {
 protected:
-    // A tar.gz whose first member is 256 MiB of zeros (long to skip, small to store), then
-    // many empty files: the listing takes long whatever the machine.
-    QString makeBigArchive()
-    {
-        const QString script = QStringLiteral("set -e; mkdir -p big; cd big; truncate -s 256M a-big.bin; "
-                                              "{ echo a-big.bin; seq -f 'f%05g.txt' 1 ")
-            + QString::number(smallFiles)
-            + QStringLiteral("; } > ../names; xargs touch < ../names; tar -cf - -T ../names | gzip -1 > ../big.tgz");
-        EXPECT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-c"), script}), 0);
-        QFile::remove(path(QStringLiteral("big/a-big.bin")));
-        return path(QStringLiteral("big.tgz"));
-    }
-
     // Opens the archive with `step` queued to run at the first chance events get; whether it ran
     // before the open returned, that is while the listing was read.
     bool openWithStep(const QString& archive, const std::function<void()>& step)
@@ -59,7 +45,7 @@ protected:
 
 TEST_F(BrowserReadingTest, EventsRunAndTheStatusCountsWhileTheListingIsRead)
 {
-    const QString archive = makeBigArchive();
+    const QString archive = makeLongArchive();
     // Busy already: the main window's pack commands stay off while the listing is read.
     bool busyWhileReading = false;
     ASSERT_TRUE(openWithStep(archive, [&] { busyWhileReading = pack->IsBusy(); }));
@@ -74,7 +60,7 @@ TEST_F(BrowserReadingTest, EventsRunAndTheStatusCountsWhileTheListingIsRead)
 
 TEST_F(BrowserReadingTest, EscStopsTheListingWithTheEntriesReadSoFar)
 {
-    const QString archive = makeBigArchive();
+    const QString archive = makeLongArchive();
     ASSERT_TRUE(openWithStep(archive, [] {
         fArcMain* window = fArcMain::Instance();
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
@@ -95,7 +81,7 @@ TEST_F(BrowserReadingTest, EscStopsTheListingWithTheEntriesReadSoFar)
 
 TEST_F(BrowserReadingTest, ClosingTheWindowDuringTheListingEndsIt)
 {
-    const QString archive = makeBigArchive();
+    const QString archive = makeLongArchive();
     QPointer<fArcMain> window;
     ASSERT_TRUE(openWithStep(archive, [&window] {
         window = fArcMain::Instance();
@@ -119,7 +105,7 @@ TEST_F(BrowserReadingTest, ClosingTheWindowDuringTheListingEndsIt)
 
 TEST_F(BrowserReadingTest, AnotherOpenDuringTheListingLeavesItAlone)
 {
-    const QString archive = makeBigArchive();
+    const QString archive = makeLongArchive();
     writeFile(QStringLiteral("s/a.txt"), "alpha\n");
     ASSERT_EQ(run(QStringLiteral("tar"), {QStringLiteral("-czf"), path(QStringLiteral("small.tgz")),
                   QStringLiteral("-C"), path(QStringLiteral("s")), QStringLiteral("a.txt")}),
@@ -135,7 +121,7 @@ TEST_F(BrowserReadingTest, AnotherOpenDuringTheListingLeavesItAlone)
 // Program quit during the listing: the archiver unloads its window while the reading is on the stack.
 TEST_F(BrowserReadingTest, UnloadingTheBrowserDuringTheListingIsSafe)
 {
-    const QString archive = makeBigArchive();
+    const QString archive = makeLongArchive();
     QPointer<fArcMain> window;
     ASSERT_TRUE(openWithStep(archive, [&] {
         window = fArcMain::Instance();

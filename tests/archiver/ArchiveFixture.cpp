@@ -127,6 +127,17 @@ void ArchiveFixture::makeSampleTree(const QString& relative)
     writeFile(relative + QStringLiteral("/empty.dat"), QByteArray(), when);
 }
 
+QString ArchiveFixture::makeLongArchive()
+{
+    const QString script = QStringLiteral("set -e; mkdir -p big; cd big; truncate -s 256M a-big.bin; "
+                                          "{ echo a-big.bin; seq -f 'f%05g.txt' 1 ")
+        + QString::number(longArchiveFiles)
+        + QStringLiteral("; } > ../names; xargs touch < ../names; tar -cf - -T ../names | gzip -1 > ../big.tgz");
+    EXPECT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-c"), script}), 0);
+    QFile::remove(path(QStringLiteral("big/a-big.bin")));
+    return path(QStringLiteral("big.tgz"));
+}
+
 QList<QByteArray> pathsBelow(const QByteArray& folder, const QByteArray& prefix)
 {
     QList<QByteArray> out;

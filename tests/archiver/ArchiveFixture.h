@@ -13,6 +13,7 @@ namespace duopane::test {
 class ArchiveFixture : public ::testing::Test {
 public:
     static quint32 crc32(const QByteArray& data);
+    static constexpr int longArchiveFiles = 20000;
 
 protected:
     void SetUp() override;
@@ -35,6 +36,9 @@ protected:
 
     // A tree of sample files: readme.txt, docs/a.txt, docs/img/a.png (2004-03-07 14:05:06), empty.dat.
     void makeSampleTree(const QString& relative);
+    // big.tgz: a-big.bin, 256 MiB of zeros (long to read, small to store), then longArchiveFiles
+    // empty files f00001.txt...: reading or extracting it takes long whatever the machine.
+    QString makeLongArchive();
 
     QString m_root;
     QStringList m_mounts;

@@ -1,5 +1,5 @@
 // The progress window on its own and during a real ZIP run.
-#include "archiver/ZipRunWindows.h"
+#include "archiver/ArcRunWindows.h"
 #include "archiver/engine/mZip.h"
 #include "archiver/fArcProgress.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -111,7 +111,7 @@ TEST_F(ProgressRunTest, ShownOnTopDuringTheRunAndClosedAfterIt)
             onTop = window->windowFlags() & Qt::WindowStaysOnTopHint;
         }
     }, Qt::QueuedConnection);
-    ZipRunWindows windows;
+    ArcRunWindows windows;
     ASSERT_TRUE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("p.zip")), path(QStringLiteral("src/")), list, &windows));
     EXPECT_TRUE(seenTitle.endsWith(QLatin1String(" % p.zip"))) << qPrintable(seenTitle);
     EXPECT_TRUE(onTop);
@@ -129,7 +129,7 @@ TEST_F(ProgressRunTest, CancelStopsTheLibrary)
             window->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
     }, Qt::QueuedConnection);
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("User Interrupted Or Abnormal Termination"), platform::IDOK);
-    ZipRunWindows windows;
+    ArcRunWindows windows;
     EXPECT_FALSE(mZip::run(QStringLiteral("m -r -l6"), path(QStringLiteral("c.zip")), path(QStringLiteral("src/")), list, &windows));
     ASSERT_NE(windows.Progress(), nullptr);
     EXPECT_TRUE(windows.Progress()->Canceled());

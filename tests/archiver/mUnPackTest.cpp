@@ -1,14 +1,24 @@
 #include "archiver/engine/mUnPack.h"
 
+#include "archiver/ArcRunWindows.h"
+#include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverState.h"
+#include "archiver/fArcProgress.h"
 #include "common/mmFile.h"
 #include "tests/archiver/AceWriter.h"
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 using namespace duopane::test;
 using platform::QuestionKind;
@@ -133,6 +143,167 @@ TEST_F(UnPackListsTest, AceArchiveExtractsThroughTheRunner)
         path(QStringLiteral("out")), QStringLiteral("*.*")));
     EXPECT_EQ(filesBelow(path(QStringLiteral("out"))), (QStringList{QStringLiteral("docs/a.txt"), QStringLiteral("readme.txt")}));
     EXPECT_TRUE(prompt().asked().isEmpty());
+}
+
+
+struct Report {
+    QString member;
+    qint64 done;
+    qint64 total;
+};
+
+constexpr qint64 bigSize = 1 << 20;
+
+// Extraction progress and Cancel: the libraries tell how far a run is and stop when asked, and
+// the progress window shows for a long run only, its Cancel stopping the run.
+class ExtractionProgressTest : public UnPackListsTest, public ::testing::WithParamInterface<qint32> {
+protected:
+    // a.txt, b.bin (1 MiB, so its data comes in several pieces) and c.txt, in that order.
+    QString makeArchive(qint32 kind)
+    {
+        writeFile(QStringLiteral("src/a.txt"), "alpha\n");
+        writeFile(QStringLiteral("src/b.bin"), QByteArray(bigSize, 'b'));
+        writeFile(QStringLiteral("src/c.txt"), "gamma\n");
+        const QStringList names {QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c.txt")};
+        if (kind == ArchiverKind::Tar) {
+            EXPECT_EQ(run(QStringLiteral("tar"), QStringList {QStringLiteral("-czf"), path(QStringLiteral("p.tgz"))} + names,
+                          path(QStringLiteral("src"))),
+                0);
+            return path(QStringLiteral("p.tgz"));
+        }
+        EXPECT_EQ(run(QStringLiteral("zip"), QStringList {QStringLiteral("-q"), path(QStringLiteral("p.zip"))} + names,
+                      path(QStringLiteral("src"))),
+            0);
+        return path(QStringLiteral("p.zip"));
+    }
+
+    // Extracts every member into out/ through the kind's driver; each report is kept and answered
+    // by keepGoing. The run's return code.
+    qint32 extract(qint32 kind, const QString& archive, const std::function<bool(const Report&)>& keepGoing)
+    {
+        auto driver = CreateArchiverDriver(kind);
+        EXPECT_NE(driver, nullptr);
+        if (!driver)
+            return -1;
+        driver->setCommandProgress([&](const QString& member, qint64 done, qint64 total) {
+            reports << Report {member, done, total};
+            return keepGoing(reports.last());
+        });
+        const QString command = kind == ArchiverKind::Tar ? QStringLiteral(" xvfo") : QStringLiteral(" -x -i --j -o");
+        driver->setCommandLine(command + u' ' + archive + u' ' + path(QStringLiteral("out/")) + QStringLiteral(" *.*"));
+        return driver->ReturnCode();
+    }
+
+    QStringList membersInOrder() const
+    {
+        QStringList names;
+        for (const Report& r : reports)
+            if (!names.contains(r.member))
+                names << r.member;
+        return names;
+    }
+
+    QList<Report> reports;
+};
+
+TEST_P(ExtractionProgressTest, ARunTellsEveryMemberAndHowFarItIs)
+{
+    const qint32 kind = GetParam();
+    const QString archive = makeArchive(kind);
+    ASSERT_EQ(extract(kind, archive, [](const Report&) { return true; }), 0);
+    EXPECT_EQ(readFile(QStringLiteral("out/b.bin")), QByteArray(bigSize, 'b'));
+    EXPECT_EQ(membersInOrder(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
+    // The big member is told piece by piece, not only at its start.
+    EXPECT_GE(std::count_if(reports.cbegin(), reports.cend(), [](const Report& r) { return r.member == u"b.bin"; }), 4);
+    // A TAR run is measured in archive bytes read, a ZIP run in member bytes written.
+    const qint64 total = kind == ArchiverKind::Tar ? QFileInfo(archive).size() : bigSize + 12;
+    qint64 last = 0;
+    for (const Report& r : std::as_const(reports)) {
+        EXPECT_EQ(r.total, total);
+        EXPECT_GE(r.done, last) << "never backwards";
+        EXPECT_LE(r.done, total);
+        last = r.done;
+    }
+    EXPECT_GT(last, total / 2);
+}
+
+TEST_P(ExtractionProgressTest, AStopInsideAMemberEndsTheRunAndLeavesNoPartOfIt)
+{
+    const qint32 kind = GetParam();
+    const QString archive = makeArchive(kind);
+    int bigReports = 0;
+    // Stop once b.bin is partly written (each kind tells its start before the first piece).
+    const qint32 code = extract(kind, archive, [&bigReports](const Report& r) {
+        return !(r.member == u"b.bin" && ++bigReports == 3);
+    });
+    EXPECT_EQ(code, arcerr::UserCancel);
+    EXPECT_EQ(reports.last().member, QStringLiteral("b.bin")) << "nothing is told after the stop";
+    EXPECT_EQ(readFile(QStringLiteral("out/a.txt")), QByteArray("alpha\n"));
+    EXPECT_EQ(filesBelow(path(QStringLiteral("out"))), QStringList {QStringLiteral("a.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExtractionProgressTest, ::testing::Values(ArchiverKind::Tar, ArchiverKind::Zip),
+    [](const ::testing::TestParamInfo<qint32>& info) {
+        return std::string(info.param == ArchiverKind::Tar ? "Tar" : "Zip");
+    });
+
+fArcProgress* shownProgressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<fArcProgress*>(w); progress && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+class ExtractionWindowTest : public ExtractionProgressTest {};
+
+TEST_F(ExtractionWindowTest, AShortExtractionShowsNoWindow)
+{
+    const QString archive = makeArchive(ArchiverKind::Zip);
+    TheArchiverState().currentKind = ArchiverKind::Zip;
+    ArcRunWindows windows;
+    EXPECT_TRUE(mUnPack::RunExtraction(0, QStringLiteral(" -x -i --j -o"), archive, path(QStringLiteral("out")),
+        QStringLiteral("*.*"), &windows));
+    EXPECT_EQ(windows.Progress(), nullptr);
+    EXPECT_EQ(filesBelow(path(QStringLiteral("out"))).size(), 3);
+}
+
+TEST_F(ExtractionWindowTest, ALongExtractionShowsItsProgressAndCancelStopsIt)
+{
+    const QString archive = makeLongArchive();
+    TheArchiverState().currentKind = ArchiverKind::Tar;
+    QString title, file;
+    bool modal = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        fArcProgress* window = shownProgressWindow();
+        if (!window || !title.isEmpty())
+            return;
+        title = window->windowTitle();
+        file = window->findChild<QLabel*>(QStringLiteral("lblFile"))->text();
+        modal = window->isModal();
+        QDir().mkpath(buildDir() + QStringLiteral("/screenshots"));
+        window->grab().save(buildDir() + QStringLiteral("/screenshots/extraction-progress.png"));
+        window->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    user.start(10);
+    ArcRunWindows windows;
+    // Cancelled by the user: a failed run, but no box about it.
+    EXPECT_FALSE(mUnPack::RunExtraction(0, QStringLiteral(" xvfo"), archive, path(QStringLiteral("out")),
+        QStringLiteral("*.*"), &windows));
+    EXPECT_TRUE(prompt().asked().isEmpty());
+    ASSERT_FALSE(title.isEmpty()) << "the window showed while the run went on";
+    EXPECT_TRUE(title.endsWith(QLatin1String(" % big.tgz"))) << qPrintable(title);
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_TRUE(modal);
+    ASSERT_NE(windows.Progress(), nullptr);
+    EXPECT_FALSE(windows.Progress()->isVisible());
+    // Stopped early; what was written is whole.
+    const QStringList written = filesBelow(path(QStringLiteral("out")));
+    EXPECT_LT(written.size(), longArchiveFiles + 1);
+    if (written.contains(QStringLiteral("a-big.bin"))) {
+        EXPECT_EQ(QFileInfo(path(QStringLiteral("out/a-big.bin"))).size(), qint64(256) << 20);
+    }
 }
 
 } // namespace

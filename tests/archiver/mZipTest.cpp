@@ -1,5 +1,5 @@
 // The ZIP packing engine on real trees: the archives are read back with unzip and bsdtar.
-#include "archiver/engine/ZipRunUi.h"
+#include "archiver/engine/ArcRunUi.h"
 #include "archiver/engine/mZip.h"
 #include "common/mmFile.h"
 
@@ -20,7 +20,7 @@ using platform::QuestionKind;
 namespace {
 
 // Keeps what the engine shows; can cancel after some files and give a password.
-class RecordingUi : public ZipRunUi {
+class RecordingUi : public ArcRunUi {
 public:
     void Open(const QString& caption, const QString& summary) override
     {

@@ -2,6 +2,7 @@
 
 #include "platform/archivers/ArchiverApi.h"
 #include "platform/archivers/kit/ArcFormat.h"
+#include "platform/archivers/kit/ArcProgress.h"
 
 // The state behind one library's exported calls: modes, running flag and open archives.
 namespace arckit {
@@ -54,4 +55,9 @@ int exportConfigDialog(char* options);
     ARCKIT_API int PREFIX##SetBackGroundMode(int m) { return arckit::exportSetBackGroundMode(m); }        \
     ARCKIT_API int PREFIX##GetBackGroundMode() { return arckit::exportGetBackGroundMode(); }              \
     ARCKIT_API int PREFIX##GetRunning() { return arckit::exportGetRunning(); }                            \
-    ARCKIT_API int PREFIX##ConfigDialog(ArcWindow, char* o, int) { return arckit::exportConfigDialog(o); }
+    ARCKIT_API int PREFIX##ConfigDialog(ArcWindow, char* o, int) { return arckit::exportConfigDialog(o); } \
+    ARCKIT_API int PREFIX##SetProgressHandler(ArcProgressFn h, void* c)                                   \
+    {                                                                                                     \
+        arckit::setProgressHandler(h, c);                                                                 \
+        return 1;                                                                                         \
+    }

@@ -1,6 +1,7 @@
 #include "platform/archivers/kit/ExtractTarget.h"
 
 #include "platform/archivers/ArchiverApi.h"
+#include "platform/archivers/kit/ArcProgress.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -166,6 +167,20 @@ bool ExtractTarget::prepareSlot(const TargetFolder::Parent& parent)
     return true;
 }
 
+void ExtractTarget::setMeasure(std::function<qint64()> done, qint64 total)
+{
+    m_done = std::move(done);
+    m_total = total;
+}
+
+bool ExtractTarget::keepGoing(const QByteArray& memberName)
+{
+    if (reportProgress(memberName, m_done ? m_done() : m_bytes, m_total))
+        return true;
+    fail(arcerr::UserCancel, true);
+    return false;
+}
+
 void ExtractTarget::done(const QByteArray& memberName)
 {
     ++m_written;
@@ -186,7 +201,8 @@ void ExtractTarget::makeFolder(const QByteArray& memberName)
 }
 
 // Zero runs become holes (sparse members keep theirs); the file ends at the bytes read.
-int ExtractTarget::copyData(int fd, qint64 size, const Reader& read, const std::function<int()>& readError)
+int ExtractTarget::copyData(int fd, const QByteArray& memberName, qint64 size, const Reader& read,
+    const std::function<int()>& readError)
 {
     static constexpr qint64 chunk = 256 * 1024;
     QByteArray buffer(chunk, Qt::Uninitialized);
@@ -200,6 +216,9 @@ int ExtractTarget::copyData(int fd, qint64 size, const Reader& read, const std::
         if (const int code = writeWithHoles(fd, buffer.constData(), n))
             return code;
         total += n;
+        m_bytes += n;
+        if (!keepGoing(memberName))
+            return arcerr::UserCancel;
     }
     if (::ftruncate(fd, total) != 0)
         return errno == ENOSPC || errno == EDQUOT ? arcerr::DiskFull : arcerr::WriteError;
@@ -209,6 +228,8 @@ int ExtractTarget::copyData(int fd, qint64 size, const Reader& read, const std::
 void ExtractTarget::writeFile(const QByteArray& memberName, qint64 size, quint32 mode, std::time_t mtime,
     const Reader& read, const std::function<int()>& readError)
 {
+    if (!keepGoing(memberName))
+        return;
     const auto relative = place(memberName);
     if (!relative) {
         fail(arcerr::CannotOpenOutput);
@@ -230,7 +251,7 @@ void ExtractTarget::writeFile(const QByteArray& memberName, qint64 size, quint32
         fail(errno == EACCES || errno == EROFS ? arcerr::ReadOnlyTarget : arcerr::CannotOpenOutput);
         return;
     }
-    int code = copyData(fd.get(), size, read, readError);
+    int code = copyData(fd.get(), memberName, size, read, readError);
     if (code == 0) {
         ::fchmod(fd.get(), (mode ? mode : 0644) & 0777);
         const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};

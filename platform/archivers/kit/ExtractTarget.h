@@ -43,6 +43,13 @@ public:
     // an earlier one lead out), removes those that do, and answers result().
     int finish();
 
+    // How far the command is, for the progress handler: done() of total (by default the bytes
+    // written of 0, an unknown total).
+    void setMeasure(std::function<qint64()> done, qint64 total);
+    // Tells the progress handler about the member at hand; when it asks to stop, the run fails
+    // with the cancel code and the answer is false.
+    bool keepGoing(const QByteArray& memberName);
+
     // Whether a member of that size fits in the target's free space.
     bool fits(const QByteArray& memberName, qint64 size) const;
     QByteArray root() const { return m_root; }
@@ -60,7 +67,8 @@ private:
     // name on the way is a link or cannot be made.
     std::optional<TargetFolder::Parent> parentFor(const QByteArray& relative);
     bool enoughSpace(int folder, qint64 size) const;
-    int copyData(int fd, qint64 size, const Reader& read, const std::function<int()>& readError);
+    int copyData(int fd, const QByteArray& memberName, qint64 size, const Reader& read,
+        const std::function<int()>& readError);
     bool prepareSlot(const TargetFolder::Parent& parent);
     void done(const QByteArray& memberName);
 
@@ -72,6 +80,9 @@ private:
     int m_result = 0;
     bool m_stopped = false;
     int m_written = 0;
+    qint64 m_bytes = 0;  // written by this run
+    std::function<qint64()> m_done;
+    qint64 m_total = 0;
 };
 
 // In a name that is text in the system's encoding "\" is a folder separator (DOS packers write

@@ -287,6 +287,9 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
     // libarchive reads past a gzip member's trailer without checking it.
     if (archive_filter_code(a, 0) == ARCHIVE_FILTER_GZIP && !gzipStreamIntact(archivePath))
         return arcerr::ArchiveCrc;
+    // Progress is how far into the archive file the reading is: members passed over count too.
+    if (target)
+        target->setMeasure([a] { return qint64(archive_filter_bytes(a, -1)); }, QFileInfo(archivePath).size());
     archive_entry* header = nullptr;
     int result = 0;
     for (bool first = true; !(target && target->stopped()); first = false) {
@@ -298,6 +301,8 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
             break;
         }
         const QByteArray name = memberName(a, header, archivePath);
+        if (target && !target->keepGoing(name))
+            break;
         if (!selection.matches(name))
             continue;
         // libarchive decrypts ZIP members only (whatever other readers claim); elsewhere an encrypted

@@ -227,13 +227,25 @@ int ZipFormat::extractMember(zip_t* zip, zip_uint64_t index, ExtractTarget* targ
 
 int ZipFormat::extract(zip_t* zip, const ArcSelection& selection, ExtractTarget* target, ArcOutput& output)
 {
-    int result = 0;
+    QList<zip_uint64_t> chosen;
+    qint64 total = 0;  // what the chosen members hold, for the progress
     const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count && !(target && target->stopped()); ++i) {
+    for (zip_int64_t i = 0; i < count; ++i) {
         const QByteArray name = nameAt(zip, zip_uint64_t(i));
         if (name.isEmpty() || !selection.matches(name))
             continue;
-        const int code = extractMember(zip, zip_uint64_t(i), target, output);
+        chosen << zip_uint64_t(i);
+        zip_stat_t st;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            total += qint64(st.size);
+    }
+    if (target)
+        target->setMeasure({}, total);
+    int result = 0;
+    for (const zip_uint64_t i : chosen) {
+        if (target && target->stopped())
+            break;
+        const int code = extractMember(zip, i, target, output);
         if (code != 0 && result == 0)
             result = code;
     }

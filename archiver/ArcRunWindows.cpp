@@ -1,62 +1,64 @@
-#include "archiver/ZipRunWindows.h"
+#include "archiver/ArcRunWindows.h"
 
 #include "archiver/fArcPassword.h"
 #include "archiver/fArcProgress.h"
 #include "common/ui/mmWindow.h"
 
-ZipRunWindows::ZipRunWindows(QWidget* owner)
+ArcRunWindows::ArcRunWindows(QWidget* owner)
     : m_owner(owner)
 {
 }
 
-ZipRunWindows::~ZipRunWindows() = default;
+ArcRunWindows::~ArcRunWindows() = default;
 
-void ZipRunWindows::Open(const QString& captionText, const QString& summary)
+void ArcRunWindows::Open(const QString& captionText, const QString& summary)
 {
     m_progress = std::make_unique<fArcProgress>(m_owner);
     m_progress->SetCaption(captionText);
     m_progress->Summary(summary);
     mmWindow::SetTopmost(m_progress.get(), true);
     mmWindow::CenterOnScreen(m_progress.get());
+    // Events run while the library works: nothing else may start meanwhile.
+    m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->show();
 }
 
-void ZipRunWindows::SetPrg1(qint64 value, qint64 max)
+void ArcRunWindows::SetPrg1(qint64 value, qint64 max)
 {
     if (m_progress)
         m_progress->SetPrg1(value, max);
 }
 
-void ZipRunWindows::Summary(const QString& text)
+void ArcRunWindows::Summary(const QString& text)
 {
     if (m_progress)
         m_progress->Summary(text);
 }
 
-void ZipRunWindows::Action(const QString& caption)
+void ArcRunWindows::Action(const QString& caption)
 {
     if (m_progress)
         m_progress->SetAction(caption);
 }
 
-void ZipRunWindows::CurrentFile(const QString& folder, const QString& file)
+void ArcRunWindows::CurrentFile(const QString& folder, const QString& file)
 {
     if (m_progress)
         m_progress->SetFile(folder, file);
 }
 
-bool ZipRunWindows::Canceled() const
+bool ArcRunWindows::Canceled() const
 {
     return m_progress && m_progress->Canceled();
 }
 
-void ZipRunWindows::Close()
+void ArcRunWindows::Close()
 {
     if (m_progress)
         m_progress->hide();
 }
 
-std::optional<QString> ZipRunWindows::Password(const QString&)
+std::optional<QString> ArcRunWindows::Password(const QString&)
 {
     return fArcPassword::Ask(QString());
 }

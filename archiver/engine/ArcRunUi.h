@@ -5,13 +5,14 @@
 
 #include <optional>
 
-// What a ZIP run shows and asks while it works: the progress window and the password window live
-// in the window layer, the engine only talks to this.
-class ZipRunUi {
+// What a ZIP run or an extraction shows and asks while it works: the progress window and the
+// password window live in the window layer, the engine only talks to this.
+class ArcRunUi {
 public:
-    virtual ~ZipRunUi() = default;
+    virtual ~ArcRunUi() = default;
 
-    // Opens the progress window without waiting, on top; captionText follows the percentage.
+    // Opens the progress window without waiting, on top, taking the input of every other window
+    // (events run while the library works); captionText follows the percentage.
     virtual void Open(const QString& captionText, const QString& summary) = 0;
     // value < 0 keeps the bar's value, max <= 0 keeps its maximum.
     virtual void SetPrg1(qint64 value, qint64 max) = 0;

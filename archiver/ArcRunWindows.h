@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiver/engine/ZipRunUi.h"
+#include "archiver/engine/ArcRunUi.h"
 
 #include <QPointer>
 
@@ -9,12 +9,12 @@
 class QWidget;
 class fArcProgress;
 
-// The windows of a ZIP run: the progress window, shown without waiting while the library
-// works, and the password window.
-class ZipRunWindows : public ZipRunUi {
+// The windows of a ZIP run or an extraction: the progress window, shown without waiting while
+// the library works, and the password window.
+class ArcRunWindows : public ArcRunUi {
 public:
-    explicit ZipRunWindows(QWidget* owner = nullptr);
-    ~ZipRunWindows() override;
+    explicit ArcRunWindows(QWidget* owner = nullptr);
+    ~ArcRunWindows() override;
 
     void Open(const QString& captionText, const QString& summary) override;
     void SetPrg1(qint64 value, qint64 max) override;

@@ -1,0 +1,30 @@
+#include "platform/archivers/kit/ArcProgress.h"
+
+namespace arckit {
+namespace {
+
+struct Handler {
+    ArcProgressFn function = nullptr;
+    void* context = nullptr;
+};
+
+Handler& handler()
+{
+    static Handler h;
+    return h;
+}
+
+} // namespace
+
+void setProgressHandler(ArcProgressFn function, void* context)
+{
+    handler() = Handler {function, context};
+}
+
+bool reportProgress(const QByteArray& member, qint64 done, qint64 total)
+{
+    const Handler& h = handler();
+    return !h.function || h.function(h.context, member.constData(), done, total) != 0;
+}
+
+} // namespace arckit
