@@ -269,6 +269,48 @@ TEST_F(UnZipTest, EncryptedMemberNeedsTheRightPassword)
     EXPECT_TRUE(prompt().allAnswered());
 }
 
+// The archive checks a password by one byte, so about one wrong password in 256 opens the member.
+TEST_F(UnZipTest, AWrongPasswordThatPassesTheCheckByteIsAskedAgain)
+{
+    const QByteArray secret = QByteArray("the treasure is buried under the third palm tree\n").repeated(50);
+    writeFile(QStringLiteral("src/secret.txt"), secret);
+    run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("right"),
+                                   QStringLiteral("../locked.zip"), QStringLiteral("secret.txt")},
+        path(QStringLiteral("src")));
+    QString lucky;  // wrong, yet it opens the member
+    zip_t* zip = zip_open(QFile::encodeName(path(QStringLiteral("locked.zip"))).constData(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(zip, nullptr);
+    for (int i = 0; lucky.isEmpty() && i < 100000; ++i) {
+        const QByteArray guess = "guess" + QByteArray::number(i);
+        if (zip_file_t* file = zip_fopen_encrypted(zip, "secret.txt", 0, guess.constData())) {
+            zip_fclose(file);
+            lucky = QString::fromLatin1(guess);
+        }
+    }
+    zip_close(zip);
+    ASSERT_FALSE(lucky.isEmpty());
+    const QString command = QStringLiteral("-x -i --j -o ") + path(QStringLiteral("locked.zip")) + QLatin1Char(' ')
+        + path(QStringLiteral("out/")) + QStringLiteral(" *.*");
+
+    // Told it is not correct, the user types the right one.
+    prompt().expect(QuestionKind::InputBox, QStringLiteral("secret.txt"), 1, lucky);
+    prompt().expect(QuestionKind::InputBox, QStringLiteral("not correct"), 1, QStringLiteral("right"));
+    driver.setCommandLine(command);
+    EXPECT_EQ(driver.ReturnCode(), 0) << qPrintable(driver.ErrString());
+    EXPECT_EQ(readFile(QStringLiteral("out/secret.txt")), secret);
+    EXPECT_TRUE(prompt().allAnswered());
+
+    // Typed twice all the same, it is taken: what the member then gives is a damaged member, kept nowhere.
+    QFile::remove(path(QStringLiteral("out/secret.txt")));
+    prompt().expect(QuestionKind::InputBox, QStringLiteral("secret.txt"), 1, lucky);
+    prompt().expect(QuestionKind::InputBox, QStringLiteral("not correct"), 1, lucky);
+    driver.setCommandLine(command);
+    EXPECT_NE(driver.ReturnCode(), 0);
+    EXPECT_NE(driver.ReturnCode(), 0x8007);
+    EXPECT_FALSE(exists(QStringLiteral("out/secret.txt")));
+    EXPECT_TRUE(prompt().allAnswered());
+}
+
 TEST_F(UnZipTest, MemberLargerThanTheFreeSpaceIsNotExtracted)
 {
     QString reason;

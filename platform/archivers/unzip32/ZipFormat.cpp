@@ -66,6 +66,16 @@ quint32 unixMode(zip_t* zip, zip_uint64_t index, quint32* dosBits = nullptr)
     return system == ZIP_OPSYS_UNIX ? attributes >> 16 : 0;
 }
 
+// Reads the member to its end; false on an error (readErrorOf tells which).
+bool readsToEnd(zip_file_t* file)
+{
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    zip_int64_t n;
+    while ((n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
+    }
+    return n == 0;
+}
+
 int readErrorOf(zip_file_t* file)
 {
     switch (zip_error_code_zip(zip_file_get_error(file))) {
@@ -176,6 +186,22 @@ zip_file_t* ZipFormat::openMember(zip_t* zip, zip_uint64_t index, const QByteArr
             if (!answer)
                 break;
             m_password = *answer;
+            m_passwordProven = false;
+        }
+        // The archive checks a password by one byte, which one wrong password in 256 passes: until
+        // a password has unpacked a member whole, a member it cannot unpack counts as a wrong
+        // password. Typed again all the same, it is taken, and the member's damage reported.
+        if (!m_passwordProven && m_password != m_doubted) {
+            if (zip_file_t* trial = zip_fopen_index_encrypted(zip, index, 0, m_password.constData())) {
+                const bool whole = readsToEnd(trial);
+                zip_fclose(trial);
+                if (!whole) {
+                    m_doubted = m_password;
+                    m_password.clear();
+                    continue;
+                }
+                m_passwordProven = true;
+            }
         }
         if (zip_file_t* file = zip_fopen_index_encrypted(zip, index, 0, m_password.constData()))
             return file;
@@ -204,11 +230,7 @@ int ZipFormat::extractMember(zip_t* zip, zip_uint64_t index, ExtractTarget* targ
     auto read = [file](char* data, qint64 size) -> qint64 { return zip_fread(file, data, zip_uint64_t(size)); };
     auto error = [file] { return readErrorOf(file); };
     if (!target) {
-        QByteArray buffer(256 * 1024, Qt::Uninitialized);
-        qint64 n;
-        while ((n = read(buffer.data(), buffer.size())) > 0) {
-        }
-        if (n < 0)
+        if (!readsToEnd(file))
             return error();
         output.line("OK " + entry.name);
         return 0;
@@ -290,6 +312,8 @@ int ZipFormat::run(const QByteArray& command, ArcOutput& output)
     if (!zip && !LibarchiveFormat::list(archive))
         return arcerr::CannotOpenArchive;
     m_password = line.value(QStringLiteral("-P")).value_or(QString()).toUtf8();
+    m_passwordProven = false;
+    m_doubted.clear();
     const ArcTargetAndSpecs rest = splitTargetAndSpecs(line.words().mid(1));
     if (rest.listFileError)
         return arcerr::ListFile;

@@ -32,6 +32,9 @@ private:
     int extractMember(zip_t* zip, zip_uint64_t index, ExtractTarget* target, ArcOutput& output);
     zip_file_t* openMember(zip_t* zip, zip_uint64_t index, const QByteArray& name, bool& skipped);
     int printListing(const ArcListing& entries, ArcOutput& output);
+
+    bool m_passwordProven = false;  // m_password has unpacked a member whole
+    QByteArray m_doubted;           // a password that opened a member but did not unpack it
 };
 
 } // namespace arckit
