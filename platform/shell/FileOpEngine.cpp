@@ -452,11 +452,15 @@ bool FileOpEngine::attempt(const QByteArray& path, const std::function<int()>& a
 bool FileOpEngine::tick(qint64 bytes)
 {
     m_bytesDone += bytes;
-    if (m_progress) {
+    if (m_progress)
         m_progress->advance(m_bytesDone, m_itemsDone);
-        if (m_progress->cancelled())
-            m_cancelled = true;
-    }
+    return pump();
+}
+
+bool FileOpEngine::pump()
+{
+    if (m_progress && m_progress->cancelled())
+        m_cancelled = true;
     if (m_sincePump.elapsed() >= PumpIntervalMs) {
         DoEvents();
         m_sincePump.restart();
@@ -475,10 +479,12 @@ void FileOpEngine::announce(quint32 event, const QByteArray& path1, const QByteA
 // and Cancel ends the count (and the operation).
 void FileOpEngine::scanTotals(const QList<QByteArray>& sources)
 {
+    const QString title = FileOpQuestions::verbOf(m_function) + QStringLiteral("...");
     qint64 bytes = 0;
     int items = 0;
     std::function<bool(const QByteArray&)> walk = [&](const QByteArray& path) {
-        if (!tick(0))
+        m_progress->counting(title, items, bytes);
+        if (!pump())
             return false;
         struct stat st;
         if (!lstatOf(path, &st))
@@ -494,7 +500,7 @@ void FileOpEngine::scanTotals(const QList<QByteArray>& sources)
     };
     if (!std::all_of(sources.begin(), sources.end(), walk))
         return;
-    m_progress->start(FileOpQuestions::verbOf(m_function) + QStringLiteral("..."), bytes, items);
+    m_progress->start(title, bytes, items);
 }
 
 FileOpResult runFileOperation(const FileOpRequest& request)

@@ -37,7 +37,10 @@ private:
     Resolution resolveConflict(const QByteArray& source, const QByteArray& target);
     // Runs action until it succeeds, asking retry / skip / cancel after each failure.
     bool attempt(const QByteArray& path, const std::function<int()>& action);
+    // Reports bytes more done and pumps; false once cancelled.
     bool tick(qint64 bytes);
+    // Lets events run every PumpIntervalMs and reads Cancel; false once cancelled.
+    bool pump();
     void announce(quint32 event, const QByteArray& path1, const QByteArray& path2 = {});
     void scanTotals(const QList<QByteArray>& sources);
     QByteArray copyName(const QByteArray& folder, const QByteArray& name) const;

@@ -14,6 +14,8 @@ namespace platform {
 class FileOpProgress {
 public:
     virtual ~FileOpProgress() = default;
+    // Before start: the sources are being counted, this far yet.
+    virtual void counting(const QString& title, int items, qint64 bytes) = 0;
     virtual void start(const QString& title, qint64 totalBytes, int totalItems) = 0;
     virtual void setItem(const QString& from, const QString& to) = 0;
     virtual void advance(qint64 bytesDone, int itemsDone) = 0;

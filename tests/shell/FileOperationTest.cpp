@@ -27,17 +27,20 @@ struct ProgressSeen {
 class CancelAfter : public FileOpProgress {
 public:
     CancelAfter(ProgressSeen* seen, qint64 bytes, int steps) : m_seen(seen), m_bytes(bytes), m_steps(steps) {}
+    void counting(const QString&, int, qint64) override { step(0); }
     void start(const QString&, qint64 total, int) override { m_seen->total = total; }
     void setItem(const QString&, const QString&) override {}
-    void advance(qint64 done, int) override
-    {
-        ++m_seen->steps;
-        m_seen->cancelled = m_seen->cancelled || done >= m_bytes || m_seen->steps >= m_steps;
-    }
+    void advance(qint64 done, int) override { step(done); }
     bool cancelled() const override { return m_seen->cancelled; }
     void finish() override {}
 
 private:
+    void step(qint64 done)
+    {
+        ++m_seen->steps;
+        m_seen->cancelled = m_seen->cancelled || done >= m_bytes || m_seen->steps >= m_steps;
+    }
+
     ProgressSeen* m_seen;
     qint64 m_bytes;
     int m_steps;

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -43,6 +44,20 @@ TEST(ShellDialogs, CancelInTheProgressWindowStopsTheCopy)
     EXPECT_TRUE(result.aborted);
     EXPECT_LT(QDir(dst.path()).entryList(QDir::Files).size(), 8);
     EXPECT_TRUE(leftovers(dst.path()).isEmpty());
+}
+
+TEST(ShellDialogs, TheProgressWindowTellsTheCountBeforeTheWork)
+{
+    FileProgressDialog dialog;
+    dialog.setShowDelay(0);
+    auto* status = dialog.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    dialog.counting(QStringLiteral("Copying..."), 1200, 3 << 20);
+    EXPECT_TRUE(dialog.isVisible()) << "a long count shows the window";
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Copying..."));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Counting... 1200 items, "))) << qPrintable(status->text());
+    dialog.start(QStringLiteral("Copying..."), 3 << 20, 1300);
+    dialog.advance(1 << 20, 400);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("400 items done, "))) << qPrintable(status->text());
 }
 
 TEST(ShellDialogs, QuestionWindowAnswersWithTheButtonIndex)

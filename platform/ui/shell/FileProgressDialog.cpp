@@ -21,6 +21,15 @@ FileProgressDialog::FileProgressDialog(QWidget* parent)
 
 FileProgressDialog::~FileProgressDialog() = default;
 
+void FileProgressDialog::counting(const QString& title, int items, qint64 bytes)
+{
+    setWindowTitle(title);
+    if (!m_cancelled)
+        m_ui->lblStatus->setText(
+            QStringLiteral("Counting... %1 items, %2").arg(items).arg(QLocale::system().formattedDataSize(bytes)));
+    showWhenDue();
+}
+
 void FileProgressDialog::start(const QString& title, qint64 totalBytes, int totalItems)
 {
     setWindowTitle(title);
@@ -41,6 +50,11 @@ void FileProgressDialog::advance(qint64 bytesDone, int itemsDone)
         m_ui->pBar1->setValue(int(qMin<qint64>(1000, bytesDone * 1000 / m_totalBytes)));
     if (!m_cancelled)
         m_ui->lblStatus->setText(QStringLiteral("%1 items done, %2").arg(itemsDone).arg(QLocale::system().formattedDataSize(bytesDone)));
+    showWhenDue();
+}
+
+void FileProgressDialog::showWhenDue()
+{
     if (!isVisible() && m_started.elapsed() >= m_showDelayMs)
         show();
 }

@@ -21,6 +21,7 @@ public:
     explicit FileProgressDialog(QWidget* parent = nullptr);
     ~FileProgressDialog() override;
 
+    void counting(const QString& title, int items, qint64 bytes) override;
     void start(const QString& title, qint64 totalBytes, int totalItems) override;
     void setItem(const QString& from, const QString& to) override;
     void advance(qint64 bytesDone, int itemsDone) override;
@@ -34,6 +35,8 @@ protected:
     void reject() override;
 
 private:
+    void showWhenDue();
+
     std::unique_ptr<Ui::FileProgressDialog> m_ui;
     QElapsedTimer m_started;
     qint64 m_totalBytes = 0;
