@@ -165,6 +165,12 @@ protected:
         writeFile(QStringLiteral("src/b.bin"), QByteArray(bigSize, 'b'));
         writeFile(QStringLiteral("src/c.txt"), "gamma\n");
         const QStringList names {QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c.txt")};
+        if (kind == ArchiverKind::Arj) {
+            EXPECT_EQ(run(QStringLiteral("arj"), QStringList {QStringLiteral("a"), QStringLiteral("-y"), path(QStringLiteral("p.arj"))} + names,
+                          path(QStringLiteral("src"))),
+                0);
+            return path(QStringLiteral("p.arj"));
+        }
         if (kind == ArchiverKind::Tar) {
             EXPECT_EQ(run(QStringLiteral("tar"), QStringList {QStringLiteral("-czf"), path(QStringLiteral("p.tgz"))} + names,
                           path(QStringLiteral("src"))),
@@ -189,7 +195,9 @@ protected:
             reports << Report {member, done, total};
             return keepGoing(reports.last());
         });
-        const QString command = kind == ArchiverKind::Tar ? QStringLiteral(" xvfo") : QStringLiteral(" -x -i --j -o");
+        const QString command = kind == ArchiverKind::Tar ? QStringLiteral(" xvfo")
+            : kind == ArchiverKind::Arj                   ? QStringLiteral(" x -i- -y+ -!@")
+                                                          : QStringLiteral(" -x -i --j -o");
         driver->setCommandLine(command + u' ' + archive + u' ' + path(QStringLiteral("out/")) + QStringLiteral(" *.*"));
         return driver->ReturnCode();
     }
@@ -240,6 +248,24 @@ TEST_P(ExtractionProgressTest, AStopInsideAMemberEndsTheRunAndLeavesNoPartOfIt)
     EXPECT_EQ(reports.last().member, QStringLiteral("b.bin")) << "nothing is told after the stop";
     EXPECT_EQ(readFile(QStringLiteral("out/a.txt")), QByteArray("alpha\n"));
     EXPECT_EQ(filesBelow(path(QStringLiteral("out"))), QStringList {QStringLiteral("a.txt")});
+}
+
+// arj unpacks on its own and tells nothing as it goes: the run is heard while arj works, and a
+// stop ends it before anything reaches the target.
+TEST_F(ExtractionProgressTest, AnArjRunIsHeardAndAStopLeavesTheTargetAsItWas)
+{
+    if (!have(QStringLiteral("arj")))
+        GTEST_SKIP() << "arj is not installed";
+    const QString archive = makeArchive(ArchiverKind::Arj);
+    ASSERT_EQ(extract(ArchiverKind::Arj, archive, [](const Report&) { return true; }), 0);
+    EXPECT_FALSE(reports.isEmpty());
+    EXPECT_EQ(readFile(QStringLiteral("out/b.bin")), QByteArray(bigSize, 'b'));
+
+    QDir(path(QStringLiteral("out"))).removeRecursively();
+    reports.clear();
+    EXPECT_EQ(extract(ArchiverKind::Arj, archive, [](const Report&) { return false; }), arcerr::UserCancel);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(QDir(path(QStringLiteral("out"))).isEmpty()) << "no member and no staging folder left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExtractionProgressTest, ::testing::Values(ArchiverKind::Tar, ArchiverKind::Zip),

@@ -153,7 +153,19 @@ int ArjFormat::extract(const QString& archive, const ArcListing& chosen, Extract
     process.setWorkingDirectory(inside);
     process.start(arj, {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-p1"), QStringLiteral("-i"),
                            archive, inside, QLatin1Char('!') + list.fileName()});
-    if (!process.waitForStarted() || !process.waitForFinished(-1))
+    if (!process.waitForStarted())
+        return arcerr::ReadError;
+    // arj tells nothing as it goes: the progress handler hears that the run is alive, and a stop
+    // ends arj before anything reaches the target.
+    while (process.state() != QProcess::NotRunning) {
+        if (!target.keepGoing({})) {
+            process.kill();
+            process.waitForFinished(-1);
+            return target.result();
+        }
+        process.waitForFinished(100);
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
         return arcerr::ReadError;
     const int code = arjExitCode(process.exitCode());
     for (const ArcEntry& e : chosen) {
