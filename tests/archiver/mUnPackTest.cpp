@@ -250,6 +250,22 @@ TEST_P(ExtractionProgressTest, AStopInsideAMemberEndsTheRunAndLeavesNoPartOfIt)
     EXPECT_EQ(filesBelow(path(QStringLiteral("out"))), QStringList {QStringLiteral("a.txt")});
 }
 
+// The first encrypted member is unpacked once to prove the password: that pass is heard too.
+TEST_F(ExtractionProgressTest, AStopWhileThePasswordIsProvenEndsTheRun)
+{
+    writeFile(QStringLiteral("src/b.bin"), QByteArray(bigSize, 'b'));
+    ASSERT_EQ(run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("right"),
+                  path(QStringLiteral("locked.zip")), QStringLiteral("b.bin")}, path(QStringLiteral("src"))),
+        0);
+    prompt().expect(QuestionKind::InputBox, QStringLiteral("b.bin"), 1, QStringLiteral("right"));
+    EXPECT_EQ(extract(ArchiverKind::Zip, path(QStringLiteral("locked.zip")), [this](const Report&) { return reports.size() < 3; }),
+        arcerr::UserCancel);
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_EQ(reports.last().done, 0) << "stopped while proving, before anything was written";
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_TRUE(filesBelow(path(QStringLiteral("out"))).isEmpty());
+}
+
 // arj unpacks on its own and tells nothing as it goes: the run is heard while arj works, and a
 // stop ends it before anything reaches the target.
 TEST_F(ExtractionProgressTest, AnArjRunIsHeardAndAStopLeavesTheTargetAsItWas)

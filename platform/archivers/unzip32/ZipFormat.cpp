@@ -66,12 +66,15 @@ quint32 unixMode(zip_t* zip, zip_uint64_t index, quint32* dosBits = nullptr)
     return system == ZIP_OPSYS_UNIX ? attributes >> 16 : 0;
 }
 
-// Reads the member to its end; false on an error (readErrorOf tells which).
-bool readsToEnd(zip_file_t* file)
+// Reads the member to its end, asking keepGoing (when given) after each piece; false on an error
+// (readErrorOf tells which) or when keepGoing says stop.
+bool readsToEnd(zip_file_t* file, const std::function<bool()>& keepGoing = {})
 {
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     zip_int64_t n;
     while ((n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
+        if (keepGoing && !keepGoing())
+            return false;
     }
     return n == 0;
 }
@@ -171,7 +174,8 @@ bool ZipFormat::check(const QString& archive)
     return (file.open(QIODevice::ReadOnly) && hasZipShape(file)) || openZip(archive) || LibarchiveFormat::check(archive);
 }
 
-zip_file_t* ZipFormat::openMember(zip_t* zip, zip_uint64_t index, const QByteArray& name, bool& skipped)
+zip_file_t* ZipFormat::openMember(zip_t* zip, zip_uint64_t index, const QByteArray& name, ExtractTarget* target,
+    bool& skipped)
 {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -193,8 +197,11 @@ zip_file_t* ZipFormat::openMember(zip_t* zip, zip_uint64_t index, const QByteArr
         // password. Typed again all the same, it is taken, and the member's damage reported.
         if (!m_passwordProven && m_password != m_doubted) {
             if (zip_file_t* trial = zip_fopen_index_encrypted(zip, index, 0, m_password.constData())) {
-                const bool whole = readsToEnd(trial);
+                // A big member takes long: the run stays heard and may be stopped meanwhile.
+                const bool whole = readsToEnd(trial, [target, &name] { return !target || target->keepGoing(name); });
                 zip_fclose(trial);
+                if (target && target->stopped())
+                    return nullptr;
                 if (!whole) {
                     m_doubted = m_password;
                     m_password.clear();
@@ -223,9 +230,9 @@ int ZipFormat::extractMember(zip_t* zip, zip_uint64_t index, ExtractTarget* targ
         return 0;
     }
     bool skipped = false;
-    zip_file_t* file = openMember(zip, index, entry.name, skipped);
+    zip_file_t* file = openMember(zip, index, entry.name, target, skipped);
     if (!file)
-        return skipped ? arcerr::Skipped : arcerr::ReadError;
+        return target && target->stopped() ? target->result() : skipped ? arcerr::Skipped : arcerr::ReadError;
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(file, zip_fclose);
     auto read = [file](char* data, qint64 size) -> qint64 { return zip_fread(file, data, zip_uint64_t(size)); };
     auto error = [file] { return readErrorOf(file); };

@@ -30,7 +30,8 @@ protected:
 private:
     int extract(zip_t* zip, const ArcSelection& selection, ExtractTarget* target, ArcOutput& output);
     int extractMember(zip_t* zip, zip_uint64_t index, ExtractTarget* target, ArcOutput& output);
-    zip_file_t* openMember(zip_t* zip, zip_uint64_t index, const QByteArray& name, bool& skipped);
+    zip_file_t* openMember(zip_t* zip, zip_uint64_t index, const QByteArray& name, ExtractTarget* target,
+        bool& skipped);
     int printListing(const ArcListing& entries, ArcOutput& output);
 
     bool m_passwordProven = false;  // m_password has unpacked a member whole
