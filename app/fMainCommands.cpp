@@ -184,6 +184,13 @@ void fMain::setupCommands()
     connect(user, &QAction::triggered, this, [this] { userMenuAsked(true); });
     m_actions.insert(user->objectName(), user);
     connect(ui->mnuUserMenu, &QMenu::aboutToShow, this, [this] { userMenuAsked(false); });
+    // Ctrl+L, as in browsers: the keyboard goes to the active panel's address box.
+    QAction* address = new QAction(this);
+    address->setObjectName(QStringLiteral("GoToAddress"));
+    address->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    addAction(address);
+    connect(address, &QAction::triggered, this, [this] { GetBrivoBR(m_active)->FocusAddress(); });
+    m_actions.insert(address->objectName(), address);
     m_console = new QComboBox(this);
     m_console->setObjectName(QStringLiteral("cmbConsole"));
     m_console->setEditable(true);

@@ -97,6 +97,12 @@ QComboBox* BrivoFolderBrowser::addressBox() const
     return m_ui->cmbURL;
 }
 
+void BrivoFolderBrowser::FocusAddress()
+{
+    m_ui->cmbURL->setFocus(Qt::ShortcutFocusReason);
+    m_ui->cmbURL->lineEdit()->selectAll();
+}
+
 QString BrivoFolderBrowser::TempDir()
 {
     if (s_tempDir.isEmpty())

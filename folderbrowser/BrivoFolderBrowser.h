@@ -114,6 +114,8 @@ public:
     platform::ShellFolderView* folderView() const override;
     BrivoFolderTreeView* tree() const;
     QComboBox* addressBox() const;
+    // Puts the keyboard in the address box with its text selected, to type a new address over it.
+    void FocusAddress();
     // The split percentage of the browser while the tree is shown.
     float SplitPercent() const { return m_split; }
     void SetTreeVisible(bool visible);

@@ -172,6 +172,27 @@ TEST_F(MainWindowTest, GoCommandsFollowTheActivePanel)
     EXPECT_TRUE(window->Command("mnuInternetSub(0)")->isEnabled());
 }
 
+TEST_F(MainWindowTest, CtrlLPutsTheKeyboardInTheActivePanelsAddressBox)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (int i : {0, 1}) {
+        if (window->ActivePanel() != i)
+            press(Qt::Key_F12);
+        ASSERT_EQ(window->ActivePanel(), i);
+        panel(i).folderView()->itemView()->setFocus();
+        press(Qt::Key_L, Qt::ControlModifier);
+        QLineEdit* address = panel(i).addressBox()->lineEdit();
+        EXPECT_EQ(QApplication::focusWidget(), panel(i).addressBox()) << "panel " << i;
+        EXPECT_EQ(address->selectedText(), i == 0 ? left : right) << "the old address, ready to be typed over";
+    }
+    // Typed over and entered, the new address is where the panel goes.
+    QLineEdit* address = panel(1).addressBox()->lineEdit();
+    QTest::keyClicks(address, left + "sub");
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_TRUE(shows(1, left + "sub/"));
+}
+
 TEST_F(MainWindowTest, TheSplitterStopsAtFiveAndNinetyFivePercent)
 {
     open();
