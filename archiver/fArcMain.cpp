@@ -210,6 +210,8 @@ void fArcMain::FillControl(const QString& sRoot)
         folder = 0;
     setWindowTitle(u' ' + archiveName());
     showFolderNumber(folder);
+    // The keyboard goes to the members: Enter, Ctrl+E and the arrows work at once.
+    activeView()->setFocus(Qt::OtherFocusReason);
 }
 
 bool fArcMain::loadListing()

@@ -119,6 +119,8 @@ TEST_F(BrowserTest, StatusCountsAndFolderEntryStoredAlone)
     ASSERT_NE(open(path(QStringLiteral("x.zip"))), nullptr);
     EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has 3 files "))) << qPrintable(status());
     EXPECT_TRUE(status().contains(QStringLiteral(" Bytes "))) << qPrintable(status());
+    // Opened, the keyboard is in the member list.
+    EXPECT_EQ(fArcMain::Instance()->focusWidget(), list());
     fArcMain::Instance()->close();
 
     // docs/ stored on its own makes the node and no row of its own under docs.
