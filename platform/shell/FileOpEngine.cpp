@@ -71,12 +71,34 @@ bool staysInside(const QString& name)
     return named;
 }
 
-// Whether target (not yet existing) would lie inside the folder source, or be it.
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether target names source itself: by its own path, through a link to a folder on the way,
+// or through a second mount of its folder (where a rename fails as if across file systems).
+bool sameItem(const QByteArray& source, const QByteArray& target)
+{
+    if (realPath(source) == realPath(parentOf(target)) + '/' + nameOf(target))
+        return true;
+    struct stat from, to;
+    return nameOf(source) == nameOf(target) && ::stat(parentOf(source).constData(), &from) == 0
+        && ::stat(parentOf(target).constData(), &to) == 0 && sameFile(from, to);
+}
+
+// Whether target (not yet existing) would lie inside the folder source, by whatever path.
 bool insideItself(const QByteArray& source, const QByteArray& target)
 {
-    const QByteArray from = realPath(source);
-    const QByteArray to = realPath(parentOf(target)) + '/' + nameOf(target);
-    return to == from || to.startsWith(from + '/');
+    struct stat folder, level;
+    if (::stat(source.constData(), &folder) != 0)
+        return false;
+    for (QByteArray at = realPath(parentOf(target));; at = parentOf(at)) {
+        if (::stat(at.constData(), &level) == 0 && sameFile(folder, level))
+            return true;
+        if (at == "/")
+            return false;
+    }
 }
 
 QList<QByteArray> childrenOf(const QByteArray& folder, int* error)
@@ -232,7 +254,7 @@ void FileOpEngine::transferTop(const QByteArray& source, const QByteArray& targe
     if (!attempt(source, [&] { return lstatOf(source, &st) ? 0 : errno; }))
         return;
     QByteArray to = target;
-    if (realPath(source) == realPath(parentOf(target)) + '/' + nameOf(target)) {
+    if (sameItem(source, target)) {
         if (m_function == FO_MOVE)
             return;   // already where it should go
         to = copyName(parentOf(target), nameOf(target));

@@ -282,4 +282,35 @@ TEST_F(FileOperationTest, RenameNamesTheItemAnew)
     EXPECT_EQ(readBytes(s + "/taken"), QByteArray("y"));
 }
 
+
+TEST_F(FileOperationTest, AnItemReachedThroughASecondMountIsNeverMovedOntoItself)
+{
+    // The same folder under another mount: a rename between the two paths fails as across file
+    // systems, but there is only one copy of every file.
+    BindMount alias(src.path());
+    DUOPANE_NEED_MOUNT(alias);
+    ::mkdir(s + "/tree", 0755);
+    ::mkdir(s + "/tree/inner", 0755);
+    writeBytes(s + "/tree/inner/data", pattern(100000, 4));
+    writeBytes(s + "/file", "only copy");
+    for (const char* name : {"/tree", "/file"}) {
+        const FileOpResult result = run(FO_MOVE, {src.path() + name}, alias.path());
+        EXPECT_TRUE(result.ok()) << name;
+    }
+    EXPECT_EQ(readBytes(s + "/tree/inner/data"), pattern(100000, 4));
+    EXPECT_EQ(readBytes(s + "/file"), QByteArray("only copy"));
+    // A copy onto itself is a copy beside it, as through the folder's own path.
+    EXPECT_TRUE(run(FO_COPY, {src.path() + "/file"}, alias.path()).ok());
+    EXPECT_EQ(readBytes(s + "/file"), QByteArray("only copy"));
+    EXPECT_EQ(readBytes(s + "/Copy of file"), QByteArray("only copy"));
+    // Nor is a folder copied or moved into its own subfolder through the other path.
+    for (const int function : {FO_COPY, FO_MOVE}) {
+        prompt().expect(QuestionKind::FileError, "subfolder of the source folder", 1);
+        EXPECT_FALSE(run(function, {src.path() + "/tree"}, alias.path() + "/tree/inner").ok()) << function;
+        EXPECT_FALSE(existsBytes(s + "/tree/inner/tree")) << function;
+        EXPECT_EQ(readBytes(s + "/tree/inner/data"), pattern(100000, 4)) << function;
+    }
+    EXPECT_TRUE(leftovers(src.path()).isEmpty());
+}
+
 } // namespace
