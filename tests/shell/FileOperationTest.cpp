@@ -283,6 +283,34 @@ TEST_F(FileOperationTest, RenameNamesTheItemAnew)
 }
 
 
+TEST_F(FileOperationTest, ANameWithWildcardCharactersNamesOnlyThatItem)
+{
+    // "*" and "?" are ordinary characters in names here: an item of exactly that name is that
+    // item, never a pattern that also takes its neighbours.
+    const struct {
+        int function;
+        const char* name;
+        QStringList leftInSource;
+        QStringList arrived;
+    } cases[] = {
+        {FO_DELETE, "a?.txt", {"*", "a.txt", "ab.txt", "b.txt"}, {}},
+        {FO_DELETE, "*", {"a.txt", "a?.txt", "ab.txt", "b.txt"}, {}},
+        {FO_COPY, "*", {"*", "a.txt", "a?.txt", "ab.txt", "b.txt"}, {"*"}},
+        {FO_MOVE, "a?.txt", {"*", "a.txt", "ab.txt", "b.txt"}, {"a?.txt"}},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"*", "a.txt", "a?.txt", "ab.txt", "b.txt"})
+            writeBytes(s + '/' + name, name);
+        QTemporaryDir target;
+        const FileOpResult result = run(c.function, {src.path() + '/' + c.name}, c.function == FO_DELETE ? QString() : target.path());
+        EXPECT_TRUE(result.ok()) << c.function << c.name;
+        EXPECT_EQ(QDir(src.path()).entryList(QDir::Files, QDir::Name), c.leftInSource) << c.function << c.name;
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name), c.arrived) << c.function << c.name;
+        for (const QString& name : c.arrived)
+            EXPECT_EQ(readBytes(bytesOf(target.path() + '/' + name)), bytesOf(name));
+    }
+}
+
 TEST_F(FileOperationTest, AnItemReachedThroughASecondMountIsNeverMovedOntoItself)
 {
     // The same folder under another mount: a rename between the two paths fails as across file
