@@ -2,12 +2,14 @@
 
 #include "app/AppSettings.h"
 #include "app/compare/cCompareListModel.h"
+#include "app/compare/cRowCheck.h"
 #include "common/mmFile.h"
 #include "common/mmFileOper.h"
 #include "common/ui/mmShellMenu.h"
 #include "common/ui/mmWindow.h"
 #include "platform/core/SystemErrorText.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/prompt/SystemMessageBox.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/shell/SystemImageList.h"
@@ -151,6 +153,29 @@ QList<int> fCompDirs::SelectedRows(int n) const
     return rows;
 }
 
+// The selected rows of list n that still hold on disk; the user hears how many were left out.
+QList<int> fCompDirs::RowsThatHold(int n) const
+{
+    const int side = n % 2;
+    QList<int> rows;
+    const QList<int> selected = SelectedRows(n);
+    for (const int row : selected) {
+        const CompareRecord& record = Items(n).Record(row);
+        const QString other = Root(1 - side) + record.RelFolder;
+        const bool holds = cRowCheck::Unchanged(Root(side) + record.RelFolder, record)
+            && (n / 2 != 1 || cRowCheck::OlderThere(other, record, m_toleranceSeconds))
+            && (n / 2 != 2 || cRowCheck::CopyThere(other, record, m_toleranceSeconds));
+        if (holds)
+            rows.append(row);
+    }
+    if (rows.size() < selected.size())
+        platform::SystemMessageBox(QStringLiteral("%1 of the selected files changed since the comparison and are left alone.\r\n\r\n"
+                                                  "Compare again to see both folders as they are now.")
+                                       .arg(selected.size() - rows.size()),
+                                   QStringLiteral("Compare Directories"), platform::MB_OK | platform::MB_ICONINFORMATION);
+    return rows;
+}
+
 void fCompDirs::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -223,6 +248,7 @@ void fCompDirs::Compare()
     request.Pattern = ui->txtSpec->text();
     request.Recurse = ui->chkSubDir->isChecked();
     request.ToleranceSeconds = ui->chkTolerance->isChecked() ? 2 : 0;
+    m_toleranceSeconds = request.ToleranceSeconds;
     const cDirCompare::Refusal refusal = m_compare.Start(request);
     const QString refusalText = cDirCompare::RefusalText(refusal);
     if (refusal != cDirCompare::Refusal::None && refusalText.isEmpty())
@@ -376,7 +402,7 @@ void fCompDirs::CopyAction(int side, int n)
 {
     const QString sourceRoot = Root(side);
     const QString targetRoot = Root(1 - side);
-    const QList<int> rows = SelectedRows(n);
+    const QList<int> rows = RowsThatHold(n);
     SetStatus(QStringLiteral("Collecting folders..."));
     QStringList folders;
     QHash<QString, QStringList> entries;
@@ -407,8 +433,10 @@ void fCompDirs::DeleteAction(int side)
     const QString root = Root(side);
     const int n = cDirCompare::IdenticalLeft + side;
     QStringList names;
-    for (const int row : SelectedRows(n))
+    for (const int row : RowsThatHold(n))
         names.append(Items(n).Record(row).RelFolder + Items(n).Record(row).Name);
+    if (names.isEmpty())
+        return;
     const QString where = QString::number(names.size()) + QStringLiteral(" files in ") + mmFile::SingleQuoted(root);
     SetStatus(QStringLiteral(" Deleting ") + where + QStringLiteral("..."));
     // To the Trash, after the shell's question: "identical" goes by name and time only, so the

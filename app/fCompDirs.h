@@ -53,6 +53,7 @@ private:
     QString Root(int k) const;
     void SetStatus(const QString& text);
     QList<int> SelectedRows(int n) const;
+    QList<int> RowsThatHold(int n) const;
 
     void cmdCompare_Click();
     void Compare();
@@ -80,4 +81,5 @@ private:
     // merges, every 50 ms while it only waits for the trees to be read.
     QTimer m_slices;
     bool m_shown = false;
+    int m_toleranceSeconds = 0;   // of the comparison the lists come from
 };

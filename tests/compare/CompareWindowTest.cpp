@@ -446,6 +446,50 @@ TEST_F(CompareWindow, NamesThatDifferOnlyInCase)
     EXPECT_TRUE(rows(1).isEmpty());
 }
 
+TEST_F(CompareWindow, RowsThatNoLongerHoldAreLeftAlone)
+{
+    const QList<TreeFile> same{{"became-folder.txt", T}, {"rewritten.txt", T}, {"orphan.txt", T}, {"a?.txt", T},
+                               {"ab.txt", T}, {"kept.txt", T}};
+    makeTree(left, same);
+    makeTree(right, same);
+    open();
+    ASSERT_EQ(sortedRows(4).size(), 6);
+    // After the comparison, other programs change both trees.
+    QFile::remove(left + "became-folder.txt");
+    writeBytes(left + "became-folder.txt/inside", "inside");
+    writeBytes(left + "rewritten.txt", "new words");
+    setModified(left + "rewritten.txt", T + 60);
+    QFile::remove(right + "orphan.txt");
+    QFile::remove(left + "a?.txt");
+
+    list(4)->setFocus();
+    QTest::keyClick(list(4), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "4 of the selected files changed", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "send these 2 items to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(left + "became-folder.txt/inside"), "inside");
+    EXPECT_EQ(fileContent(left + "rewritten.txt"), "new words");
+    EXPECT_EQ(fileContent(left + "orphan.txt"), "x");
+    EXPECT_FALSE(QFile::exists(left + "ab.txt"));
+    EXPECT_FALSE(QFile::exists(left + "kept.txt"));
+    EXPECT_EQ(fileContent(right + "ab.txt"), "x");
+
+    // Update never replaces a copy that has become the later one.
+    makeTree(left, {{"report.txt", T + 100, "left"}, {"notes.txt", T + 100, "left notes"}});
+    makeTree(right, {{"report.txt", T, "right"}, {"notes.txt", T, "right notes"}});
+    andCompare([&] { click("cmdCompare"); });
+    ASSERT_EQ(sortedRows(2), (QStringList{"notes.txt", "report.txt"}));
+    writeBytes(right + "report.txt", "right, later");
+    setModified(right + "report.txt", T + 200);
+    list(2)->setFocus();
+    QTest::keyClick(list(2), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "1 of the selected files changed", platform::IDOK);
+    prompt().expect(QuestionKind::FileConflict, "notes.txt", platform::FileOpQuestions::Yes);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(right + "report.txt"), "right, later");
+    EXPECT_EQ(fileContent(right + "notes.txt"), "left notes");
+}
+
 class StopComparison : public CompareWindow, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StopComparison, KeepsTheListsSoFar)
