@@ -2,6 +2,7 @@
 // the lists and texts from the status line, questions answered from a script.
 #include "app/compare/cCompareListModel.h"
 #include "app/fCompDirs.h"
+#include "platform/core/FileName.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/shell/FileOpQuestions.h"
 #include "tests/common/TestFiles.h"
@@ -488,6 +489,47 @@ TEST_F(CompareWindow, RowsThatNoLongerHoldAreLeftAlone)
     andCompare([&] { click("cmdAction_0"); });
     EXPECT_EQ(fileContent(right + "report.txt"), "right, later");
     EXPECT_EQ(fileContent(right + "notes.txt"), "left notes");
+}
+
+TEST_F(CompareWindow, OddNamesAreCopiedAndDeletedAsThemselves)
+{
+    // Backslashes, line breaks, wildcard characters and bytes that are not UTF-8 are ordinary in
+    // names here: each row acts on its own file and on no other.
+    const QString foreign = platform::DecodeFileName(QByteArray("caf\xe9.txt"));
+    const QStringList odd{"back\\slash/x\\y.txt", "line\nbreak.txt", "sub/st*r.txt", "sub/" + foreign, "q?.txt"};
+    const QStringList bystanders{"back/slash/x/y.txt", "qq.txt", "sub/star.txt", "sub/stXr.txt"};
+    QList<TreeFile> files;
+    for (const QString& path : odd + bystanders)
+        files.append({path, T, platform::EncodeFileName(path)});
+    makeTree(left, files);
+    makeTree(right, {});
+    for (const QString& path : bystanders)
+        writeBytes(right + path, "theirs");
+    open(true);
+    QStringList missing = odd;
+    missing.sort();
+    ASSERT_EQ(sortedRows(0), missing);
+
+    list(0)->setFocus();
+    QTest::keyClick(list(0), Qt::Key_A, Qt::ControlModifier);
+    andCompare([&] { click("cmdAction_0"); });
+    for (const QString& path : odd)
+        EXPECT_EQ(fileContent(right + path), platform::EncodeFileName(path)) << path.toStdString();
+    for (const QString& path : bystanders)
+        EXPECT_EQ(fileContent(right + path), "theirs") << path.toStdString();
+
+    showTab(2);
+    ASSERT_EQ(sortedRows(5), missing);
+    list(5)->setFocus();
+    QTest::keyClick(list(5), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "send these 5 items to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_1"); });
+    for (const QString& path : odd) {
+        EXPECT_EQ(fileContent(right + path), "<missing>") << path.toStdString();
+        EXPECT_EQ(fileContent(left + path), platform::EncodeFileName(path)) << path.toStdString();
+    }
+    for (const QString& path : bystanders)
+        EXPECT_EQ(fileContent(right + path), "theirs") << path.toStdString();
 }
 
 class StopComparison : public CompareWindow, public ::testing::WithParamInterface<bool> {};
