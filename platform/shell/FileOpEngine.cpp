@@ -119,6 +119,16 @@ QList<QByteArray> childrenOf(const QByteArray& folder, int* error)
     return names;
 }
 
+// Moves the file source over target in one file system. When target is another name of the same
+// file (a hard link), rename does nothing at all: the move is done by letting go of the source's name.
+int replaceWith(const QByteArray& source, const struct stat& st, const QByteArray& target)
+{
+    struct stat existing;
+    if (::lstat(target.constData(), &existing) == 0 && sameFile(st, existing))
+        return ::unlink(source.constData()) == 0 ? 0 : errno;
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
 // A folder cannot replace a file, nor a file a folder; 0 once the clash is gone.
 int kindClash(const struct stat& source, const QByteArray& target)
 {
@@ -307,7 +317,7 @@ bool FileOpEngine::moveWithin(const QByteArray& source, const QByteArray& target
     if (S_ISDIR(st.st_mode) != S_ISDIR(existing.st_mode))
         return attempt(source, [&] { return kindClash(st, target); }) && moveWithin(source, target);
     if (!S_ISDIR(st.st_mode))
-        return attempt(source, [&] { return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno; });
+        return attempt(source, [&] { return replaceWith(source, st, target); });
     int error = 0;
     bool all = true;
     for (const QByteArray& name : childrenOf(source, &error)) {
@@ -317,7 +327,7 @@ bool FileOpEngine::moveWithin(const QByteArray& source, const QByteArray& target
     }
     if (error)
         return attempt(source, [error] { return error; });
-    return all && ::rmdir(source.constData()) == 0;
+    return all && attempt(source, [&] { return ::rmdir(source.constData()) == 0 ? 0 : errno; });
 }
 
 FileOpEngine::Resolution FileOpEngine::resolveConflict(const QByteArray& source, const QByteArray& target)

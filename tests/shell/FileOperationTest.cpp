@@ -341,4 +341,25 @@ TEST_F(FileOperationTest, AnItemReachedThroughASecondMountIsNeverMovedOntoItself
     EXPECT_TRUE(leftovers(src.path()).isEmpty());
 }
 
+
+TEST_F(FileOperationTest, MovingOntoAnotherNameOfTheSameFileLeavesThatName)
+{
+    // The target is a hard link of the source: a rename between them does nothing at all, so the
+    // source would stay where it was while the move reported success.
+    writeBytes(s + "/file", "shared");
+    ::link(s + "/file", d + "/file");
+    ::mkdir(s + "/dir", 0755);
+    ::mkdir(d + "/dir", 0755);
+    writeBytes(s + "/dir/linked", "linked");
+    ::link(s + "/dir/linked", d + "/dir/linked");
+    writeBytes(s + "/dir/own", "own");
+    for (const char* name : {"/file", "/dir"})
+        EXPECT_TRUE(run(FO_MOVE, {src.path() + name}, dst.path()).ok()) << name;
+    EXPECT_FALSE(existsBytes(s + "/file"));
+    EXPECT_FALSE(existsBytes(s + "/dir"));
+    EXPECT_EQ(readBytes(d + "/file"), QByteArray("shared"));
+    EXPECT_EQ(readBytes(d + "/dir/linked"), QByteArray("linked"));
+    EXPECT_EQ(readBytes(d + "/dir/own"), QByteArray("own"));
+}
+
 } // namespace
