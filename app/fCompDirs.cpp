@@ -161,16 +161,18 @@ QList<int> fCompDirs::RowsThatHold(int n) const
     const QList<int> selected = SelectedRows(n);
     for (const int row : selected) {
         const CompareRecord& record = Items(n).Record(row);
+        const QString own = Root(side) + record.RelFolder;
         const QString other = Root(1 - side) + record.RelFolder;
-        const bool holds = cRowCheck::Unchanged(Root(side) + record.RelFolder, record)
+        const bool holds = cRowCheck::Unchanged(own, record)
             && (n / 2 != 1 || cRowCheck::OlderThere(other, record, m_toleranceSeconds))
-            && (n / 2 != 2 || cRowCheck::CopyThere(other, record, m_toleranceSeconds));
+            && (n / 2 != 2 || cRowCheck::CopyThere(own, other, record, m_toleranceSeconds));
         if (holds)
             rows.append(row);
     }
     if (rows.size() < selected.size())
-        platform::SystemMessageBox(QStringLiteral("%1 of the selected files changed since the comparison and are left alone.\r\n\r\n"
-                                                  "Compare again to see both folders as they are now.")
+        platform::SystemMessageBox(QStringLiteral("%1 of the selected files are left alone: they or their counterparts in the "
+                                                  "other folder changed since the comparison, or the counterpart is only a "
+                                                  "link to the file.\r\n\r\nCompare again to see both folders as they are now.")
                                        .arg(selected.size() - rows.size()),
                                    QStringLiteral("Compare Directories"), platform::MB_OK | platform::MB_ICONINFORMATION);
     return rows;

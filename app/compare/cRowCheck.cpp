@@ -1,8 +1,11 @@
 #include "app/compare/cRowCheck.h"
 
+#include "platform/core/FileName.h"
 #include "platform/core/FolderListing.h"
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +26,16 @@ std::optional<platform::FolderEntry> fileIn(const QString& folder, const QString
     return matches == 1 && isFile(*found) ? found : std::nullopt;
 }
 
+// Whether path is a link that leads to the file at target, which is no link itself: the two are
+// one file, and deleting target takes the data path shows. (Hard links are names of their own.)
+bool linkTo(const QByteArray& path, const QByteArray& target)
+{
+    struct stat own, linked, led;
+    return ::lstat(path.constData(), &own) == 0 && S_ISLNK(own.st_mode) && ::lstat(target.constData(), &linked) == 0
+        && !S_ISLNK(linked.st_mode) && ::stat(path.constData(), &led) == 0 && led.st_dev == linked.st_dev
+        && led.st_ino == linked.st_ino;
+}
+
 } // namespace
 
 bool cRowCheck::Unchanged(const QString& folder, const CompareRecord& record)
@@ -37,8 +50,9 @@ bool cRowCheck::OlderThere(const QString& folder, const CompareRecord& record, i
     return !other || record.Modified - other->modified > tolerance;
 }
 
-bool cRowCheck::CopyThere(const QString& folder, const CompareRecord& record, int tolerance)
+bool cRowCheck::CopyThere(const QString& ownFolder, const QString& folder, const CompareRecord& record, int tolerance)
 {
     const std::optional<platform::FolderEntry> other = fileIn(folder, record.Name);
-    return other && qAbs(record.Modified - other->modified) <= tolerance;
+    return other && qAbs(record.Modified - other->modified) <= tolerance
+        && !linkTo(platform::EncodeFileName(folder + other->name), platform::EncodeFileName(ownFolder + record.Name));
 }

@@ -15,7 +15,8 @@ public:
     // The other side's file in folder (of the same name, or one that differs only in case) is
     // still older than the row's by more than tolerance seconds, or there is none.
     static bool OlderThere(const QString& folder, const CompareRecord& record, int tolerance);
-    // The other side still holds a copy in folder: a file of that name (letter case aside) whose
-    // time is the row's within tolerance seconds.
-    static bool CopyThere(const QString& folder, const CompareRecord& record, int tolerance);
+    // The other side still holds a copy of the row's file (in folder, the row's own in ownFolder):
+    // a file of that name (letter case aside) whose time is the row's within tolerance seconds, and
+    // not a link that leads to the row's file itself.
+    static bool CopyThere(const QString& ownFolder, const QString& folder, const CompareRecord& record, int tolerance);
 };

@@ -465,7 +465,7 @@ TEST_F(CompareWindow, RowsThatNoLongerHoldAreLeftAlone)
 
     list(4)->setFocus();
     QTest::keyClick(list(4), Qt::Key_A, Qt::ControlModifier);
-    prompt().expect(QuestionKind::SystemMessageBox, "4 of the selected files changed", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "4 of the selected files are left alone", platform::IDOK);
     prompt().expect(QuestionKind::SystemMessageBox, "send these 2 items to the Trash", platform::IDYES);
     andCompare([&] { click("cmdAction_0"); });
     EXPECT_EQ(fileContent(left + "became-folder.txt/inside"), "inside");
@@ -484,11 +484,36 @@ TEST_F(CompareWindow, RowsThatNoLongerHoldAreLeftAlone)
     setModified(right + "report.txt", T + 200);
     list(2)->setFocus();
     QTest::keyClick(list(2), Qt::Key_A, Qt::ControlModifier);
-    prompt().expect(QuestionKind::SystemMessageBox, "1 of the selected files changed", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "1 of the selected files are left alone", platform::IDOK);
     prompt().expect(QuestionKind::FileConflict, "notes.txt", platform::FileOpQuestions::Yes);
     andCompare([&] { click("cmdAction_0"); });
     EXPECT_EQ(fileContent(right + "report.txt"), "right, later");
     EXPECT_EQ(fileContent(right + "notes.txt"), "left notes");
+}
+
+TEST_F(CompareWindow, AFileIsNotDeletedWhereTheOtherSideOnlyLinksToIt)
+{
+    // The right "copy" is a link to the left file itself: deleting the left file would take the
+    // right one's data with it. A link on the side deleted from is only a link, and goes.
+    makeTree(left, {{"linked.txt", T, "only data"}, {"plain.txt", T}, {"hard.txt", T, "two names"}});
+    makeTree(right, {{"plain.txt", T}, {"target.txt", T, "kept"}});
+    ASSERT_TRUE(QFile::link(left + "linked.txt", right + "linked.txt"));
+    ASSERT_EQ(::link(platform::EncodeFileName(left + "hard.txt").constData(), platform::EncodeFileName(right + "hard.txt").constData()), 0);
+    ASSERT_TRUE(QFile::link(right + "target.txt", left + "target.txt"));
+    open();
+    ASSERT_EQ(sortedRows(4), (QStringList{"hard.txt", "linked.txt", "plain.txt", "target.txt"}));
+    list(4)->setFocus();
+    QTest::keyClick(list(4), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "1 of the selected files are left alone", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "send these 3 items to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(left + "linked.txt"), "only data");
+    EXPECT_EQ(fileContent(right + "linked.txt"), "only data");
+    EXPECT_EQ(fileContent(left + "plain.txt"), "<missing>");
+    EXPECT_EQ(fileContent(left + "hard.txt"), "<missing>");
+    EXPECT_EQ(fileContent(right + "hard.txt"), "two names");
+    EXPECT_FALSE(QFileInfo(left + "target.txt").isSymLink());
+    EXPECT_EQ(fileContent(right + "target.txt"), "kept");
 }
 
 TEST_F(CompareWindow, OddNamesAreCopiedAndDeletedAsThemselves)
