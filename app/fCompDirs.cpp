@@ -139,6 +139,11 @@ QString fCompDirs::Root(int k) const
     return mmFile::AddTrailingSeparator((k == 0 ? ui->txtPath_0 : ui->txtPath_1)->text());
 }
 
+QString fCompDirs::ListedRoot(int k) const
+{
+    return k == 0 ? m_listed.LeftRoot : m_listed.RightRoot;
+}
+
 void fCompDirs::SetStatus(const QString& text)
 {
     ui->sBar1->showMessage(text.toUpper());
@@ -161,11 +166,11 @@ QList<int> fCompDirs::RowsThatHold(int n) const
     const QList<int> selected = SelectedRows(n);
     for (const int row : selected) {
         const CompareRecord& record = Items(n).Record(row);
-        const QString own = Root(side) + record.RelFolder;
-        const QString other = Root(1 - side) + record.RelFolder;
+        const QString own = ListedRoot(side) + record.RelFolder;
+        const QString other = ListedRoot(1 - side) + record.RelFolder;
         const bool holds = cRowCheck::Unchanged(own, record)
-            && (n / 2 != 1 || cRowCheck::OlderThere(other, record, m_toleranceSeconds))
-            && (n / 2 != 2 || cRowCheck::CopyThere(own, other, record, m_toleranceSeconds));
+            && (n / 2 != 1 || cRowCheck::OlderThere(other, record, m_listed.ToleranceSeconds))
+            && (n / 2 != 2 || cRowCheck::CopyThere(own, other, record, m_listed.ToleranceSeconds));
         if (holds)
             rows.append(row);
     }
@@ -250,12 +255,12 @@ void fCompDirs::Compare()
     request.Pattern = ui->txtSpec->text();
     request.Recurse = ui->chkSubDir->isChecked();
     request.ToleranceSeconds = ui->chkTolerance->isChecked() ? 2 : 0;
-    m_toleranceSeconds = request.ToleranceSeconds;
     const cDirCompare::Refusal refusal = m_compare.Start(request);
     const QString refusalText = cDirCompare::RefusalText(refusal);
     if (refusal != cDirCompare::Refusal::None && refusalText.isEmpty())
         return;
     ClearLists();
+    m_listed = request;
     if (refusal != cDirCompare::Refusal::None) {
         SetStatus(refusalText);
         return;
@@ -402,8 +407,8 @@ void fCompDirs::cmdAction_Click(int k)
 
 void fCompDirs::CopyAction(int side, int n)
 {
-    const QString sourceRoot = Root(side);
-    const QString targetRoot = Root(1 - side);
+    const QString sourceRoot = ListedRoot(side);
+    const QString targetRoot = ListedRoot(1 - side);
     const QList<int> rows = RowsThatHold(n);
     SetStatus(QStringLiteral("Collecting folders..."));
     QStringList folders;
@@ -432,7 +437,7 @@ void fCompDirs::CopyAction(int side, int n)
 
 void fCompDirs::DeleteAction(int side)
 {
-    const QString root = Root(side);
+    const QString root = ListedRoot(side);
     const int n = cDirCompare::IdenticalLeft + side;
     QStringList names;
     for (const int row : RowsThatHold(n))

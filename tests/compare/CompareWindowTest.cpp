@@ -516,6 +516,32 @@ TEST_F(CompareWindow, AFileIsNotDeletedWhereTheOtherSideOnlyLinksToIt)
     EXPECT_EQ(fileContent(right + "target.txt"), "kept");
 }
 
+TEST_F(CompareWindow, ActionsTakeTheFoldersTheListsCameFrom)
+{
+    // A folder text edited after the comparison does not redirect the listed rows to another
+    // folder that happens to hold files of the same names and times.
+    const QString other = freshFolder("other");
+    makeTree(left, {{"same.txt", T}, {"new.txt", T, "new"}});
+    makeTree(right, {{"same.txt", T}});
+    makeTree(other, {{"same.txt", T}});
+    open();
+    control<QLineEdit>("txtPath_1")->setText(other);
+    showTab(2);
+    clickRow(5, 0);
+    prompt().expect(QuestionKind::SystemMessageBox, "send 'same.txt' to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_1"); });
+    EXPECT_EQ(fileContent(other + "same.txt"), "x");
+    EXPECT_EQ(fileContent(right + "same.txt"), "<missing>");
+
+    // The new comparison is of the folders the texts now name.
+    ASSERT_EQ(sortedRows(0), QStringList{"new.txt"});
+    control<QLineEdit>("txtPath_1")->setText(right);
+    clickRow(0, 0);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(other + "new.txt"), "new");
+    EXPECT_EQ(fileContent(right + "new.txt"), "<missing>");
+}
+
 TEST_F(CompareWindow, OddNamesAreCopiedAndDeletedAsThemselves)
 {
     // Backslashes, line breaks, wildcard characters and bytes that are not UTF-8 are ordinary in
