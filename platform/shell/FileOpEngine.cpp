@@ -120,11 +120,16 @@ QList<QByteArray> childrenOf(const QByteArray& folder, int* error)
 }
 
 // Moves the file source over target in one file system. When target is another name of the same
-// file (a hard link), rename does nothing at all: the move is done by letting go of the source's name.
+// file in another folder (a hard link), rename does nothing at all: the move is done by letting go
+// of the source's name. Within one folder two such names may be one entry (a file system that
+// ignores case), so there the rename stands.
 int replaceWith(const QByteArray& source, const struct stat& st, const QByteArray& target)
 {
-    struct stat existing;
-    if (::lstat(target.constData(), &existing) == 0 && sameFile(st, existing))
+    struct stat existing, from, to;
+    const bool otherName = ::lstat(target.constData(), &existing) == 0 && sameFile(st, existing)
+        && ::stat(parentOf(source).constData(), &from) == 0 && ::stat(parentOf(target).constData(), &to) == 0
+        && !sameFile(from, to);
+    if (otherName)
         return ::unlink(source.constData()) == 0 ? 0 : errno;
     return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
