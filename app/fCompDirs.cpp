@@ -2,12 +2,14 @@
 
 #include "app/AppSettings.h"
 #include "app/compare/cCompareListModel.h"
+#include "app/compare/cRowCheck.h"
 #include "common/mmFile.h"
 #include "common/mmFileOper.h"
 #include "common/ui/mmShellMenu.h"
 #include "common/ui/mmWindow.h"
 #include "platform/core/SystemErrorText.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/prompt/SystemMessageBox.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/shell/SystemImageList.h"
@@ -137,6 +139,11 @@ QString fCompDirs::Root(int k) const
     return mmFile::AddTrailingSeparator((k == 0 ? ui->txtPath_0 : ui->txtPath_1)->text());
 }
 
+QString fCompDirs::ListedRoot(int k) const
+{
+    return k == 0 ? m_listed.LeftRoot : m_listed.RightRoot;
+}
+
 void fCompDirs::SetStatus(const QString& text)
 {
     ui->sBar1->showMessage(text.toUpper());
@@ -148,6 +155,31 @@ QList<int> fCompDirs::SelectedRows(int n) const
     for (const QModelIndex& index : LVS(n)->selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The selected rows of list n that still hold on disk; the user hears how many were left out.
+QList<int> fCompDirs::RowsThatHold(int n) const
+{
+    const int side = n % 2;
+    QList<int> rows;
+    const QList<int> selected = SelectedRows(n);
+    for (const int row : selected) {
+        const CompareRecord& record = Items(n).Record(row);
+        const QString own = ListedRoot(side) + record.RelFolder;
+        const QString other = ListedRoot(1 - side) + record.RelFolder;
+        const bool holds = cRowCheck::Unchanged(own, record)
+            && (n / 2 != 1 || cRowCheck::OlderThere(other, record, m_listed.ToleranceSeconds))
+            && (n / 2 != 2 || cRowCheck::CopyThere(own, other, record, m_listed.ToleranceSeconds));
+        if (holds)
+            rows.append(row);
+    }
+    if (rows.size() < selected.size())
+        platform::SystemMessageBox(QStringLiteral("%1 of the selected files are left alone: they or their counterparts in the "
+                                                  "other folder changed since the comparison, or the counterpart is only a "
+                                                  "link to the file.\r\n\r\nCompare again to see both folders as they are now.")
+                                       .arg(selected.size() - rows.size()),
+                                   QStringLiteral("Compare Directories"), platform::MB_OK | platform::MB_ICONINFORMATION);
     return rows;
 }
 
@@ -228,6 +260,7 @@ void fCompDirs::Compare()
     if (refusal != cDirCompare::Refusal::None && refusalText.isEmpty())
         return;
     ClearLists();
+    m_listed = request;
     if (refusal != cDirCompare::Refusal::None) {
         SetStatus(refusalText);
         return;
@@ -374,9 +407,9 @@ void fCompDirs::cmdAction_Click(int k)
 
 void fCompDirs::CopyAction(int side, int n)
 {
-    const QString sourceRoot = Root(side);
-    const QString targetRoot = Root(1 - side);
-    const QList<int> rows = SelectedRows(n);
+    const QString sourceRoot = ListedRoot(side);
+    const QString targetRoot = ListedRoot(1 - side);
+    const QList<int> rows = RowsThatHold(n);
     SetStatus(QStringLiteral("Collecting folders..."));
     QStringList folders;
     QHash<QString, QStringList> entries;
@@ -404,11 +437,13 @@ void fCompDirs::CopyAction(int side, int n)
 
 void fCompDirs::DeleteAction(int side)
 {
-    const QString root = Root(side);
+    const QString root = ListedRoot(side);
     const int n = cDirCompare::IdenticalLeft + side;
     QStringList names;
-    for (const int row : SelectedRows(n))
+    for (const int row : RowsThatHold(n))
         names.append(Items(n).Record(row).RelFolder + Items(n).Record(row).Name);
+    if (names.isEmpty())
+        return;
     const QString where = QString::number(names.size()) + QStringLiteral(" files in ") + mmFile::SingleQuoted(root);
     SetStatus(QStringLiteral(" Deleting ") + where + QStringLiteral("..."));
     // To the Trash, after the shell's question: "identical" goes by name and time only, so the

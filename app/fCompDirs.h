@@ -51,8 +51,12 @@ private:
     cCompareListModel& Items(int n) const { return *m_items[n]; }
     QPushButton* cmdAction(int k) const;
     QString Root(int k) const;
+    // The root of side k that the lists were made from: the actions act there, whatever the
+    // folder texts say since.
+    QString ListedRoot(int k) const;
     void SetStatus(const QString& text);
     QList<int> SelectedRows(int n) const;
+    QList<int> RowsThatHold(int n) const;
 
     void cmdCompare_Click();
     void Compare();
@@ -80,4 +84,5 @@ private:
     // merges, every 50 ms while it only waits for the trees to be read.
     QTimer m_slices;
     bool m_shown = false;
+    cDirCompare::Request m_listed;   // the comparison the lists come from
 };

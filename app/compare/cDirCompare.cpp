@@ -1,10 +1,13 @@
 #include "app/compare/cDirCompare.h"
 
 #include "common/mmFile.h"
+#include "platform/core/FileName.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,9 +16,28 @@ namespace {
 constexpr qsizetype FirstMergeSteps = 4096;
 constexpr qsizetype MergeSteps = 65536;
 
+// A folder by its identity: a second mount of a folder has a path of its own, even resolved.
+bool identify(const QString& folder, struct stat* st)
+{
+    return ::stat(platform::EncodeFileName(folder).constData(), st) == 0;
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    struct stat x, y;
+    return identify(a, &x) && identify(b, &y) && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// Whether the folder inner (a resolved path) lies below outer, by whatever path.
 bool inside(const QString& inner, const QString& outer)
 {
-    return inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/');
+    QString at = inner;
+    while (at.size() > 1) {
+        at = at.left(qMax(at.lastIndexOf(u'/'), qsizetype(1)));   // the parent, "/" at last
+        if (sameFolder(at, outer))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -37,11 +59,12 @@ cDirCompare::Refusal cDirCompare::Start(const Request& request)
         return Refusal::NoFolder;
     if (request.Pattern.isEmpty())
         return Refusal::EmptyPattern;
-    // Texts that differ can still name one folder (a link, "..", a doubled "/"); compared with
+    // Texts that differ can still name one folder (a link, "..", a doubled "/", a second mount of
+    // it); compared with
     // itself every file would be "identical", and deleting one side would delete both.
     const QString left = QFileInfo(request.LeftRoot).canonicalFilePath();
     const QString right = QFileInfo(request.RightRoot).canonicalFilePath();
-    if (left == right)
+    if (left == right || sameFolder(left, right))
         return Refusal::SameFolder;
     if (request.Recurse && (inside(left, right) || inside(right, left)))
         return Refusal::Nested;

@@ -71,12 +71,34 @@ bool staysInside(const QString& name)
     return named;
 }
 
-// Whether target (not yet existing) would lie inside the folder source, or be it.
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether target names source itself: by its own path, through a link to a folder on the way,
+// or through a second mount of its folder (where a rename fails as if across file systems).
+bool sameItem(const QByteArray& source, const QByteArray& target)
+{
+    if (realPath(source) == realPath(parentOf(target)) + '/' + nameOf(target))
+        return true;
+    struct stat from, to;
+    return nameOf(source) == nameOf(target) && ::stat(parentOf(source).constData(), &from) == 0
+        && ::stat(parentOf(target).constData(), &to) == 0 && sameFile(from, to);
+}
+
+// Whether target (not yet existing) would lie inside the folder source, by whatever path.
 bool insideItself(const QByteArray& source, const QByteArray& target)
 {
-    const QByteArray from = realPath(source);
-    const QByteArray to = realPath(parentOf(target)) + '/' + nameOf(target);
-    return to == from || to.startsWith(from + '/');
+    struct stat folder, level;
+    if (::stat(source.constData(), &folder) != 0)
+        return false;
+    for (QByteArray at = realPath(parentOf(target));; at = parentOf(at)) {
+        if (::stat(at.constData(), &level) == 0 && sameFile(folder, level))
+            return true;
+        if (at == "/")
+            return false;
+    }
 }
 
 QList<QByteArray> childrenOf(const QByteArray& folder, int* error)
@@ -95,6 +117,21 @@ QList<QByteArray> childrenOf(const QByteArray& folder, int* error)
     ::closedir(dir);
     *error = 0;
     return names;
+}
+
+// Moves the file source over target in one file system. When target is another name of the same
+// file in another folder (a hard link), rename does nothing at all: the move is done by letting go
+// of the source's name. Within one folder two such names may be one entry (a file system that
+// ignores case), so there the rename stands.
+int replaceWith(const QByteArray& source, const struct stat& st, const QByteArray& target)
+{
+    struct stat existing, from, to;
+    const bool otherName = ::lstat(target.constData(), &existing) == 0 && sameFile(st, existing)
+        && ::stat(parentOf(source).constData(), &from) == 0 && ::stat(parentOf(target).constData(), &to) == 0
+        && !sameFile(from, to);
+    if (otherName)
+        return ::unlink(source.constData()) == 0 ? 0 : errno;
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
 // A folder cannot replace a file, nor a file a folder; 0 once the clash is gone.
@@ -232,7 +269,7 @@ void FileOpEngine::transferTop(const QByteArray& source, const QByteArray& targe
     if (!attempt(source, [&] { return lstatOf(source, &st) ? 0 : errno; }))
         return;
     QByteArray to = target;
-    if (realPath(source) == realPath(parentOf(target)) + '/' + nameOf(target)) {
+    if (sameItem(source, target)) {
         if (m_function == FO_MOVE)
             return;   // already where it should go
         to = copyName(parentOf(target), nameOf(target));
@@ -285,7 +322,7 @@ bool FileOpEngine::moveWithin(const QByteArray& source, const QByteArray& target
     if (S_ISDIR(st.st_mode) != S_ISDIR(existing.st_mode))
         return attempt(source, [&] { return kindClash(st, target); }) && moveWithin(source, target);
     if (!S_ISDIR(st.st_mode))
-        return attempt(source, [&] { return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno; });
+        return attempt(source, [&] { return replaceWith(source, st, target); });
     int error = 0;
     bool all = true;
     for (const QByteArray& name : childrenOf(source, &error)) {
@@ -295,7 +332,7 @@ bool FileOpEngine::moveWithin(const QByteArray& source, const QByteArray& target
     }
     if (error)
         return attempt(source, [error] { return error; });
-    return all && ::rmdir(source.constData()) == 0;
+    return all && attempt(source, [&] { return ::rmdir(source.constData()) == 0 ? 0 : errno; });
 }
 
 FileOpEngine::Resolution FileOpEngine::resolveConflict(const QByteArray& source, const QByteArray& target)

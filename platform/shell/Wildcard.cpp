@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -22,7 +23,10 @@ QList<QByteArray> Wildcard::expand(const QByteArray& absoluteSource)
 {
     const int slash = int(absoluteSource.lastIndexOf('/'));
     const QByteArray pattern = absoluteSource.mid(slash + 1);
-    if (!hasWildcard(pattern))
+    // "*" and "?" may be part of a real name: an item of exactly that name is meant, not a
+    // pattern that would take its neighbours along.
+    struct stat st;
+    if (!hasWildcard(pattern) || ::lstat(absoluteSource.constData(), &st) == 0)
         return {absoluteSource};
     const QByteArray folder = slash <= 0 ? QByteArray("/") : absoluteSource.left(slash);
     QList<QByteArray> found;

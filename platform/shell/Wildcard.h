@@ -11,7 +11,8 @@ class Wildcard {
 public:
     static bool hasWildcard(const QByteArray& name);
     static bool matches(const QByteArray& pattern, const QByteArray& name);
-    // The paths a source names: itself, or the matches of its last part in its folder, sorted.
+    // The paths a source names: itself (also when an item has that very name), or the matches of
+    // its last part in its folder, sorted.
     static QList<QByteArray> expand(const QByteArray& absoluteSource);
 };
 

@@ -34,8 +34,12 @@ void setModified(const QString& path, qint64 seconds, long nanoseconds)
 
 QByteArray fileContent(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    // By the name's own bytes: Qt's files cannot open a name that is not UTF-8.
+    QFile file;
+    const int fd = ::open(platform::EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QByteArray("<missing>");
+    return file.readAll();
 }
 
 void denyReading(const QString& folder)

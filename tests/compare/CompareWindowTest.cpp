@@ -2,6 +2,7 @@
 // the lists and texts from the status line, questions answered from a script.
 #include "app/compare/cCompareListModel.h"
 #include "app/fCompDirs.h"
+#include "platform/core/FileName.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/shell/FileOpQuestions.h"
 #include "tests/common/TestFiles.h"
@@ -444,6 +445,142 @@ TEST_F(CompareWindow, NamesThatDifferOnlyInCase)
     EXPECT_EQ(sortedRows(5), (QStringList{"a.txt", "notes.txt"}));
     EXPECT_EQ(sortedRows(0), QStringList{"Notes.txt"});
     EXPECT_TRUE(rows(1).isEmpty());
+}
+
+TEST_F(CompareWindow, RowsThatNoLongerHoldAreLeftAlone)
+{
+    const QList<TreeFile> same{{"became-folder.txt", T}, {"rewritten.txt", T}, {"orphan.txt", T}, {"a?.txt", T},
+                               {"ab.txt", T}, {"kept.txt", T}};
+    makeTree(left, same);
+    makeTree(right, same);
+    open();
+    ASSERT_EQ(sortedRows(4).size(), 6);
+    // After the comparison, other programs change both trees.
+    QFile::remove(left + "became-folder.txt");
+    writeBytes(left + "became-folder.txt/inside", "inside");
+    writeBytes(left + "rewritten.txt", "new words");
+    setModified(left + "rewritten.txt", T + 60);
+    QFile::remove(right + "orphan.txt");
+    QFile::remove(left + "a?.txt");
+
+    list(4)->setFocus();
+    QTest::keyClick(list(4), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "4 of the selected files are left alone", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "send these 2 items to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(left + "became-folder.txt/inside"), "inside");
+    EXPECT_EQ(fileContent(left + "rewritten.txt"), "new words");
+    EXPECT_EQ(fileContent(left + "orphan.txt"), "x");
+    EXPECT_FALSE(QFile::exists(left + "ab.txt"));
+    EXPECT_FALSE(QFile::exists(left + "kept.txt"));
+    EXPECT_EQ(fileContent(right + "ab.txt"), "x");
+
+    // Update never replaces a copy that has become the later one.
+    makeTree(left, {{"report.txt", T + 100, "left"}, {"notes.txt", T + 100, "left notes"}});
+    makeTree(right, {{"report.txt", T, "right"}, {"notes.txt", T, "right notes"}});
+    andCompare([&] { click("cmdCompare"); });
+    ASSERT_EQ(sortedRows(2), (QStringList{"notes.txt", "report.txt"}));
+    writeBytes(right + "report.txt", "right, later");
+    setModified(right + "report.txt", T + 200);
+    list(2)->setFocus();
+    QTest::keyClick(list(2), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "1 of the selected files are left alone", platform::IDOK);
+    prompt().expect(QuestionKind::FileConflict, "notes.txt", platform::FileOpQuestions::Yes);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(right + "report.txt"), "right, later");
+    EXPECT_EQ(fileContent(right + "notes.txt"), "left notes");
+}
+
+TEST_F(CompareWindow, AFileIsNotDeletedWhereTheOtherSideOnlyLinksToIt)
+{
+    // The right "copy" is a link to the left file itself: deleting the left file would take the
+    // right one's data with it. A link on the side deleted from is only a link, and goes.
+    makeTree(left, {{"linked.txt", T, "only data"}, {"plain.txt", T}, {"hard.txt", T, "two names"}});
+    makeTree(right, {{"plain.txt", T}, {"target.txt", T, "kept"}});
+    ASSERT_TRUE(QFile::link(left + "linked.txt", right + "linked.txt"));
+    ASSERT_EQ(::link(platform::EncodeFileName(left + "hard.txt").constData(), platform::EncodeFileName(right + "hard.txt").constData()), 0);
+    ASSERT_TRUE(QFile::link(right + "target.txt", left + "target.txt"));
+    open();
+    ASSERT_EQ(sortedRows(4), (QStringList{"hard.txt", "linked.txt", "plain.txt", "target.txt"}));
+    list(4)->setFocus();
+    QTest::keyClick(list(4), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "1 of the selected files are left alone", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "send these 3 items to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(left + "linked.txt"), "only data");
+    EXPECT_EQ(fileContent(right + "linked.txt"), "only data");
+    EXPECT_EQ(fileContent(left + "plain.txt"), "<missing>");
+    EXPECT_EQ(fileContent(left + "hard.txt"), "<missing>");
+    EXPECT_EQ(fileContent(right + "hard.txt"), "two names");
+    EXPECT_FALSE(QFileInfo(left + "target.txt").isSymLink());
+    EXPECT_EQ(fileContent(right + "target.txt"), "kept");
+}
+
+TEST_F(CompareWindow, ActionsTakeTheFoldersTheListsCameFrom)
+{
+    // A folder text edited after the comparison does not redirect the listed rows to another
+    // folder that happens to hold files of the same names and times.
+    const QString other = freshFolder("other");
+    makeTree(left, {{"same.txt", T}, {"new.txt", T, "new"}});
+    makeTree(right, {{"same.txt", T}});
+    makeTree(other, {{"same.txt", T}});
+    open();
+    control<QLineEdit>("txtPath_1")->setText(other);
+    showTab(2);
+    clickRow(5, 0);
+    prompt().expect(QuestionKind::SystemMessageBox, "send 'same.txt' to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_1"); });
+    EXPECT_EQ(fileContent(other + "same.txt"), "x");
+    EXPECT_EQ(fileContent(right + "same.txt"), "<missing>");
+
+    // The new comparison is of the folders the texts now name.
+    ASSERT_EQ(sortedRows(0), QStringList{"new.txt"});
+    control<QLineEdit>("txtPath_1")->setText(right);
+    clickRow(0, 0);
+    andCompare([&] { click("cmdAction_0"); });
+    EXPECT_EQ(fileContent(other + "new.txt"), "new");
+    EXPECT_EQ(fileContent(right + "new.txt"), "<missing>");
+}
+
+TEST_F(CompareWindow, OddNamesAreCopiedAndDeletedAsThemselves)
+{
+    // Backslashes, line breaks, wildcard characters and bytes that are not UTF-8 are ordinary in
+    // names here: each row acts on its own file and on no other.
+    const QString foreign = platform::DecodeFileName(QByteArray("caf\xe9.txt"));
+    const QStringList odd{"back\\slash/x\\y.txt", "line\nbreak.txt", "sub/st*r.txt", "sub/" + foreign, "q?.txt"};
+    const QStringList bystanders{"back/slash/x/y.txt", "qq.txt", "sub/star.txt", "sub/stXr.txt"};
+    QList<TreeFile> files;
+    for (const QString& path : odd + bystanders)
+        files.append({path, T, platform::EncodeFileName(path)});
+    makeTree(left, files);
+    makeTree(right, {});
+    for (const QString& path : bystanders)
+        writeBytes(right + path, "theirs");
+    open(true);
+    QStringList missing = odd;
+    missing.sort();
+    ASSERT_EQ(sortedRows(0), missing);
+
+    list(0)->setFocus();
+    QTest::keyClick(list(0), Qt::Key_A, Qt::ControlModifier);
+    andCompare([&] { click("cmdAction_0"); });
+    for (const QString& path : odd)
+        EXPECT_EQ(fileContent(right + path), platform::EncodeFileName(path)) << path.toStdString();
+    for (const QString& path : bystanders)
+        EXPECT_EQ(fileContent(right + path), "theirs") << path.toStdString();
+
+    showTab(2);
+    ASSERT_EQ(sortedRows(5), missing);
+    list(5)->setFocus();
+    QTest::keyClick(list(5), Qt::Key_A, Qt::ControlModifier);
+    prompt().expect(QuestionKind::SystemMessageBox, "send these 5 items to the Trash", platform::IDYES);
+    andCompare([&] { click("cmdAction_1"); });
+    for (const QString& path : odd) {
+        EXPECT_EQ(fileContent(right + path), "<missing>") << path.toStdString();
+        EXPECT_EQ(fileContent(left + path), platform::EncodeFileName(path)) << path.toStdString();
+    }
+    for (const QString& path : bystanders)
+        EXPECT_EQ(fileContent(right + path), "theirs") << path.toStdString();
 }
 
 class StopComparison : public CompareWindow, public ::testing::WithParamInterface<bool> {};

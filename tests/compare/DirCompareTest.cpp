@@ -2,6 +2,7 @@
 #include "app/compare/cDirCompare.h"
 #include "tests/common/TestFiles.h"
 #include "tests/compare/CompareTrees.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -179,6 +180,33 @@ TEST(DirCompare, RefusesWhatCannotBeComparedSoundly)
     }
     EXPECT_FALSE(cDirCompare::RefusalText(cDirCompare::Refusal::SameFolder).isEmpty());
     EXPECT_FALSE(cDirCompare::RefusalText(cDirCompare::Refusal::Nested).isEmpty());
+}
+
+TEST(DirCompare, RefusesTheSameFolderUnderASecondMount)
+{
+    // A second mount of a folder is no link: its path resolves to itself, yet every file there is
+    // the very file of the first path, and deleting "one side" would delete both.
+    const QString left = testFolder("left");
+    makeTree(left, {{"a.txt", T}, {"inner/b.txt", T}});
+    BindMount alias(left);
+    DUOPANE_NEED_MOUNT(alias);
+    const QString other = alias.path() + '/';
+    struct Row {
+        const char* name;
+        cDirCompare::Request request;
+        cDirCompare::Refusal refusal;
+    };
+    const Row rows[] = {
+        {"same folder", {left, other, "*.*", false, 0}, cDirCompare::Refusal::SameFolder},
+        {"own subfolder, recursing", {left, other + "inner/", "*.*", true, 0}, cDirCompare::Refusal::Nested},
+        {"parent folder, recursing", {other + "inner/", left, "*.*", true, 0}, cDirCompare::Refusal::Nested},
+        {"own subfolder, this folder only", {left, other + "inner/", "*.*", false, 0}, cDirCompare::Refusal::None},
+    };
+    for (const Row& row : rows) {
+        cDirCompare compare;
+        EXPECT_EQ(compare.Start(row.request), row.refusal) << row.name;
+        compare.StopNow();
+    }
 }
 
 TEST(DirCompare, StopEndsAtTheNextSliceAndKeepsWhatWasListed)

@@ -282,4 +282,84 @@ TEST_F(FileOperationTest, RenameNamesTheItemAnew)
     EXPECT_EQ(readBytes(s + "/taken"), QByteArray("y"));
 }
 
+
+TEST_F(FileOperationTest, ANameWithWildcardCharactersNamesOnlyThatItem)
+{
+    // "*" and "?" are ordinary characters in names here: an item of exactly that name is that
+    // item, never a pattern that also takes its neighbours.
+    const struct {
+        int function;
+        const char* name;
+        QStringList leftInSource;
+        QStringList arrived;
+    } cases[] = {
+        {FO_DELETE, "a?.txt", {"*", "a.txt", "ab.txt", "b.txt"}, {}},
+        {FO_DELETE, "*", {"a.txt", "a?.txt", "ab.txt", "b.txt"}, {}},
+        {FO_COPY, "*", {"*", "a.txt", "a?.txt", "ab.txt", "b.txt"}, {"*"}},
+        {FO_MOVE, "a?.txt", {"*", "a.txt", "ab.txt", "b.txt"}, {"a?.txt"}},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"*", "a.txt", "a?.txt", "ab.txt", "b.txt"})
+            writeBytes(s + '/' + name, name);
+        QTemporaryDir target;
+        const FileOpResult result = run(c.function, {src.path() + '/' + c.name}, c.function == FO_DELETE ? QString() : target.path());
+        EXPECT_TRUE(result.ok()) << c.function << c.name;
+        EXPECT_EQ(QDir(src.path()).entryList(QDir::Files, QDir::Name), c.leftInSource) << c.function << c.name;
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name), c.arrived) << c.function << c.name;
+        for (const QString& name : c.arrived)
+            EXPECT_EQ(readBytes(bytesOf(target.path() + '/' + name)), bytesOf(name));
+    }
+}
+
+TEST_F(FileOperationTest, AnItemReachedThroughASecondMountIsNeverMovedOntoItself)
+{
+    // The same folder under another mount: a rename between the two paths fails as across file
+    // systems, but there is only one copy of every file.
+    BindMount alias(src.path());
+    DUOPANE_NEED_MOUNT(alias);
+    ::mkdir(s + "/tree", 0755);
+    ::mkdir(s + "/tree/inner", 0755);
+    writeBytes(s + "/tree/inner/data", pattern(100000, 4));
+    writeBytes(s + "/file", "only copy");
+    for (const char* name : {"/tree", "/file"}) {
+        const FileOpResult result = run(FO_MOVE, {src.path() + name}, alias.path());
+        EXPECT_TRUE(result.ok()) << name;
+    }
+    EXPECT_EQ(readBytes(s + "/tree/inner/data"), pattern(100000, 4));
+    EXPECT_EQ(readBytes(s + "/file"), QByteArray("only copy"));
+    // A copy onto itself is a copy beside it, as through the folder's own path.
+    EXPECT_TRUE(run(FO_COPY, {src.path() + "/file"}, alias.path()).ok());
+    EXPECT_EQ(readBytes(s + "/file"), QByteArray("only copy"));
+    EXPECT_EQ(readBytes(s + "/Copy of file"), QByteArray("only copy"));
+    // Nor is a folder copied or moved into its own subfolder through the other path.
+    for (const int function : {FO_COPY, FO_MOVE}) {
+        prompt().expect(QuestionKind::FileError, "subfolder of the source folder", 1);
+        EXPECT_FALSE(run(function, {src.path() + "/tree"}, alias.path() + "/tree/inner").ok()) << function;
+        EXPECT_FALSE(existsBytes(s + "/tree/inner/tree")) << function;
+        EXPECT_EQ(readBytes(s + "/tree/inner/data"), pattern(100000, 4)) << function;
+    }
+    EXPECT_TRUE(leftovers(src.path()).isEmpty());
+}
+
+
+TEST_F(FileOperationTest, MovingOntoAnotherNameOfTheSameFileLeavesThatName)
+{
+    // The target is a hard link of the source: a rename between them does nothing at all, so the
+    // source would stay where it was while the move reported success.
+    writeBytes(s + "/file", "shared");
+    ::link(s + "/file", d + "/file");
+    ::mkdir(s + "/dir", 0755);
+    ::mkdir(d + "/dir", 0755);
+    writeBytes(s + "/dir/linked", "linked");
+    ::link(s + "/dir/linked", d + "/dir/linked");
+    writeBytes(s + "/dir/own", "own");
+    for (const char* name : {"/file", "/dir"})
+        EXPECT_TRUE(run(FO_MOVE, {src.path() + name}, dst.path()).ok()) << name;
+    EXPECT_FALSE(existsBytes(s + "/file"));
+    EXPECT_FALSE(existsBytes(s + "/dir"));
+    EXPECT_EQ(readBytes(d + "/file"), QByteArray("shared"));
+    EXPECT_EQ(readBytes(d + "/dir/linked"), QByteArray("linked"));
+    EXPECT_EQ(readBytes(d + "/dir/own"), QByteArray("own"));
+}
+
 } // namespace

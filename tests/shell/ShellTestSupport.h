@@ -76,18 +76,10 @@ inline QStringList leftovers(const QString& folder)
     return found;
 }
 
-// A small tmpfs of our own: a second file system that can fill up, appear and go away.
-class TmpfsMount {
+// A mount of our own in a fresh folder, gone with the object.
+class TestMount {
 public:
-    explicit TmpfsMount(const char* size = "16m")
-        : m_dir(QDir::tempPath() + QStringLiteral("/mnt-XXXXXX"))
-    {
-        const QByteArray options = QByteArray("size=") + size;
-        m_mounted = ::mount("none", bytesOf(m_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0;
-        if (!m_mounted)
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~TmpfsMount() { unmount(); }
+    ~TestMount() { unmount(); }
     bool ok() const { return m_mounted; }
     QString error() const { return m_error; }
     QString path() const { return m_dir.path(); }
@@ -98,14 +90,43 @@ public:
         m_mounted = false;
     }
 
+protected:
+    TestMount(const QByteArray& source, const char* type, unsigned long flags, const QByteArray& options)
+        : m_dir(QDir::tempPath() + QStringLiteral("/mnt-XXXXXX"))
+    {
+        m_mounted = ::mount(source.constData(), bytesOf(m_dir.path()).constData(), type, flags,
+                            options.isEmpty() ? nullptr : options.constData()) == 0;
+        if (!m_mounted)
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
     QString m_error;
 };
 
-#define DUOPANE_NEED_TMPFS(mount)                                                                          \
+// A small tmpfs: a second file system that can fill up, appear and go away.
+class TmpfsMount : public TestMount {
+public:
+    explicit TmpfsMount(const char* size = "16m")
+        : TestMount("none", "tmpfs", 0, QByteArray("size=") + size)
+    {
+    }
+};
+
+// A second path to a folder: the same files on the same file system, under another mount.
+class BindMount : public TestMount {
+public:
+    explicit BindMount(const QString& folder)
+        : TestMount(bytesOf(folder), nullptr, MS_BIND, {})
+    {
+    }
+};
+
+#define DUOPANE_NEED_MOUNT(mount)                                                                          \
     if (!(mount).ok())                                                                                     \
-    GTEST_SKIP() << "cannot mount a tmpfs here (" << (mount).error().toStdString() << "); run as root to test this"
+    GTEST_SKIP() << "cannot mount here (" << (mount).error().toStdString() << "); run as root to test this"
+#define DUOPANE_NEED_TMPFS(mount) DUOPANE_NEED_MOUNT(mount)
 
 } // namespace duopane::test
