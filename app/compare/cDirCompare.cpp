@@ -60,8 +60,8 @@ cDirCompare::Refusal cDirCompare::Start(const Request& request)
     if (request.Pattern.isEmpty())
         return Refusal::EmptyPattern;
     // Texts that differ can still name one folder (a link, "..", a doubled "/", a second mount of
-    // it); compared with
-    // itself every file would be "identical", and deleting one side would delete both.
+    // it); compared with itself every file would be "identical", and deleting one side would
+    // delete both.
     const QString left = QFileInfo(request.LeftRoot).canonicalFilePath();
     const QString right = QFileInfo(request.RightRoot).canonicalFilePath();
     if (left == right || sameFolder(left, right))
