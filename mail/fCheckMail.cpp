@@ -150,25 +150,28 @@ void fCheckMail::deleteMarkedMessages(int account)
     // An account with nothing to delete is not asked for a login, nor contacted.
     if (!hasMarkedMessages(m_settings.Account(account)))
         return;
+    // The deletion list is this account's alone, made afresh for every attempt: a message left
+    // over from another account would be deleted by its number or id on the wrong mailbox.
+    QList<cMailList::Message> deletions;
     for (bool retry = false; !m_cancelled; retry = true) {
         if (Winsock1.State() != WinsockControl::sckClosed)
             break;
         if (!prepareAccount(account, retry))
             return;
+        deletions.clear();
         for (const cMailList::Message& m : m_mailList.Items()) {
-            if (m->Delete && isOfAccount(*m, m_server, m_user) && !m_deletions.contains(m))
-                m_deletions.append(m);
+            if (m->Delete && isOfAccount(*m, m_server, m_user))
+                deletions.append(m);
         }
-        if (m_deletions.isEmpty())
+        if (deletions.isEmpty())
             break;
-        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, m_deletions);
+        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, deletions);
         connectAndWait(QStringLiteral("Deleting SPAM mail of ") + quoted(m_server) + QStringLiteral(" ..."),
                        QStringLiteral("Connecting to ") + quoted(m_server) + QStringLiteral(" ..."));
         if (m_session.state() == cPop3Session::QuitSent)
             break;
     }
-    m_mailList.Remove(m_deletions);
-    m_deletions.clear();
+    m_mailList.Remove(deletions);
 }
 
 bool fCheckMail::prepareAccount(int account, bool retry)

@@ -71,7 +71,6 @@ private:
     QString m_password;
     quint16 m_port = 110;
     QElapsedTimer m_lastActivity;
-    QList<cMailList::Message> m_deletions;
     bool m_started = false;
     bool m_cancelled = false;
     qint64 m_shownSeconds = -1;

@@ -172,6 +172,45 @@ void pressWhenWaiting(const char* button)
     });
 }
 
+// A marked row as an earlier check left it.
+cMailList::Message markedRow(const QString& server, const QString& user, int index, const QByteArray& text)
+{
+    auto row = std::make_shared<cMessage>();
+    row->CreateFromText(text);
+    row->Server = server;
+    row->User = user;
+    row->Index = index;
+    row->Uid = "uid-" + QString::number(index);
+    row->Delete = true;
+    return row;
+}
+
+// The first account's deletion fails and its retry is declined: its marked message must not be
+// deleted on the second account's server, where the same number and unique id are another mail.
+TEST(CheckMail, ADeclinedDeletionLeavesItsMessagesOutOfTheNextAccount)
+{
+    ScriptedPop3Server locked([](const QByteArray& c) -> QByteArrayList {
+        return {c == "STAT" ? QByteArray("-ERR mailbox is locked\r\n") : QByteArray("+OK\r\n")};
+    });
+    const QByteArray annsMail = mailtest::mail("friend@example.org", "for ann", "a1@example.org");
+    const QByteArray annsSpam = mailtest::mail("winner@junk.example", "You won", "a2@junk.example");
+    ScriptedPop3Server second(mailbox({annsMail, annsSpam}));
+    cMailSettings settings;
+    cMailList list;
+    addQuietThenSecond(settings, locked, second);
+    const cMailList::Message joes = markedRow("127.0.0.1", "joe", 1, mailtest::mail("x@example.com", "joe's", "j1@example.com"));
+    list.Add(joes);
+    list.Add(markedRow("localhost", "ann", 2, annsSpam));
+    for (int phase = 0; phase < 2; ++phase) {
+        prompt().expect(QuestionKind::SystemMessageBox, "POP3 Error: -ERR mailbox is locked", platform::IDOK);
+        prompt().expect(QuestionKind::MessageBox, "Checking mail is failed on '127.0.0.1'", 1);
+    }
+    mailtest::runCheck(list, settings);
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(second.received().filter(QRegularExpression("^DELE ")).join(',').toStdString(), "DELE 2");
+    EXPECT_TRUE(list.Items().contains(joes));
+}
+
 TEST(CheckMail, NextAccountEndsTheAccountAndGoesOn)
 {
     ScriptedPop3Server quiet(silentAtStat);
