@@ -48,6 +48,7 @@ private:
     bool askLogin(MailAccount& record);
     static bool isOfAccount(const cMessage& message, const QString& server, const QString& user);
     bool hasMarkedMessages(const MailAccount& account) const;
+    void reportNotFound();
     void connectAndWait(const QString& caption, const QString& progress);
     void waitLoop();
     void refreshStatus();

@@ -1,6 +1,7 @@
 // The checking window over a real socket against a scripted server: the replies real servers
 // do not send, timing out, and the buttons.
 #include "mail/fCheckMail.h"
+#include "mail/fListMail.h"
 
 #include "tests/mail/MailTestSupport.h"
 #include "tests/mail/ScriptedPop3Server.h"
@@ -209,6 +210,71 @@ TEST(CheckMail, ADeclinedDeletionLeavesItsMessagesOutOfTheNextAccount)
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_EQ(second.received().filter(QRegularExpression("^DELE ")).join(',').toStdString(), "DELE 2");
     EXPECT_TRUE(list.Items().contains(joes));
+}
+
+// Deletions take effect only at a QUIT the server confirms: a refused or unanswered QUIT is a
+// failure, offered again through the retry question, and the marked row stays.
+TEST(CheckMail, AnUnconfirmedQuitAfterDeletingIsAFailure)
+{
+    const QByteArray spam = mailtest::mail("winner@junk.example", "You won", "s1@junk.example");
+    const QList<QByteArray> box{mailtest::mail("friend@example.org", "hello", "f1@example.org"), spam};
+    const struct {
+        QByteArray quitReply;
+        const char* shown; // the error box, when one is shown
+    } cases[] = {{"", nullptr}, {"-ERR some deleted messages not removed\r\n", "POP3 Error: -ERR some deleted"}};
+    for (const auto& c : cases) {
+        const auto serve = mailbox(box);
+        ScriptedPop3Server server([&](const QByteArray& command) {
+            return command == "QUIT" ? QByteArrayList{c.quitReply} : serve(command);
+        });
+        cMailSettings settings;
+        settings.WaitTime = 1;
+        cMailList list;
+        mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
+        const cMailList::Message marked = markedRow("127.0.0.1", "joe", 2, spam);
+        list.Add(marked);
+        if (c.shown)
+            prompt().expect(QuestionKind::SystemMessageBox, c.shown, platform::IDOK);
+        prompt().expect(QuestionKind::MessageBox, "Last command was 'QUIT'", 1);
+        if (c.shown) // the check's own QUIT is refused too, after the check is done
+            prompt().expect(QuestionKind::SystemMessageBox, c.shown, platform::IDOK);
+        mailtest::runCheck(list, settings);
+        EXPECT_TRUE(prompt().allAnswered()) << c.quitReply.toStdString();
+        EXPECT_EQ(server.received().filter(QRegularExpression("^DELE ")).join(',').toStdString(), "DELE 2");
+        EXPECT_TRUE(list.Items().contains(marked));
+        prompt().clear();
+    }
+}
+
+// A server without unique ids: another program deleted the first message after the check, so
+// the marked spam's number now holds the next mail. That mail is read again, not deleted, and
+// the user is told the spam was left.
+TEST(CheckMail, DeletingByNumberLeavesAMessageThatMovedAndSaysSo)
+{
+    auto box = std::make_shared<QList<QByteArray>>(QList<QByteArray>{
+        mailtest::mail("friend@example.org", "read elsewhere", "f1@example.org"),
+        mailtest::mail("Prize <winner@junk.example>", "You won", "s1@junk.example"),
+        mailtest::mail("boss@example.com", "Plan", "b1@example.com")});
+    ScriptedPop3Server server([box](const QByteArray& c) { return mailbox(*box, 7, "+OK\r\n", false)(c); });
+    cMailSettings settings;
+    settings.SpamSender = {"@junk.example"};
+    cMailList list;
+    mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 3);
+    box->removeFirst();
+
+    fCheckMail check(list, settings);
+    fListMail window(list, settings, check);
+    prompt().expect(QuestionKind::Modal, "POP3 Mail", mailtest::runWindow);
+    prompt().expect(QuestionKind::SystemMessageBox, "1 marked mails were not deleted", platform::IDOK);
+    window.findChild<QPushButton*>("cmdMail_1")->click();
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_TRUE(server.received().filter(QRegularExpression("^DELE ")).isEmpty());
+    EXPECT_TRUE(server.received().contains("TOP 2 20"));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items()[0]->Index, 1);
+    EXPECT_TRUE(list.Items()[0]->Spam);
 }
 
 TEST(CheckMail, NextAccountEndsTheAccountAndGoesOn)

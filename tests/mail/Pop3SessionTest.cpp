@@ -162,22 +162,96 @@ TEST(Pop3Session, OtherRefusalsAreShown)
     EXPECT_EQ(d.errors, QStringList{"-ERR mailbox locked"});
 }
 
-TEST(Pop3Session, DeletesTheListedMessagesByIndex)
+// A row as a check of message n at number index left it; uid empty when the server had none.
+cMailList::Message row(int n, int index, const QString& uid = {})
 {
-    Dialogue d;
-    QList<cMailList::Message> marked;
-    for (int index : {4, 9}) {
-        auto m = std::make_shared<cMessage>();
-        m->Index = index;
-        marked << m;
+    auto m = std::make_shared<cMessage>();
+    m->CreateFromText(message(n));
+    m->Server = "pop.example.com";
+    m->Index = index;
+    m->Uid = uid;
+    return m;
+}
+
+// Messages first..last at numbers 1, 2, ..., the unique ids following the message.
+QMap<int, Stored> numbered(QList<int> messages)
+{
+    QMap<int, Stored> box;
+    for (int n : messages)
+        box.insert(int(box.size()) + 1, {"u" + QByteArray::number(n), message(n)});
+    return box;
+}
+
+QList<int> range(int first, int last, int without = 0)
+{
+    QList<int> r;
+    for (int n = first; n <= last; ++n) {
+        if (n != without)
+            r << n;
     }
-    QMap<int, QByteArray> ten;
-    for (int n = 1; n <= 10; ++n)
-        ten.insert(n, message(n));
-    d.answer = mailbox(ten);
-    d.run(5, marked);
-    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "DELE 4", "DELE 9", "QUIT"}));
-    EXPECT_EQ(d.list.Count(), 0);
+    return r;
+}
+
+struct ByNumberCase {
+    const char* what;
+    QList<int> mailbox;        // the messages on the server now, in number order
+    QList<int> marked;         // messages marked, at the number they had when checked: their own
+    bool uids;                 // the rows have unique ids (the server offered them at the check)
+    QStringList afterStat;     // the commands that follow STAT
+    QList<int> deleted;        // the marked messages deleted
+};
+
+// A server that offers no unique ids (or no longer does) has its marked messages deleted by
+// their number from the last check, and only after TOP shows that number still holds the marked
+// text: another program may have deleted a message in front of them meanwhile.
+TEST(Pop3Session, DeletionByNumberFirstMakesSureTheNumberHoldsTheMarkedMessage)
+{
+    const ByNumberCase cases[] = {
+        {"unchanged", range(1, 10), {4, 9}, false, {"TOP 4 20", "DELE 4", "TOP 9 20", "DELE 9", "QUIT"}, {4, 9}},
+        {"message 2 deleted meanwhile", range(1, 10, 2), {4, 9}, false, {"TOP 4 20", "TOP 9 20", "QUIT"}, {}},
+        {"message 6 deleted meanwhile", range(1, 10, 6), {4, 9}, false, {"TOP 4 20", "DELE 4", "TOP 9 20", "QUIT"}, {4}},
+        {"mailbox now shorter", range(1, 3), {4}, false, {"QUIT"}, {}},
+        {"unique ids no longer offered", range(1, 10, 2), {1, 4}, true, {"UIDL", "TOP 1 20", "DELE 1", "TOP 4 20", "QUIT"}, {1}},
+    };
+    for (const ByNumberCase& c : cases) {
+        Dialogue d;
+        QList<cMailList::Message> marked;
+        for (int n : c.marked)
+            marked << row(n, n, c.uids ? "u" + QString::number(n) : QString());
+        d.answer = server(numbered(c.mailbox), "+OK", false);
+        d.run(5, marked);
+        EXPECT_EQ(d.sent.mid(d.sent.indexOf("STAT") + 1).join(',').toStdString(), c.afterStat.join(',').toStdString())
+            << c.what;
+        QList<int> deleted;
+        for (const cMailList::Message& m : d.session.Deleted())
+            deleted << m->Index;
+        EXPECT_EQ(deleted, c.deleted) << c.what;
+        EXPECT_EQ(d.session.Deleted().size() + d.session.NotFound().size(), marked.size()) << c.what;
+        EXPECT_TRUE(d.session.Committed()) << c.what;
+        EXPECT_TRUE(d.errors.isEmpty()) << c.what;
+        EXPECT_EQ(d.list.Count(), 0);
+    }
+}
+
+// Deletions take effect at a confirmed QUIT; a refused or unanswered one commits nothing.
+TEST(Pop3Session, OnlyAConfirmedQuitCommitsTheDeletions)
+{
+    const struct {
+        const char* what;
+        QByteArray quitReply;
+        bool committed;
+    } cases[] = {{"+OK", "+OK bye\r\n", true}, {"-ERR", "-ERR some deleted messages not removed\r\n", false},
+                 {"no answer", "", false}};
+    for (const auto& c : cases) {
+        Dialogue d;
+        const auto serve = server(numbered(range(1, 3)));
+        d.answer = [&](const QByteArray& command) { return command == "QUIT" ? c.quitReply : serve(command); };
+        d.run(4, {row(2, 2, "u2")});
+        EXPECT_EQ(d.sent.mid(d.sent.indexOf("STAT") + 1).join(',').toStdString(), "UIDL,DELE 2,QUIT") << c.what;
+        EXPECT_EQ(d.session.Committed(), c.committed) << c.what;
+        EXPECT_EQ(d.session.Deleted().size(), 1) << c.what;
+        EXPECT_EQ(d.errors.size(), c.committed || c.quitReply.isEmpty() ? 0 : 1) << c.what;
+    }
 }
 
 TEST(Pop3Session, AKnownMessageKeepsItsMarksAndTakesItsNewNumber)
