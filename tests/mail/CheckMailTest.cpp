@@ -109,6 +109,24 @@ TEST(CheckMail, DeleteSpamDeletesExactlyTheMarkedRow)
     }
 }
 
+// A delete mark left on a row by a deletion that failed, on a message the user has since set
+// ordinary: "&Delete SPAM" deletes what is spam now, and nothing else.
+TEST(CheckMail, DeleteSpamDeletesOnlyWhatIsSpamNow)
+{
+    const QList<QByteArray> box{mailtest::mail("friend@example.org", "hello", "f1@example.org"),
+                                mailtest::mail("Prize <winner@junk.example>", "You won", "s1@junk.example")};
+    ScriptedPop3Server server(mailbox(box));
+    cMailSettings settings;
+    settings.SpamSender = {"@junk.example"};
+    cMailList list;
+    mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 2);
+    mailtest::deleteSpam(list, settings, [&list] { list.Items()[0]->Delete = true; });
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(server.received().filter(QRegularExpression("^DELE ")).join(',').toStdString(), "DELE 2");
+}
+
 TEST(CheckMail, ARefusedPasswordAsksToRetryWithTheMaskedCommand)
 {
     ScriptedPop3Server server(mailbox({}, 1 << 20, "-ERR [AUTH] Authentication failed.\r\n"));
