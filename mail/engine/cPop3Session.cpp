@@ -82,6 +82,13 @@ void cPop3Session::onTopData(QByteArrayView& rest)
     rest = rest.sliced(m_response.Feed(rest));
     if (!m_response.Complete())
         return;
+    if (m_response.Garbled() && m_state != QuitSent) {
+        // Nothing after this can be matched to its message number: the check stops here.
+        m_state = Closed;
+        emit closeRequested();
+        emit pop3Error(QString::fromUtf8(m_response.StatusLine().trimmed()));
+        return;
+    }
     if (m_state == TopSent) {
         finishTop();
         return;

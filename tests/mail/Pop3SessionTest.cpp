@@ -469,6 +469,28 @@ TEST(Pop3Session, ARefusedTopSkipsOnlyThatMessage)
     EXPECT_TRUE(d.errors.isEmpty());
 }
 
+// A server that sends a line of "." inside a message, unstuffed, ends that answer early; what
+// follows the dot must not be taken as the next answer, or every later row would show another
+// message's text under its number (and the user would delete by that number what he never saw).
+TEST(Pop3Session, ADotLineInsideAMessageStopsTheCheckInsteadOfShiftingTheRows)
+{
+    const QByteArray broken = message(2, ".\r\ntail line\r\n");
+    for (const bool offersPipelining : {true, false}) {
+        for (int chunk : {1, 7, 1 << 20}) {
+            Dialogue d;
+            QMap<int, Stored> box = numbered(range(1, 4));
+            box[2].text = broken;
+            d.answer = server(box, "+OK", true, offersPipelining);
+            d.run(chunk);
+            EXPECT_TRUE(d.closed);
+            EXPECT_EQ(d.errors.join('|').toStdString(), "tail line") << offersPipelining << chunk;
+            EXPECT_NE(d.session.state(), cPop3Session::QuitSent);
+            for (const cMailList::Message& m : d.list.Items())
+                EXPECT_EQ(m->Subject.toStdString(), QString("note %1 ").arg(m->Index).toStdString()) << offersPipelining << chunk;
+        }
+    }
+}
+
 TEST(Pop3Session, AHugeResponseIsCutAndSaysSo)
 {
     Dialogue d;
