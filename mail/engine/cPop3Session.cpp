@@ -233,21 +233,40 @@ void cPop3Session::onCapability(const QByteArray& line)
         m_pipelining = true;
 }
 
+// RFC 1939: 1 to 70 characters from "!" to "~". Anything else (a line cut short among them) may
+// equal another message's id, so it is not taken.
 void cPop3Session::onUid(const QByteArray& line)
 {
     const qsizetype blank = line.indexOf(' ');
     const qint64 number = leadingNumber(line);
     if (blank < 0 || number < 1 || number > m_count)
         return;
-    m_uids[number] = QString::fromLatin1(line.sliced(blank + 1).trimmed());
+    const QByteArray uid = line.sliced(blank + 1).trimmed();
+    const bool printable = std::all_of(uid.cbegin(), uid.cend(), [](char c) { return c >= '!' && c <= '~'; });
+    if (!uid.isEmpty() && uid.size() <= 70 && printable)
+        m_uids[number] = QString::fromLatin1(uid);
 }
 
 void cPop3Session::afterListing()
 {
-    if (m_state == CapaSent)
+    if (m_state == CapaSent) {
         requestUids();
-    else
-        afterUidl();
+        return;
+    }
+    forgetSharedUids();
+    afterUidl();
+}
+
+// An id the server gives to two messages tells neither apart: both are known by number instead.
+void cPop3Session::forgetSharedUids()
+{
+    QHash<QString, int> uses;
+    for (const QString& uid : std::as_const(m_uids))
+        ++uses[uid];
+    for (QString& uid : m_uids) {
+        if (uses.value(uid) > 1)
+            uid.clear();
+    }
 }
 
 void cPop3Session::afterUidl()
@@ -289,8 +308,10 @@ void cPop3Session::sendTops()
 void cPop3Session::startDeletions()
 {
     QHash<QString, int> numberOfUid;
-    for (int n = 1; n < m_uids.size(); ++n)
-        numberOfUid.insert(m_uids[n], n);
+    for (int n = 1; n < m_uids.size(); ++n) {
+        if (!m_uids[n].isEmpty())
+            numberOfUid.insert(m_uids[n], n);
+    }
     QSet<int> chosen;
     for (const cMailList::Message& m : std::as_const(m_deletions)) {
         const bool byUid = !m->Uid.isEmpty() && !m_uids.isEmpty();

@@ -96,6 +96,7 @@ private:
     void onCapability(const QByteArray& line);
     void onUid(const QByteArray& line);
     void afterListing();
+    void forgetSharedUids();
     void afterUidl();
     void sendTops();
     void onTopData(QByteArrayView& rest);

@@ -333,6 +333,28 @@ TEST(Pop3Session, DeletionFindsTheMarkedMessagesByUniqueId)
     EXPECT_EQ(d.sent.mid(d.sent.lastIndexOf("STAT")), (QStringList{"STAT", "UIDL", "DELE 2", "QUIT"}));
 }
 
+// Unique ids a server gives twice, or that are not ids at all (RFC 1939: 1 to 70 printable
+// characters), tell no message apart: such a message is deleted by its number once TOP shows
+// it is still there, never by the id that another message shares.
+TEST(Pop3Session, UniqueIdsThatTellNothingApartAreNotUsedToDelete)
+{
+    const QByteArray overlong(5000, 'x');
+    for (const QByteArray& shared : {QByteArray("same"), overlong, QByteArray("has\x01control")}) {
+        Dialogue d;
+        const QMap<int, Stored> box{{1, {shared, message(1)}}, {2, {"u2", message(2)}}, {3, {shared + (shared == "same" ? "" : "y"), message(3)}}};
+        d.answer = server(box);
+        d.run(1 << 20);
+        ASSERT_EQ(d.list.Count(), 3);
+        EXPECT_TRUE(d.list.Items()[0]->Uid.isEmpty());
+        EXPECT_TRUE(d.list.Items()[2]->Uid.isEmpty());
+        EXPECT_EQ(d.list.Items()[1]->Uid, "u2");
+        d.closed = false;
+        d.run(7, {d.list.Items()[0]});
+        EXPECT_EQ(d.sent.mid(d.sent.lastIndexOf("STAT") + 1).join(',').toStdString(), "TOP 1 20,DELE 1,QUIT")
+            << shared.left(20).toStdString();
+    }
+}
+
 // A server that offers PIPELINING gets up to TopsAhead commands ahead of their answers, sent in
 // batches once half of them have come; one that does not gets the next TOP only after the answer
 // to the last. Either way every message is read once, in order.
