@@ -415,6 +415,29 @@ TEST(Pop3Session, QuitPassesOverTheAnswersStillComing)
     }
 }
 
+// "&Next Account" before or while the text of a message to delete by number comes: that text,
+// "+OK" included, is passed over, and only the server's answer to QUIT can commit anything.
+TEST(Pop3Session, QuitWhileCheckingAMessageToDeleteWaitsForTheRealAnswer)
+{
+    for (const QByteArray quitReply : {QByteArray("+OK bye\r\n"), QByteArray()}) {
+        for (int pressedAt : {1, 3}) {
+            Dialogue d;
+            const auto serve = server(numbered(range(1, 3)), "+OK", false);
+            d.answer = [&](const QByteArray& c) { return c == "QUIT" ? quitReply : serve(c); };
+            int chunksIn = 0;
+            d.beforeEachChunk = [&] {
+                if (d.session.state() == cPop3Session::IdentitySent && ++chunksIn == pressedAt)
+                    d.session.Quit();
+            };
+            d.run(7, {row(2, 2)});
+            EXPECT_EQ(d.sent.mid(d.sent.indexOf("STAT") + 1).join(',').toStdString(), "TOP 2 20,QUIT");
+            EXPECT_EQ(d.session.Committed(), !quitReply.isEmpty()) << pressedAt;
+            EXPECT_TRUE(d.session.Deleted().isEmpty());
+            EXPECT_TRUE(d.errors.isEmpty());
+        }
+    }
+}
+
 TEST(Pop3Session, AHeaderOnlyMessageFillsItsFields)
 {
     const QByteArray headerOnly = "From: robot@example.com\r\nSubject: no body at all\r\n"
