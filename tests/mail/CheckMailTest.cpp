@@ -109,6 +109,14 @@ TEST(CheckMail, DeleteSpamDeletesExactlyTheMarkedRow)
     }
 }
 
+// Joe's account on the server, checked once, with mail from junk.example taken as spam.
+void checkWithJunkAsSpam(const ScriptedPop3Server& server, cMailSettings& settings, cMailList& list)
+{
+    settings.SpamSender = {"@junk.example"};
+    mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+}
+
 // A delete mark left on a row by a deletion that failed, on a message the user has since set
 // ordinary: "&Delete SPAM" deletes what is spam now, and nothing else.
 TEST(CheckMail, DeleteSpamDeletesOnlyWhatIsSpamNow)
@@ -117,10 +125,8 @@ TEST(CheckMail, DeleteSpamDeletesOnlyWhatIsSpamNow)
                                 mailtest::mail("Prize <winner@junk.example>", "You won", "s1@junk.example")};
     ScriptedPop3Server server(mailbox(box));
     cMailSettings settings;
-    settings.SpamSender = {"@junk.example"};
     cMailList list;
-    mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
-    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    checkWithJunkAsSpam(server, settings, list);
     ASSERT_EQ(list.Count(), 2);
     mailtest::deleteSpam(list, settings, [&list] { list.Items()[0]->Delete = true; });
     EXPECT_TRUE(prompt().allAnswered());
@@ -275,10 +281,8 @@ TEST(CheckMail, DeletingByNumberLeavesAMessageThatMovedAndSaysSo)
         mailtest::mail("boss@example.com", "Plan", "b1@example.com")});
     ScriptedPop3Server server([box](const QByteArray& c) { return mailbox(*box, 7, "+OK\r\n", false)(c); });
     cMailSettings settings;
-    settings.SpamSender = {"@junk.example"};
     cMailList list;
-    mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
-    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    checkWithJunkAsSpam(server, settings, list);
     ASSERT_EQ(list.Count(), 3);
     box->removeFirst();
 
