@@ -151,24 +151,39 @@ void fCheckMail::deleteMarkedMessages(int account)
     if (!hasMarkedMessages(m_settings.Account(account)))
         return;
     for (bool retry = false; !m_cancelled; retry = true) {
-        if (Winsock1.State() != WinsockControl::sckClosed)
-            break;
-        if (!prepareAccount(account, retry))
+        if (Winsock1.State() != WinsockControl::sckClosed || !prepareAccount(account, retry))
             return;
+        // This account's alone, made afresh for every attempt: a message left over from another
+        // account would be deleted by its number or id in the wrong mailbox.
+        QList<cMailList::Message> deletions;
         for (const cMailList::Message& m : m_mailList.Items()) {
-            if (m->Delete && isOfAccount(*m, m_server, m_user) && !m_deletions.contains(m))
-                m_deletions.append(m);
+            if (m->Delete && isOfAccount(*m, m_server, m_user))
+                deletions.append(m);
         }
-        if (m_deletions.isEmpty())
-            break;
-        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, m_deletions);
+        if (deletions.isEmpty())
+            return;
+        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, deletions);
         connectAndWait(QStringLiteral("Deleting SPAM mail of ") + quoted(m_server) + QStringLiteral(" ..."),
                        QStringLiteral("Connecting to ") + quoted(m_server) + QStringLiteral(" ..."));
-        if (m_session.state() == cPop3Session::QuitSent)
-            break;
+        // Until the server confirms the QUIT nothing is deleted: the rows stay, and the account
+        // is offered again.
+        if (m_session.Committed()) {
+            m_mailList.Remove(m_session.Deleted());
+            reportNotFound();
+            return;
+        }
     }
-    m_mailList.Remove(m_deletions);
-    m_deletions.clear();
+}
+
+void fCheckMail::reportNotFound()
+{
+    const qsizetype left = m_session.NotFound().size();
+    if (left == 0)
+        return;
+    platform::SystemMessageBox(QString::number(left)
+                                   + QStringLiteral(" marked mails were not deleted: they are no longer where the last "
+                                                    "check found them on the server."),
+                               m_server, platform::MB_ICONWARNING);
 }
 
 bool fCheckMail::prepareAccount(int account, bool retry)
@@ -288,7 +303,7 @@ void fCheckMail::onCommandSent(const QString& masked)
     const QString position = QString::number(m_session.current()) + '/' + QString::number(m_session.count());
     if (m_session.state() == cPop3Session::TopSent)
         showText(ui->lblProgress, QStringLiteral("Checking mail ") + position + QStringLiteral(" ... "));
-    else if (m_session.state() == cPop3Session::DeleSent)
+    else if (m_session.state() == cPop3Session::DeleSent || m_session.state() == cPop3Session::IdentitySent)
         showText(ui->lblProgress, QStringLiteral("Deleting mail ") + position + QStringLiteral(" ... "));
     else if (m_session.state() == cPop3Session::UserSent)
         showText(ui->lblProgress, QStringLiteral("Connecting to ") + m_server + QStringLiteral(" ..."));

@@ -48,6 +48,7 @@ private:
     bool askLogin(MailAccount& record);
     static bool isOfAccount(const cMessage& message, const QString& server, const QString& user);
     bool hasMarkedMessages(const MailAccount& account) const;
+    void reportNotFound();
     void connectAndWait(const QString& caption, const QString& progress);
     void waitLoop();
     void refreshStatus();
@@ -71,7 +72,6 @@ private:
     QString m_password;
     quint16 m_port = 110;
     QElapsedTimer m_lastActivity;
-    QList<cMailList::Message> m_deletions;
     bool m_started = false;
     bool m_cancelled = false;
     qint64 m_shownSeconds = -1;

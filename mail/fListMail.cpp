@@ -174,10 +174,9 @@ void fListMail::onConfigSpam()
 
 void fListMail::onDeleteSpam()
 {
-    for (const cMailList::Message& m : m_mailList.Items()) {
-        if (m->Spam)
-            m->Delete = true;
-    }
+    // A mark left by a deletion that failed must not outlive the user's "Set Ordinary".
+    for (const cMailList::Message& m : m_mailList.Items())
+        m->Delete = m->Spam;
     m_model->Clear();
     m_checkWindow.Initialize();
     mBrivoMailMain::ShowModal(m_checkWindow);

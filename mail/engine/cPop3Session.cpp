@@ -34,7 +34,10 @@ void cPop3Session::Begin(const QString& server, const QString& user, const QStri
     m_password = password;
     m_lines = linesToDownload;
     m_deletions = deletions;
-    m_deleteNumbers.clear();
+    m_toDelete.clear();
+    m_deleted.clear();
+    m_notFound.clear();
+    m_committed = false;
     m_count = 0;
     m_current = 0;
     m_line.clear();
@@ -54,7 +57,7 @@ void cPop3Session::OnData(const QByteArray& chunk)
 {
     QByteArrayView rest(chunk);
     while (!rest.isEmpty() && m_state != Closed) {
-        if (m_state == TopSent || (m_state == QuitSent && m_topsOwed > 0)) {
+        if (m_state == TopSent || m_state == IdentitySent || (m_state == QuitSent && m_topsOwed > 0)) {
             onTopData(rest);
             continue;
         }
@@ -79,8 +82,19 @@ void cPop3Session::onTopData(QByteArrayView& rest)
     rest = rest.sliced(m_response.Feed(rest));
     if (!m_response.Complete())
         return;
+    if (m_response.Garbled() && m_state != QuitSent) {
+        // Nothing after this can be matched to its message number: the check stops here.
+        m_state = Closed;
+        emit closeRequested();
+        emit pop3Error(QString::fromUtf8(m_response.StatusLine().trimmed()));
+        return;
+    }
     if (m_state == TopSent) {
         finishTop();
+        return;
+    }
+    if (m_state == IdentitySent) {
+        onIdentity();
         return;
     }
     // Answers to TOP commands sent before QUIT come first and are passed over.
@@ -90,7 +104,7 @@ void cPop3Session::onTopData(QByteArrayView& rest)
 
 void cPop3Session::Quit()
 {
-    m_topsOwed = m_state == TopSent ? m_topsSent - m_current + 1 : 0;
+    m_topsOwed = m_state == TopSent ? m_topsSent - m_current + 1 : m_state == IdentitySent ? 1 : 0;
     sendQuit();
 }
 
@@ -148,8 +162,12 @@ void cPop3Session::onReply(const QByteArray& line)
         break;
     case StatSent: onStat(line); break;
     case DeleSent: onDeleted(); break;
-    case QuitSent: emit closeRequested(); break;
+    case QuitSent:
+        m_committed = true;
+        emit closeRequested();
+        break;
     case TopSent:
+    case IdentitySent:
     case UidlSent:
     case CapaSent:
     case Closed: break;
@@ -215,21 +233,40 @@ void cPop3Session::onCapability(const QByteArray& line)
         m_pipelining = true;
 }
 
+// RFC 1939: 1 to 70 characters from "!" to "~". Anything else (a line cut short among them) may
+// equal another message's id, so it is not taken.
 void cPop3Session::onUid(const QByteArray& line)
 {
     const qsizetype blank = line.indexOf(' ');
     const qint64 number = leadingNumber(line);
     if (blank < 0 || number < 1 || number > m_count)
         return;
-    m_uids[number] = QString::fromLatin1(line.sliced(blank + 1).trimmed());
+    const QByteArray uid = line.sliced(blank + 1).trimmed();
+    const bool printable = std::all_of(uid.cbegin(), uid.cend(), [](char c) { return c >= '!' && c <= '~'; });
+    if (!uid.isEmpty() && uid.size() <= 70 && printable)
+        m_uids[number] = QString::fromLatin1(uid);
 }
 
 void cPop3Session::afterListing()
 {
-    if (m_state == CapaSent)
+    if (m_state == CapaSent) {
         requestUids();
-    else
-        afterUidl();
+        return;
+    }
+    forgetSharedUids();
+    afterUidl();
+}
+
+// An id the server gives to two messages tells neither apart: both are known by number instead.
+void cPop3Session::forgetSharedUids()
+{
+    QHash<QString, int> uses;
+    for (const QString& uid : std::as_const(m_uids))
+        ++uses[uid];
+    for (QString& uid : m_uids) {
+        if (uses.value(uid) > 1)
+            uid.clear();
+    }
 }
 
 void cPop3Session::afterUidl()
@@ -265,34 +302,74 @@ void cPop3Session::sendTops()
     }
 }
 
-// The numbers to delete: by unique id where the row has one and the server listed it (a message
-// deleted meanwhile by another program is not there any more), by the last check's number
-// otherwise; each number once.
+// The numbers to delete, each once: by unique id where the row has one and the server listed it
+// (a message deleted meanwhile by another program is not there any more). Otherwise by the last
+// check's number, which another program may have shifted since: that number is read again first.
 void cPop3Session::startDeletions()
 {
     QHash<QString, int> numberOfUid;
-    for (int n = 1; n < m_uids.size(); ++n)
-        numberOfUid.insert(m_uids[n], n);
+    for (int n = 1; n < m_uids.size(); ++n) {
+        if (!m_uids[n].isEmpty())
+            numberOfUid.insert(m_uids[n], n);
+    }
     QSet<int> chosen;
     for (const cMailList::Message& m : std::as_const(m_deletions)) {
-        const int number = m->Uid.isEmpty() || m_uids.isEmpty() ? m->Index : numberOfUid.value(m->Uid);
+        const bool byUid = !m->Uid.isEmpty() && !m_uids.isEmpty();
+        const int number = byUid ? numberOfUid.value(m->Uid) : m->Index;
         if (number >= 1 && number <= m_count && !chosen.contains(number)) {
             chosen.insert(number);
-            m_deleteNumbers.append(number);
+            m_toDelete.append({number, m, !byUid});
+        } else if (!byUid) {
+            m_notFound.append(m);
         }
     }
-    if (m_deleteNumbers.isEmpty()) {
+    if (m_toDelete.isEmpty()) {
         sendQuit();
         return;
     }
-    m_count = int(m_deleteNumbers.size());
+    m_count = int(m_toDelete.size());
     m_current = 1;
-    m_state = DeleSent;
     emit progress(0, m_count);
-    send(QStringLiteral("DELE %1").arg(m_deleteNumbers.first()));
+    deleteCurrent();
+}
+
+void cPop3Session::deleteCurrent()
+{
+    const Deletion& d = m_toDelete[m_current - 1];
+    if (d.checkFirst) {
+        m_state = IdentitySent;
+        m_response.Clear();
+        send(QStringLiteral("TOP %1 %2").arg(d.number).arg(m_lines));
+        return;
+    }
+    m_state = DeleSent;
+    send(QStringLiteral("DELE %1").arg(d.number));
+}
+
+// The number holds the marked message when it gives the same header block and the same first
+// lines; anything else is another message, which is left alone.
+void cPop3Session::onIdentity()
+{
+    const Deletion& d = m_toDelete[m_current - 1];
+    cMessage now;
+    now.CreateFromText(m_response.Text()); // a refused TOP has no text
+    m_response.Clear();
+    if (!now.Headers.isEmpty() && now.Headers == d.message->Headers && now.MessageBody == d.message->MessageBody) {
+        m_state = DeleSent;
+        send(QStringLiteral("DELE %1").arg(d.number));
+        return;
+    }
+    m_notFound.append(d.message);
+    nextDeletion();
 }
 
 void cPop3Session::onDeleted()
+{
+    m_deleted.append(m_toDelete[m_current - 1].message);
+    nextDeletion();
+}
+
+void cPop3Session::nextDeletion()
 {
     emit progress(m_current, m_count);
     if (m_current >= m_count) {
@@ -300,7 +377,7 @@ void cPop3Session::onDeleted()
         return;
     }
     ++m_current;
-    send(QStringLiteral("DELE %1").arg(m_deleteNumbers[m_current - 1]));
+    deleteCurrent();
 }
 
 void cPop3Session::finishTop()

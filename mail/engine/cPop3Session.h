@@ -9,7 +9,8 @@
 #include <QString>
 
 // The POP3 dialogue with one account: USER, PASS, STAT, CAPA, UIDL, then TOP for every message
-// (check) or DELE for every marked one (deletion), then QUIT. A server that offers PIPELINING is
+// (check) or DELE for every marked one (deletion), then QUIT. Deletions take effect only when the
+// server confirms the QUIT. A server that offers PIPELINING is
 // sent several TOP commands ahead, so a large mailbox is not read one round trip per message. It knows nothing of sockets or windows: the
 // checking window feeds it what arrives and sends what it asks to send.
 //
@@ -31,6 +32,8 @@ public:
         Closed = 7,
         UidlSent = 8,
         CapaSent = 9,
+        // TOP sent to make sure a message to delete by number is still the marked one.
+        IdentitySent = 10,
     };
 
     // What one message may hold at most; a longer TOP response is cut and the message says so.
@@ -43,8 +46,9 @@ public:
     cPop3Session(cMailList& mailList, QObject* parent = nullptr);
 
     // Starts the dialogue with one account: the server greeting comes next. deletions empty means
-    // a check; otherwise those messages are deleted, found by their unique id where they have one
-    // and by their number from the last check otherwise.
+    // a check; otherwise those messages are deleted, found by their unique id where the server
+    // lists it, and otherwise by their number from the last check once TOP shows that number
+    // still holds the same text.
     void Begin(const QString& server, const QString& user, const QString& password, int linesToDownload,
                const QList<cMailList::Message>& deletions = {});
     // A piece of what the server sent, as it arrived.
@@ -60,6 +64,14 @@ public:
     // The last command sent in this session's life, kept across accounts for the retry question.
     const QString& lastCommand() const { return m_lastCommand; }
     bool hasSentCommand() const { return !m_lastCommand.isEmpty(); }
+
+    // The server confirmed the QUIT: the deletions it accepted have taken effect.
+    bool Committed() const { return m_committed; }
+    // The messages whose DELE the server accepted; deleted only when Committed.
+    const QList<cMailList::Message>& Deleted() const { return m_deleted; }
+    // Marked messages left alone: their number now holds another text, or is gone, and the
+    // server lists no unique id that finds them.
+    const QList<cMailList::Message>& NotFound() const { return m_notFound; }
 
     // "PASS " followed by one "*" per character after the first five.
     static QString Masked(const QString& command);
@@ -84,11 +96,15 @@ private:
     void onCapability(const QByteArray& line);
     void onUid(const QByteArray& line);
     void afterListing();
+    void forgetSharedUids();
     void afterUidl();
     void sendTops();
     void onTopData(QByteArrayView& rest);
     void startDeletions();
+    void deleteCurrent();
+    void onIdentity();
     void onDeleted();
+    void nextDeletion();
     void finishTop();
     void takeMessage(const cMailList::Message& message);
     void rememberEarlierRows();
@@ -101,7 +117,16 @@ private:
     QString m_password;
     int m_lines = 20;
     QList<cMailList::Message> m_deletions;
-    QList<int> m_deleteNumbers;
+    // A marked message and its number in this session; checked first when found by number alone.
+    struct Deletion {
+        int number;
+        cMailList::Message message;
+        bool checkFirst;
+    };
+    QList<Deletion> m_toDelete;
+    QList<cMailList::Message> m_deleted;
+    QList<cMailList::Message> m_notFound;
+    bool m_committed = false;
     int m_count = 0;
     int m_current = 0;
     QString m_lastCommand;

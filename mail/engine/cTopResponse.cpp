@@ -75,7 +75,8 @@ qsizetype cTopResponse::feedStatus(QByteArrayView data)
         return used;
     // A refused TOP (the message went away meanwhile) is its status line alone.
     m_refused = m_status.startsWith('-');
-    m_phase = m_refused ? Phase::Done : Phase::Lines;
+    m_garbled = !m_refused && !m_status.startsWith('+');
+    m_phase = m_refused || m_garbled ? Phase::Done : Phase::Lines;
     m_tail = "\n";
     return used;
 }
@@ -153,7 +154,7 @@ void cTopResponse::takeLateLine()
 
 QByteArray cTopResponse::Text() const
 {
-    if (m_refused)
+    if (m_refused || m_garbled)
         return {};
     QByteArray text = m_text;
     if (!m_cut) {

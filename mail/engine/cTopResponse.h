@@ -23,6 +23,10 @@ public:
     bool Complete() const { return m_phase == Phase::Done; }
     // The server answered "-ERR": there is no text.
     bool Refused() const { return m_refused; }
+    // The status line is neither "+OK" nor "-ERR": the server and this reader no longer agree
+    // where an answer begins (a "." line it did not stuff ended the one before early).
+    bool Garbled() const { return m_garbled; }
+    const QByteArray& StatusLine() const { return m_status; }
     // The text was longer than Kept and was cut.
     bool Cut() const { return m_cut; }
     // The message text: status line and final dot removed, byte-stuffing undone. A cut text ends
@@ -42,6 +46,7 @@ private:
 
     Phase m_phase = Phase::Status;
     bool m_refused = false;
+    bool m_garbled = false;
     bool m_cut = false;
     QByteArray m_status;  // the status line so far, kept short
     QByteArray m_text;    // the text kept so far

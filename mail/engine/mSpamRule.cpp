@@ -8,7 +8,8 @@ namespace {
 bool holdsAny(const QString& text, const QStringList& keywords)
 {
     for (const QString& keyword : keywords) {
-        if (!keyword.isEmpty() && text.contains(keyword, Qt::CaseInsensitive))
+        // Blanks alone would match nearly every message: they count as empty.
+        if (!keyword.trimmed().isEmpty() && text.contains(keyword, Qt::CaseInsensitive))
             return true;
     }
     return false;

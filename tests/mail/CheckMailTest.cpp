@@ -1,6 +1,7 @@
 // The checking window over a real socket against a scripted server: the replies real servers
 // do not send, timing out, and the buttons.
 #include "mail/fCheckMail.h"
+#include "mail/fListMail.h"
 
 #include "tests/mail/MailTestSupport.h"
 #include "tests/mail/ScriptedPop3Server.h"
@@ -108,6 +109,30 @@ TEST(CheckMail, DeleteSpamDeletesExactlyTheMarkedRow)
     }
 }
 
+// Joe's account on the server, checked once, with mail from junk.example taken as spam.
+void checkWithJunkAsSpam(const ScriptedPop3Server& server, cMailSettings& settings, cMailList& list)
+{
+    settings.SpamSender = {"@junk.example"};
+    mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+}
+
+// A delete mark left on a row by a deletion that failed, on a message the user has since set
+// ordinary: "&Delete SPAM" deletes what is spam now, and nothing else.
+TEST(CheckMail, DeleteSpamDeletesOnlyWhatIsSpamNow)
+{
+    const QList<QByteArray> box{mailtest::mail("friend@example.org", "hello", "f1@example.org"),
+                                mailtest::mail("Prize <winner@junk.example>", "You won", "s1@junk.example")};
+    ScriptedPop3Server server(mailbox(box));
+    cMailSettings settings;
+    cMailList list;
+    checkWithJunkAsSpam(server, settings, list);
+    ASSERT_EQ(list.Count(), 2);
+    mailtest::deleteSpam(list, settings, [&list] { list.Items()[0]->Delete = true; });
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(server.received().filter(QRegularExpression("^DELE ")).join(',').toStdString(), "DELE 2");
+}
+
 TEST(CheckMail, ARefusedPasswordAsksToRetryWithTheMaskedCommand)
 {
     ScriptedPop3Server server(mailbox({}, 1 << 20, "-ERR [AUTH] Authentication failed.\r\n"));
@@ -170,6 +195,108 @@ void pressWhenWaiting(const char* button)
                 check->findChild<QPushButton*>(button)->click();
         }
     });
+}
+
+// A marked row as an earlier check left it.
+cMailList::Message markedRow(const QString& server, const QString& user, int index, const QByteArray& text)
+{
+    auto row = std::make_shared<cMessage>();
+    row->CreateFromText(text);
+    row->Server = server;
+    row->User = user;
+    row->Index = index;
+    row->Uid = "uid-" + QString::number(index);
+    row->Delete = true;
+    return row;
+}
+
+// The first account's deletion fails and its retry is declined: its marked message must not be
+// deleted on the second account's server, where the same number and unique id are another mail.
+TEST(CheckMail, ADeclinedDeletionLeavesItsMessagesOutOfTheNextAccount)
+{
+    ScriptedPop3Server locked([](const QByteArray& c) -> QByteArrayList {
+        return {c == "STAT" ? QByteArray("-ERR mailbox is locked\r\n") : QByteArray("+OK\r\n")};
+    });
+    const QByteArray annsMail = mailtest::mail("friend@example.org", "for ann", "a1@example.org");
+    const QByteArray annsSpam = mailtest::mail("winner@junk.example", "You won", "a2@junk.example");
+    ScriptedPop3Server second(mailbox({annsMail, annsSpam}));
+    cMailSettings settings;
+    cMailList list;
+    addQuietThenSecond(settings, locked, second);
+    const cMailList::Message joes = markedRow("127.0.0.1", "joe", 1, mailtest::mail("x@example.com", "joe's", "j1@example.com"));
+    list.Add(joes);
+    list.Add(markedRow("localhost", "ann", 2, annsSpam));
+    for (int phase = 0; phase < 2; ++phase) {
+        prompt().expect(QuestionKind::SystemMessageBox, "POP3 Error: -ERR mailbox is locked", platform::IDOK);
+        prompt().expect(QuestionKind::MessageBox, "Checking mail is failed on '127.0.0.1'", 1);
+    }
+    mailtest::runCheck(list, settings);
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(second.received().filter(QRegularExpression("^DELE ")).join(',').toStdString(), "DELE 2");
+    EXPECT_TRUE(list.Items().contains(joes));
+}
+
+// Deletions take effect only at a QUIT the server confirms: a refused or unanswered QUIT is a
+// failure, offered again through the retry question, and the marked row stays.
+TEST(CheckMail, AnUnconfirmedQuitAfterDeletingIsAFailure)
+{
+    const QByteArray spam = mailtest::mail("winner@junk.example", "You won", "s1@junk.example");
+    const QList<QByteArray> box{mailtest::mail("friend@example.org", "hello", "f1@example.org"), spam};
+    const struct {
+        QByteArray quitReply;
+        const char* shown; // the error box, when one is shown
+    } cases[] = {{"", nullptr}, {"-ERR some deleted messages not removed\r\n", "POP3 Error: -ERR some deleted"}};
+    for (const auto& c : cases) {
+        const auto serve = mailbox(box);
+        ScriptedPop3Server server([&](const QByteArray& command) {
+            return command == "QUIT" ? QByteArrayList{c.quitReply} : serve(command);
+        });
+        cMailSettings settings;
+        settings.WaitTime = 1;
+        cMailList list;
+        mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
+        const cMailList::Message marked = markedRow("127.0.0.1", "joe", 2, spam);
+        list.Add(marked);
+        if (c.shown)
+            prompt().expect(QuestionKind::SystemMessageBox, c.shown, platform::IDOK);
+        prompt().expect(QuestionKind::MessageBox, "Last command was 'QUIT'", 1);
+        if (c.shown) // the check's own QUIT is refused too, after the check is done
+            prompt().expect(QuestionKind::SystemMessageBox, c.shown, platform::IDOK);
+        mailtest::runCheck(list, settings);
+        EXPECT_TRUE(prompt().allAnswered()) << c.quitReply.toStdString();
+        EXPECT_EQ(server.received().filter(QRegularExpression("^DELE ")).join(',').toStdString(), "DELE 2");
+        EXPECT_TRUE(list.Items().contains(marked));
+        prompt().clear();
+    }
+}
+
+// A server without unique ids: another program deleted the first message after the check, so
+// the marked spam's number now holds the next mail. That mail is read again, not deleted, and
+// the user is told the spam was left.
+TEST(CheckMail, DeletingByNumberLeavesAMessageThatMovedAndSaysSo)
+{
+    auto box = std::make_shared<QList<QByteArray>>(QList<QByteArray>{
+        mailtest::mail("friend@example.org", "read elsewhere", "f1@example.org"),
+        mailtest::mail("Prize <winner@junk.example>", "You won", "s1@junk.example"),
+        mailtest::mail("boss@example.com", "Plan", "b1@example.com")});
+    ScriptedPop3Server server([box](const QByteArray& c) { return mailbox(*box, 7, "+OK\r\n", false)(c); });
+    cMailSettings settings;
+    cMailList list;
+    checkWithJunkAsSpam(server, settings, list);
+    ASSERT_EQ(list.Count(), 3);
+    box->removeFirst();
+
+    fCheckMail check(list, settings);
+    fListMail window(list, settings, check);
+    prompt().expect(QuestionKind::Modal, "POP3 Mail", mailtest::runWindow);
+    prompt().expect(QuestionKind::SystemMessageBox, "1 marked mails were not deleted", platform::IDOK);
+    window.findChild<QPushButton*>("cmdMail_1")->click();
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_TRUE(server.received().filter(QRegularExpression("^DELE ")).isEmpty());
+    EXPECT_TRUE(server.received().contains("TOP 2 20"));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items()[0]->Index, 1);
+    EXPECT_TRUE(list.Items()[0]->Spam);
 }
 
 TEST(CheckMail, NextAccountEndsTheAccountAndGoesOn)

@@ -64,6 +64,20 @@ TEST(SpamRule, KeywordsMatchInAnyCaseAndEmptyOnesNothing)
     EXPECT_FALSE(mSpamRule::IsSpam(m, {"", "@other.example"}, {"", "ILOVEYOU"}));
 }
 
+// A keyword of blanks alone, typed by mistake and invisible in its list, would mark every
+// message with a subject (each decoded piece ends with a space) and send it to deletion.
+TEST(SpamRule, BlankKeywordsMatchNothing)
+{
+    cMessage m;
+    m.From = "Ann Smith <ann@example.com>";
+    m.Subject = "Minutes of the meeting ";
+    for (const char* blank : {" ", "   ", "\t", " \t "}) {
+        EXPECT_FALSE(mSpamRule::IsSpam(m, {blank}, {})) << int(strlen(blank));
+        EXPECT_FALSE(mSpamRule::IsSpam(m, {}, {blank})) << int(strlen(blank));
+    }
+    EXPECT_TRUE(mSpamRule::IsSpam(m, {" ", "ann@"}, {})); // the others still count
+}
+
 TEST(MailList, TwoMessagesWithOneKeyAreTwoRowsAndGoOneByOne)
 {
     cMailList list;

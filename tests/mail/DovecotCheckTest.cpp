@@ -13,6 +13,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QPushButton>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,49 @@ TEST_F(Dovecot, DeletionStaysInTheAccountOfTheMarkedMessage)
     ASSERT_EQ(joes.size(), 1);
     EXPECT_TRUE(joes[0].endsWith("joe one\r\n"));
     EXPECT_EQ(list.Count(), 3);
+}
+
+// Another mail program's POP3 session deletes message number `number` and quits.
+void deleteWithAnotherProgram(quint16 port, const QByteArray& user, const QByteArray& password, int number)
+{
+    QTcpSocket pop;
+    pop.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(pop.waitForConnected(30000));
+    const QByteArrayList commands{"USER " + user, "PASS " + password, "DELE " + QByteArray::number(number), "QUIT"};
+    for (qsizetype i = 0; i <= commands.size(); ++i) {
+        while (!pop.canReadLine())
+            ASSERT_TRUE(pop.waitForReadyRead(30000));
+        ASSERT_TRUE(pop.readLine().startsWith("+OK")) << i;
+        if (i < commands.size())
+            pop.write(commands[i] + "\r\n");
+    }
+}
+
+// The user reads the list while another program deletes the first message: every number after
+// it shifts by one. "&Delete SPAM" still deletes the marked spam and nothing else.
+TEST_F(Dovecot, DeleteSpamAfterAnotherProgramDeletedMailDeletesTheMarkedMessage)
+{
+    server->addMessage("joe", mailtest::mail("friend@example.org", "read elsewhere", "f1@example.org", "first\r\n"));
+    server->addMessage("joe", mailtest::mail("colleague@example.com", "Minutes", "k1@example.com", "keep\r\n"));
+    server->addMessage("joe", mailtest::mail("Prize Desk <winner@junk.example>", "You won", "s1@junk.example", "spam\r\n"));
+    server->addMessage("joe", mailtest::mail("boss@example.com", "Plan", "b1@example.com", "keep too\r\n"));
+    start();
+    mailtest::addAccount(settings, "127.0.0.1", server->port(), "joe", "joespass");
+    settings.SpamSender = {"@junk.example"};
+    ASSERT_TRUE(mailtest::runCheck(list, settings));
+    ASSERT_EQ(list.Count(), 4);
+    deleteWithAnotherProgram(server->port(), "joe", "joespass", 1);
+    ASSERT_EQ(server->messageCount("joe"), 3);
+
+    mailtest::deleteSpam(list, settings);
+    EXPECT_TRUE(prompt().allAnswered());
+    const QList<QByteArray> left = server->messages("joe");
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_TRUE(left[0].endsWith("keep\r\n"));
+    EXPECT_TRUE(left[1].endsWith("keep too\r\n"));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items()[0]->MessageBody.toStdString(), "keep\r\n");
+    EXPECT_EQ(list.Items()[1]->Index, 2);
 }
 
 // A message of header lines alone, and one whose header is far longer than what a message may

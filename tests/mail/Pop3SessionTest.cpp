@@ -162,22 +162,96 @@ TEST(Pop3Session, OtherRefusalsAreShown)
     EXPECT_EQ(d.errors, QStringList{"-ERR mailbox locked"});
 }
 
-TEST(Pop3Session, DeletesTheListedMessagesByIndex)
+// A row as a check of message n at number index left it; uid empty when the server had none.
+cMailList::Message row(int n, int index, const QString& uid = {})
 {
-    Dialogue d;
-    QList<cMailList::Message> marked;
-    for (int index : {4, 9}) {
-        auto m = std::make_shared<cMessage>();
-        m->Index = index;
-        marked << m;
+    auto m = std::make_shared<cMessage>();
+    m->CreateFromText(message(n));
+    m->Server = "pop.example.com";
+    m->Index = index;
+    m->Uid = uid;
+    return m;
+}
+
+// Messages first..last at numbers 1, 2, ..., the unique ids following the message.
+QMap<int, Stored> numbered(QList<int> messages)
+{
+    QMap<int, Stored> box;
+    for (int n : messages)
+        box.insert(int(box.size()) + 1, {"u" + QByteArray::number(n), message(n)});
+    return box;
+}
+
+QList<int> range(int first, int last, int without = 0)
+{
+    QList<int> r;
+    for (int n = first; n <= last; ++n) {
+        if (n != without)
+            r << n;
     }
-    QMap<int, QByteArray> ten;
-    for (int n = 1; n <= 10; ++n)
-        ten.insert(n, message(n));
-    d.answer = mailbox(ten);
-    d.run(5, marked);
-    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "DELE 4", "DELE 9", "QUIT"}));
-    EXPECT_EQ(d.list.Count(), 0);
+    return r;
+}
+
+struct ByNumberCase {
+    const char* what;
+    QList<int> mailbox;        // the messages on the server now, in number order
+    QList<int> marked;         // messages marked, at the number they had when checked: their own
+    bool uids;                 // the rows have unique ids (the server offered them at the check)
+    QStringList afterStat;     // the commands that follow STAT
+    QList<int> deleted;        // the marked messages deleted
+};
+
+// A server that offers no unique ids (or no longer does) has its marked messages deleted by
+// their number from the last check, and only after TOP shows that number still holds the marked
+// text: another program may have deleted a message in front of them meanwhile.
+TEST(Pop3Session, DeletionByNumberFirstMakesSureTheNumberHoldsTheMarkedMessage)
+{
+    const ByNumberCase cases[] = {
+        {"unchanged", range(1, 10), {4, 9}, false, {"TOP 4 20", "DELE 4", "TOP 9 20", "DELE 9", "QUIT"}, {4, 9}},
+        {"message 2 deleted meanwhile", range(1, 10, 2), {4, 9}, false, {"TOP 4 20", "TOP 9 20", "QUIT"}, {}},
+        {"message 6 deleted meanwhile", range(1, 10, 6), {4, 9}, false, {"TOP 4 20", "DELE 4", "TOP 9 20", "QUIT"}, {4}},
+        {"mailbox now shorter", range(1, 3), {4}, false, {"QUIT"}, {}},
+        {"unique ids no longer offered", range(1, 10, 2), {1, 4}, true, {"UIDL", "TOP 1 20", "DELE 1", "TOP 4 20", "QUIT"}, {1}},
+    };
+    for (const ByNumberCase& c : cases) {
+        Dialogue d;
+        QList<cMailList::Message> marked;
+        for (int n : c.marked)
+            marked << row(n, n, c.uids ? "u" + QString::number(n) : QString());
+        d.answer = server(numbered(c.mailbox), "+OK", false);
+        d.run(5, marked);
+        EXPECT_EQ(d.sent.mid(d.sent.indexOf("STAT") + 1).join(',').toStdString(), c.afterStat.join(',').toStdString())
+            << c.what;
+        QList<int> deleted;
+        for (const cMailList::Message& m : d.session.Deleted())
+            deleted << m->Index;
+        EXPECT_EQ(deleted, c.deleted) << c.what;
+        EXPECT_EQ(d.session.Deleted().size() + d.session.NotFound().size(), marked.size()) << c.what;
+        EXPECT_TRUE(d.session.Committed()) << c.what;
+        EXPECT_TRUE(d.errors.isEmpty()) << c.what;
+        EXPECT_EQ(d.list.Count(), 0);
+    }
+}
+
+// Deletions take effect at a confirmed QUIT; a refused or unanswered one commits nothing.
+TEST(Pop3Session, OnlyAConfirmedQuitCommitsTheDeletions)
+{
+    const struct {
+        const char* what;
+        QByteArray quitReply;
+        bool committed;
+    } cases[] = {{"+OK", "+OK bye\r\n", true}, {"-ERR", "-ERR some deleted messages not removed\r\n", false},
+                 {"no answer", "", false}};
+    for (const auto& c : cases) {
+        Dialogue d;
+        const auto serve = server(numbered(range(1, 3)));
+        d.answer = [&](const QByteArray& command) { return command == "QUIT" ? c.quitReply : serve(command); };
+        d.run(4, {row(2, 2, "u2")});
+        EXPECT_EQ(d.sent.mid(d.sent.indexOf("STAT") + 1).join(',').toStdString(), "UIDL,DELE 2,QUIT") << c.what;
+        EXPECT_EQ(d.session.Committed(), c.committed) << c.what;
+        EXPECT_EQ(d.session.Deleted().size(), 1) << c.what;
+        EXPECT_EQ(d.errors.size(), c.committed || c.quitReply.isEmpty() ? 0 : 1) << c.what;
+    }
 }
 
 TEST(Pop3Session, AKnownMessageKeepsItsMarksAndTakesItsNewNumber)
@@ -259,6 +333,28 @@ TEST(Pop3Session, DeletionFindsTheMarkedMessagesByUniqueId)
     EXPECT_EQ(d.sent.mid(d.sent.lastIndexOf("STAT")), (QStringList{"STAT", "UIDL", "DELE 2", "QUIT"}));
 }
 
+// Unique ids a server gives twice, or that are not ids at all (RFC 1939: 1 to 70 printable
+// characters), tell no message apart: such a message is deleted by its number once TOP shows
+// it is still there, never by the id that another message shares.
+TEST(Pop3Session, UniqueIdsThatTellNothingApartAreNotUsedToDelete)
+{
+    const QByteArray overlong(5000, 'x');
+    for (const QByteArray& shared : {QByteArray("same"), overlong, QByteArray("has\x01control")}) {
+        Dialogue d;
+        const QMap<int, Stored> box{{1, {shared, message(1)}}, {2, {"u2", message(2)}}, {3, {shared + (shared == "same" ? "" : "y"), message(3)}}};
+        d.answer = server(box);
+        d.run(1 << 20);
+        ASSERT_EQ(d.list.Count(), 3);
+        EXPECT_TRUE(d.list.Items()[0]->Uid.isEmpty());
+        EXPECT_TRUE(d.list.Items()[2]->Uid.isEmpty());
+        EXPECT_EQ(d.list.Items()[1]->Uid, "u2");
+        d.closed = false;
+        d.run(7, {d.list.Items()[0]});
+        EXPECT_EQ(d.sent.mid(d.sent.lastIndexOf("STAT") + 1).join(',').toStdString(), "TOP 1 20,DELE 1,QUIT")
+            << shared.left(20).toStdString();
+    }
+}
+
 // A server that offers PIPELINING gets up to TopsAhead commands ahead of their answers, sent in
 // batches once half of them have come; one that does not gets the next TOP only after the answer
 // to the last. Either way every message is read once, in order.
@@ -316,6 +412,29 @@ TEST(Pop3Session, QuitPassesOverTheAnswersStillComing)
         EXPECT_TRUE(d.closed) << pressedIn;
         EXPECT_TRUE(d.errors.isEmpty()) << pressedIn << d.errors.join('|').toStdString();
         EXPECT_EQ(d.session.state(), cPop3Session::QuitSent) << pressedIn;
+    }
+}
+
+// "&Next Account" before or while the text of a message to delete by number comes: that text,
+// "+OK" included, is passed over, and only the server's answer to QUIT can commit anything.
+TEST(Pop3Session, QuitWhileCheckingAMessageToDeleteWaitsForTheRealAnswer)
+{
+    for (const QByteArray quitReply : {QByteArray("+OK bye\r\n"), QByteArray()}) {
+        for (int pressedAt : {1, 3}) {
+            Dialogue d;
+            const auto serve = server(numbered(range(1, 3)), "+OK", false);
+            d.answer = [&](const QByteArray& c) { return c == "QUIT" ? quitReply : serve(c); };
+            int chunksIn = 0;
+            d.beforeEachChunk = [&] {
+                if (d.session.state() == cPop3Session::IdentitySent && ++chunksIn == pressedAt)
+                    d.session.Quit();
+            };
+            d.run(7, {row(2, 2)});
+            EXPECT_EQ(d.sent.mid(d.sent.indexOf("STAT") + 1).join(',').toStdString(), "TOP 2 20,QUIT");
+            EXPECT_EQ(d.session.Committed(), !quitReply.isEmpty()) << pressedAt;
+            EXPECT_TRUE(d.session.Deleted().isEmpty());
+            EXPECT_TRUE(d.errors.isEmpty());
+        }
     }
 }
 
@@ -393,6 +512,28 @@ TEST(Pop3Session, ARefusedTopSkipsOnlyThatMessage)
     EXPECT_EQ(d.sent.mid(3), (QStringList{"CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
     EXPECT_EQ(d.list.Count(), 2);
     EXPECT_TRUE(d.errors.isEmpty());
+}
+
+// A server that sends a line of "." inside a message, unstuffed, ends that answer early; what
+// follows the dot must not be taken as the next answer, or every later row would show another
+// message's text under its number (and the user would delete by that number what he never saw).
+TEST(Pop3Session, ADotLineInsideAMessageStopsTheCheckInsteadOfShiftingTheRows)
+{
+    const QByteArray broken = message(2, ".\r\ntail line\r\n");
+    for (const bool offersPipelining : {true, false}) {
+        for (int chunk : {1, 7, 1 << 20}) {
+            Dialogue d;
+            QMap<int, Stored> box = numbered(range(1, 4));
+            box[2].text = broken;
+            d.answer = server(box, "+OK", true, offersPipelining);
+            d.run(chunk);
+            EXPECT_TRUE(d.closed);
+            EXPECT_EQ(d.errors.join('|').toStdString(), "tail line") << offersPipelining << chunk;
+            EXPECT_NE(d.session.state(), cPop3Session::QuitSent);
+            for (const cMailList::Message& m : d.list.Items())
+                EXPECT_EQ(m->Subject.toStdString(), QString("note %1 ").arg(m->Index).toStdString()) << offersPipelining << chunk;
+        }
+    }
 }
 
 TEST(Pop3Session, AHugeResponseIsCutAndSaysSo)
