@@ -419,7 +419,7 @@ TEST(Pop3Session, QuitPassesOverTheAnswersStillComing)
 // "+OK" included, is passed over, and only the server's answer to QUIT can commit anything.
 TEST(Pop3Session, QuitWhileCheckingAMessageToDeleteWaitsForTheRealAnswer)
 {
-    for (const QByteArray quitReply : {QByteArray("+OK bye\r\n"), QByteArray()}) {
+    for (const QByteArray& quitReply : {QByteArray("+OK bye\r\n"), QByteArray()}) {
         for (int pressedAt : {1, 3}) {
             Dialogue d;
             const auto serve = server(numbered(range(1, 3)), "+OK", false);
