@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace duopane::test;
@@ -19,6 +20,7 @@ struct Calls {
     QByteArray password = "right";
     QByteArray comment;
     int cancelAfter = -1;  // service answers "stop" after this many calls
+    std::function<void(const QString&)> whileServiced;  // runs at each service call
 };
 Calls calls;
 
@@ -42,6 +44,8 @@ int onPassword(char* buffer, int size, const char*, const char*)
 int onService(const char* name, unsigned long)
 {
     calls.serviced << QString::fromUtf8(name);
+    if (calls.whileServiced)
+        calls.whileServiced(QString::fromUtf8(name));
     return calls.cancelAfter >= 0 && calls.serviced.size() > calls.cancelAfter ? 1 : 0;
 }
 
@@ -166,6 +170,31 @@ TEST_F(InfoZipTest, UpdateFreshenMoveAndDelete)
     EXPECT_EQ(testWithUnzip(QStringLiteral("a.zip")), 0);
     EXPECT_EQ(pack(QStringLiteral("a.zip"), {QStringLiteral("nothing.here")}), 12);
     EXPECT_EQ(pack(QStringLiteral("missing.zip"), {QStringLiteral("readme.txt")}), 13);
+}
+
+TEST_F(InfoZipTest, MovingAFolderThatHoldsTheArchiveKeepsTheArchive)
+{
+    ASSERT_EQ(pack(QStringLiteral("src/docs/own.zip"), {QStringLiteral("readme.txt")}), 0);
+    options.move = 1;
+    ASSERT_EQ(pack(QStringLiteral("src/docs/own.zip"), {QStringLiteral("docs\\*.*")}), 0);
+    ASSERT_TRUE(exists(QStringLiteral("src/docs/own.zip")));
+    EXPECT_EQ(testWithUnzip(QStringLiteral("src/docs/own.zip")), 0);
+    EXPECT_EQ(members(QStringLiteral("src/docs/own.zip")),
+        (QStringList {"docs/", "docs/a.txt", "docs/img/", "docs/img/a.png", "readme.txt"}));
+    EXPECT_FALSE(exists(QStringLiteral("src/docs/a.txt")));
+}
+
+TEST_F(InfoZipTest, MoveKeepsAFileChangedWhileItRan)
+{
+    // empty.dat is taken first; readme.txt's turn comes after it was changed on disk.
+    calls.whileServiced = [this](const QString& name) {
+        if (name == QLatin1String("readme.txt"))
+            writeFile(QStringLiteral("src/empty.dat"), "written meanwhile");
+    };
+    options.move = 1;
+    ASSERT_EQ(pack(QStringLiteral("m.zip"), {QStringLiteral("empty.dat"), QStringLiteral("readme.txt")}), 0);
+    EXPECT_FALSE(exists(QStringLiteral("src/readme.txt")));
+    EXPECT_EQ(readFile(QStringLiteral("src/empty.dat")), QByteArray("written meanwhile"));
 }
 
 TEST_F(InfoZipTest, PasswordFromTheCallbackEncrypts)

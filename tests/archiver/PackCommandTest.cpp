@@ -135,4 +135,36 @@ TEST_F(PackTest, LhaUpdateFreshenAndDelete)
     EXPECT_EQ(readFile(QStringLiteral("out/readme.txt")), QByteArray("changed"));
 }
 
+TEST_F(PackTest, LhaMoveOfTheFolderThatHoldsTheArchiveKeepsTheArchive)
+{
+    writeFile(QStringLiteral("DPX6.tmp"), "docs\\\r\n");
+    const QString command = QLatin1Char(' ') + path(QStringLiteral("src/docs/own.lzh")) + QLatin1Char(' ')
+        + path(QStringLiteral("src/")) + QStringLiteral(" @") + path(QStringLiteral("DPX6.tmp"));
+    cUnLHA lha;
+    lha.setCommandLine(QStringLiteral("a -r2 -a1 -x1") + command);
+    ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
+    lha.setCommandLine(QStringLiteral("m -r2 -a1 -x1") + command);
+    ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
+    ASSERT_TRUE(exists(QStringLiteral("src/docs/own.lzh")));
+    QByteArray out;
+    EXPECT_EQ(run(QStringLiteral("lha"), {QStringLiteral("t"), path(QStringLiteral("src/docs/own.lzh"))}, {}, &out), 0) << out.constData();
+    EXPECT_FALSE(out.contains("own.lzh")) << out.constData();
+    EXPECT_FALSE(exists(QStringLiteral("src/docs/a.txt")));
+}
+
+TEST_F(PackTest, CabinetLeavesItselfOut)
+{
+    writeFile(QStringLiteral("DPX8.tmp"), "docs\\\r\n");
+    const QString command = QStringLiteral("-a -mz -k -r ") + path(QStringLiteral("src/docs/own.cab")) + QLatin1Char(' ')
+        + path(QStringLiteral("src/")) + QStringLiteral(" @") + path(QStringLiteral("DPX8.tmp"));
+    cUnCab cab;
+    cab.setCommandLine(command);
+    ASSERT_EQ(cab.ReturnCode(), 0) << qPrintable(cab.ErrString());
+    cab.setCommandLine(command);
+    ASSERT_EQ(cab.ReturnCode(), 0) << qPrintable(cab.ErrString());
+    QByteArray out;
+    ASSERT_EQ(run(QStringLiteral("gcab"), {QStringLiteral("-l"), path(QStringLiteral("src/docs/own.cab"))}, {}, &out), 0);
+    EXPECT_EQ(lines(out, QStringLiteral(" ")), (QStringList {"docs\\a.txt", "docs\\img\\a.png"}));
+}
+
 } // namespace

@@ -25,7 +25,7 @@ int CabFormat::run(const QByteArray& command, ArcOutput& output)
     if (line.has("-a")) {
         if (rest.listFileError)
             return arcerr::ListFile;
-        const auto items = collectPackItems(rest.target, rest.specs, line.has("-r"), true);
+        const auto items = withoutArchive(collectPackItems(rest.target, rest.specs, line.has("-r"), true), archive);
         for (const PackItem& item : items)
             if (!item.folder)
                 output.line(item.member);

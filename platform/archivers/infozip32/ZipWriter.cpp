@@ -279,7 +279,8 @@ int ZipWriter::finish(zip_t* zip, const QByteArray& path, const QList<Source>& m
     if (!m_encrypted.isEmpty() && !markEncrypted(QFile::decodeName(path), m_encrypted))
         return WriteFile;
     // Moving: the sources go once the archive is safely written.
-    removePackedSources(moved);
+    if (!moved.isEmpty() && !removePackedSources(QFile::decodeName(path), moved))
+        return WriteFile;
     return Ok;
 }
 
@@ -307,7 +308,7 @@ int ZipWriter::archive(int count, const char* archivePath, const ZpNames* names)
     if (m_options.deleteEntries) {
         code = deleteEntries(zip, list);
     } else if (!m_options.repair) {
-        const QList<Source> sources = collect(list);
+        const QList<Source> sources = withoutArchive(collect(list), QFile::decodeName(path));
         code = sources.isEmpty() ? NothingToDo : addAll(zip, sources);
         if (code == Ok) {
             askComment(zip);

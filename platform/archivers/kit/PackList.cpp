@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace arckit {
 namespace {
 
@@ -41,6 +48,31 @@ void walk(const QString& folder, const QString& base, bool recurse, bool hidden,
     }
 }
 
+std::optional<std::pair<dev_t, ino_t>> fileId(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair {st.st_dev, st.st_ino};
+}
+
+bool syncToDisk(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// A file changed since it was packed may hold what the archive does not.
+bool unchangedSincePacked(const PackItem& item)
+{
+    const QFileInfo now(item.path);
+    return now.size() == item.size && now.lastModified().toSecsSinceEpoch() == item.mtime;
+}
+
 } // namespace
 
 QList<PackItem> collectPackItems(const QString& baseFolder, const QStringList& names, bool recurse, bool hidden)
@@ -70,14 +102,30 @@ QList<PackItem> collectPackItems(const QString& baseFolder, const QStringList& n
     return uniqueMembers(found);
 }
 
-void removePackedSources(const QList<PackItem>& items)
+QList<PackItem> withoutArchive(const QList<PackItem>& items, const QString& archive)
 {
+    const auto archiveId = fileId(archive);
+    if (!archiveId)
+        return items;
+    QList<PackItem> kept;
     for (const PackItem& item : items)
-        if (!item.folder)
+        if (item.folder || fileId(item.path) != archiveId)
+            kept << item;
+    return kept;
+}
+
+bool removePackedSources(const QString& archive, const QList<PackItem>& items)
+{
+    // The sources may go only once the archive that holds them would survive a crash.
+    if (!syncToDisk(archive, O_RDONLY) || !syncToDisk(QFileInfo(archive).absolutePath(), O_RDONLY | O_DIRECTORY))
+        return false;
+    for (const PackItem& item : items)
+        if (!item.folder && unchangedSincePacked(item))
             QFile::remove(item.path);
     for (auto it = items.crbegin(); it != items.crend(); ++it)
         if (it->folder)
             QDir().rmdir(it->path);
+    return true;
 }
 
 } // namespace arckit

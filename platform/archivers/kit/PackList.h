@@ -37,7 +37,13 @@ template <typename Item> QList<Item> uniqueMembers(const QList<Item>& items)
     return unique;
 }
 
-// After a move: removes the packed files, then the folders left empty, deepest first.
-void removePackedSources(const QList<PackItem>& items);
+// The items without the archive being written (nor another name of it): an archive never packs
+// itself, and a move must not remove what it has just written.
+QList<PackItem> withoutArchive(const QList<PackItem>& items, const QString& archive);
+
+// After a move: once the archive is on disk, removes the packed files that are as they were when
+// packed, then the folders left empty, deepest first. False, removing nothing, when the archive
+// cannot be flushed to disk.
+bool removePackedSources(const QString& archive, const QList<PackItem>& items);
 
 } // namespace arckit

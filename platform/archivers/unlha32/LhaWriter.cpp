@@ -79,7 +79,7 @@ int LhaWriter::pack(const QString& archive, const QList<PackItem>& items, char a
         parts << old->data.mid(m.start, m.length);
     }
     QList<PackItem> packed;
-    for (const PackItem& item : items) {
+    for (const PackItem& item : withoutArchive(items, archive)) {
         QByteArray member = item.member;
         if (!keepFolders) {
             if (item.folder)
@@ -107,8 +107,8 @@ int LhaWriter::pack(const QString& archive, const QList<PackItem>& items, char a
     if (!out.open(QIODevice::WriteOnly))
         return arcerr::TempFile;
     const int code = commit(out, parts);
-    if (code == 0 && action == 'm')
-        removePackedSources(packed);
+    if (code == 0 && action == 'm' && !removePackedSources(archive, packed))
+        return arcerr::WriteBack;
     return code;
 }
 
