@@ -197,6 +197,29 @@ TEST_F(InfoZipTest, MoveKeepsAFileChangedWhileItRan)
     EXPECT_EQ(readFile(QStringLiteral("src/empty.dat")), QByteArray("written meanwhile"));
 }
 
+TEST_F(InfoZipTest, NamesWithWildcardsOrBackslashesAreTakenAsTheyAreWhenSuchAFileExists)
+{
+    struct Case {
+        QString name;    // the file to move, as given
+        QString other;   // a file the name could be misread as
+    };
+    const QList<Case> cases {
+        {QStringLiteral("x*"), QStringLiteral("xyz")},
+        {QStringLiteral("q?"), QStringLiteral("qz")},
+        {QStringLiteral("a\\b"), QStringLiteral("a/b")},
+    };
+    options.move = 1;
+    for (const Case& c : cases) {
+        writeFile(QStringLiteral("src/") + c.name, "the chosen one");
+        writeFile(QStringLiteral("src/") + c.other, "must stay");
+        const QString archive = QStringLiteral("lit%1.zip").arg(&c - cases.data());
+        ASSERT_EQ(pack(archive, {c.name}), 0) << qPrintable(c.name);
+        EXPECT_EQ(members(archive), QStringList {c.name}) << qPrintable(c.name);
+        EXPECT_FALSE(exists(QStringLiteral("src/") + c.name)) << qPrintable(c.name);
+        EXPECT_EQ(readFile(QStringLiteral("src/") + c.other), QByteArray("must stay")) << qPrintable(c.name);
+    }
+}
+
 TEST_F(InfoZipTest, PasswordFromTheCallbackEncrypts)
 {
     options.encrypt = 1;

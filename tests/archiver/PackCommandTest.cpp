@@ -152,6 +152,19 @@ TEST_F(PackTest, LhaMoveOfTheFolderThatHoldsTheArchiveKeepsTheArchive)
     EXPECT_FALSE(exists(QStringLiteral("src/docs/a.txt")));
 }
 
+TEST_F(PackTest, LhaMoveTakesANameWithABackslashAsItIs)
+{
+    writeFile(QStringLiteral("src/a\\b"), "the chosen one");
+    writeFile(QStringLiteral("src/a/b"), "must stay");
+    writeFile(QStringLiteral("DPX7.tmp"), "a\\b\r\n");
+    cUnLHA lha;
+    lha.setCommandLine(QStringLiteral("m -x1 ") + path(QStringLiteral("lit.lzh")) + QLatin1Char(' ') + path(QStringLiteral("src/"))
+        + QStringLiteral(" @") + path(QStringLiteral("DPX7.tmp")));
+    ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
+    EXPECT_FALSE(exists(QStringLiteral("src/a\\b")));
+    EXPECT_EQ(readFile(QStringLiteral("src/a/b")), QByteArray("must stay"));
+}
+
 TEST_F(PackTest, CabinetLeavesItselfOut)
 {
     writeFile(QStringLiteral("DPX8.tmp"), "docs\\\r\n");

@@ -135,16 +135,34 @@ void ZipWriter::collectFolder(const QString& folder, const QString& pattern, con
     }
 }
 
+void ZipWriter::collectPath(const QString& path, const QString& strip, QList<Source>& out) const
+{
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        out << sourceFor(path, strip);
+        if (m_options.recurse)
+            collectFolder(path, QStringLiteral("*"), strip, out);
+    } else if (info.isFile()) {
+        out << sourceFor(path, strip);
+    }
+}
+
 QList<ZipWriter::Source> ZipWriter::collect(const QStringList& names) const
 {
     QList<Source> out;
-    for (QString name : names) {
+    for (const QString& given : names) {
+        // Absolute names (full-path packing) keep their folders; others are below the root.
+        const bool absolute = given.startsWith(QLatin1Char('/'));
+        const QString front = absolute ? QString() : m_root;
+        const QString strip = absolute ? QStringLiteral("/") : m_root;
+        if (!given.endsWith(QLatin1Char('/')) && !given.endsWith(QLatin1Char('\\')) && existsAsGiven(front + given)) {
+            collectPath(front + given, strip, out);
+            continue;
+        }
+        QString name = QString(given).replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (name.endsWith(QLatin1Char('/')))
             name += QLatin1String("*.*");
-        // Absolute names (full-path packing) keep their folders; others are below the root.
-        const bool absolute = name.startsWith(QLatin1Char('/'));
-        const QString path = absolute ? name : m_root + name;
-        const QString strip = absolute ? QStringLiteral("/") : m_root;
+        const QString path = front + name;
         const int slash = path.lastIndexOf(QLatin1Char('/'));
         const QString last = path.mid(slash + 1);
         if (hasWildcard(last)) {
@@ -153,12 +171,8 @@ QList<ZipWriter::Source> ZipWriter::collect(const QStringList& names) const
                 && !m_options.junkFolderNames)
                 out << sourceFor(folder, strip);
             collectFolder(folder.isEmpty() ? QStringLiteral("/") : folder, last, strip, out);
-        } else if (QFileInfo(path).isDir()) {
-            out << sourceFor(path, strip);
-            if (m_options.recurse)
-                collectFolder(path, QStringLiteral("*"), strip, out);
-        } else if (QFileInfo(path).isFile()) {
-            out << sourceFor(path, strip);
+        } else {
+            collectPath(path, strip, out);
         }
     }
     return uniqueMembers(out);
@@ -291,7 +305,7 @@ int ZipWriter::archive(int count, const char* archivePath, const ZpNames* names)
     QStringList list;
     for (int i = 1; i < count; ++i)
         if (names->name[i] && *names->name[i])
-            list << QFile::decodeName(names->name[i]).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            list << QFile::decodeName(names->name[i]);
     if (list.isEmpty())
         return NothingToDo;
     m_password.clear();
@@ -306,7 +320,7 @@ int ZipWriter::archive(int count, const char* archivePath, const ZpNames* names)
         return existing ? Structure : CannotCreate;
     int code = Ok;
     if (m_options.deleteEntries) {
-        code = deleteEntries(zip, list);
+        code = deleteEntries(zip, list.replaceInStrings(QStringLiteral("\\"), QStringLiteral("/")));
     } else if (!m_options.repair) {
         const QList<Source> sources = withoutArchive(collect(list), QFile::decodeName(path));
         code = sources.isEmpty() ? NothingToDo : addAll(zip, sources);

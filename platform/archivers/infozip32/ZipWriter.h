@@ -32,6 +32,8 @@ private:
     using Source = PackItem;
 
     QList<Source> collect(const QStringList& names) const;
+    // A file, or a folder with what is below it when recursing.
+    void collectPath(const QString& path, const QString& strip, QList<Source>& out) const;
     void collectFolder(const QString& folder, const QString& pattern, const QString& strip, QList<Source>& out) const;
     bool wanted(const QString& name) const;
     // strip: the front of path that is not part of the member name.

@@ -75,15 +75,23 @@ bool unchangedSincePacked(const PackItem& item)
 
 } // namespace
 
+bool existsAsGiven(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 QList<PackItem> collectPackItems(const QString& baseFolder, const QStringList& names, bool recurse, bool hidden)
 {
     QString base = baseFolder;
-    base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!existsAsGiven(base))
+        base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     QList<PackItem> found;
     for (QString name : names) {
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!existsAsGiven(base + name))
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         while (name.endsWith(QLatin1Char('/')))
             name.chop(1);
         if (name.endsWith(QLatin1String("/*.*")))

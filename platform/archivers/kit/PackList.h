@@ -20,6 +20,10 @@ struct PackItem {
     quint32 mode = 0;
 };
 
+// True when something is on disk at exactly this path. Names on disk may hold "\", "*" or "?":
+// a packing name that exists as given is taken as it is, not as folders or a pattern.
+bool existsAsGiven(const QString& path);
+
 // Expands packing names relative to a base folder: files as they are, folders with their
 // content (everything below them when recursing), hidden files only when asked.
 QList<PackItem> collectPackItems(const QString& base, const QStringList& names, bool recurse, bool hidden);
