@@ -220,6 +220,28 @@ TEST_F(InfoZipTest, NamesWithWildcardsOrBackslashesAreTakenAsTheyAreWhenSuchAFil
     }
 }
 
+TEST_F(InfoZipTest, LinksToFoldersAreLeftOutAndAMoveRemovesOnlyLinks)
+{
+    writeFile(QStringLiteral("outside/o.txt"), "outside");
+    writeFile(QStringLiteral("src/l/f.txt"), "inside");
+    writeFile(QStringLiteral("aside.txt"), "aside");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../outside"), path(QStringLiteral("src/l/dirlink"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../nowhere"), path(QStringLiteral("src/l/dangling"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), path(QStringLiteral("src/l/loop"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../aside.txt"), path(QStringLiteral("src/l/filelink"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../outside"), path(QStringLiteral("src/topdirlink"))));
+    options.systemAndHidden = 1;
+    options.move = 1;
+    ASSERT_EQ(pack(QStringLiteral("links.zip"), {QStringLiteral("l\\*.*"), QStringLiteral("topdirlink")}), 0);
+    EXPECT_EQ(testWithUnzip(QStringLiteral("links.zip")), 0);
+    EXPECT_EQ(members(QStringLiteral("links.zip")), (QStringList {"l/", "l/f.txt", "l/filelink"}));
+    EXPECT_EQ(filesBelow(path(QStringLiteral("outside"))), QStringList {QStringLiteral("o.txt")});
+    EXPECT_EQ(readFile(QStringLiteral("aside.txt")), QByteArray("aside"));
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("src/l/filelink"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("src/l/dirlink"))).isSymLink());
+    EXPECT_FALSE(exists(QStringLiteral("src/l/f.txt")));
+}
+
 TEST_F(InfoZipTest, PasswordFromTheCallbackEncrypts)
 {
     options.encrypt = 1;

@@ -129,7 +129,7 @@ void ZipWriter::collectFolder(const QString& folder, const QString& pattern, con
             if (!m_options.noFolderEntries && !m_options.junkFolderNames)
                 out << sourceFor(entry.filePath(), strip);
             collectFolder(entry.filePath(), pattern, strip, out);
-        } else if (match.match(entry.fileName()).hasMatch()) {
+        } else if (entry.isFile() && match.match(entry.fileName()).hasMatch()) {
             out << sourceFor(entry.filePath(), strip);
         }
     }
@@ -137,8 +137,9 @@ void ZipWriter::collectFolder(const QString& folder, const QString& pattern, con
 
 void ZipWriter::collectPath(const QString& path, const QString& strip, QList<Source>& out) const
 {
+    // Links to folders are not followed: they may loop or lead out of what was chosen.
     const QFileInfo info(path);
-    if (info.isDir()) {
+    if (info.isDir() && !info.isSymLink()) {
         out << sourceFor(path, strip);
         if (m_options.recurse)
             collectFolder(path, QStringLiteral("*"), strip, out);
