@@ -7,8 +7,11 @@
 #include <QDir>
 
 #include <cstring>
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace duopane::test;
 
@@ -240,6 +243,26 @@ TEST_F(InfoZipTest, LinksToFoldersAreLeftOutAndAMoveRemovesOnlyLinks)
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("src/l/filelink"))).isSymLink());
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("src/l/dirlink"))).isSymLink());
     EXPECT_FALSE(exists(QStringLiteral("src/l/f.txt")));
+}
+
+TEST_F(InfoZipTest, APipeInAFolderIsLeftOut)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("src/docs/pipe"))).constData(), 0600), 0);
+    options.systemAndHidden = 1;
+    ASSERT_EQ(pack(QStringLiteral("p.zip"), {QStringLiteral("docs\\*.*")}), 0);
+    EXPECT_EQ(members(QStringLiteral("p.zip")), (QStringList {"docs/", "docs/a.txt", "docs/img/", "docs/img/a.png"}));
+}
+
+TEST_F(InfoZipTest, AFileNameNotInTheSystemEncodingFailsTheMoveAndMovesNothing)
+{
+    const QByteArray odd = QFile::encodeName(path(QStringLiteral("src/docs"))) + "/caf\xe9.txt";
+    FILE* file = std::fopen(odd.constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    options.move = 1;
+    EXPECT_NE(pack(QStringLiteral("n.zip"), {QStringLiteral("docs\\*.*")}), 0);
+    EXPECT_EQ(pathsBelow(QFile::encodeName(path(QStringLiteral("src/docs")))),
+        (QList<QByteArray> {"a.txt", "caf\xe9.txt", "img", "img/a.png"}));
 }
 
 TEST_F(InfoZipTest, PasswordFromTheCallbackEncrypts)

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <cstdio>
+
 using namespace duopane::test;
 
 namespace {
@@ -178,6 +180,21 @@ TEST_F(PackTest, CabinetLeavesItselfOut)
     QByteArray out;
     ASSERT_EQ(run(QStringLiteral("gcab"), {QStringLiteral("-l"), path(QStringLiteral("src/docs/own.cab"))}, {}, &out), 0);
     EXPECT_EQ(lines(out, QStringLiteral(" ")), (QStringList {"docs\\a.txt", "docs\\img\\a.png"}));
+}
+
+TEST_F(PackTest, LhaMoveOfAFolderHoldingANameNotInTheSystemEncodingFailsAndMovesNothing)
+{
+    const QByteArray odd = QFile::encodeName(path(QStringLiteral("src/docs"))) + "/caf\xe9.txt";
+    FILE* file = std::fopen(odd.constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    writeFile(QStringLiteral("DPX9.tmp"), "docs\\\r\n");
+    cUnLHA lha;
+    lha.setCommandLine(QStringLiteral("m -r2 -x1 ") + path(QStringLiteral("odd.lzh")) + QLatin1Char(' ')
+        + path(QStringLiteral("src/")) + QStringLiteral(" @") + path(QStringLiteral("DPX9.tmp")));
+    EXPECT_NE(lha.ReturnCode(), 0);
+    EXPECT_EQ(pathsBelow(QFile::encodeName(path(QStringLiteral("src/docs")))),
+        (QList<QByteArray> {"a.txt", "caf\xe9.txt", "img", "img/a.png"}));
 }
 
 } // namespace

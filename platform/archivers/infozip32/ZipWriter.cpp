@@ -133,6 +133,9 @@ void ZipWriter::collectFolder(const QString& folder, const QString& pattern, con
             out << sourceFor(entry.filePath(), strip);
         }
     }
+    for (const QString& lost : unlistedEntries(folder))
+        if (wanted(QFileInfo(lost).fileName()) && match.match(QFileInfo(lost).fileName()).hasMatch())
+            out << sourceFor(lost, strip);
 }
 
 void ZipWriter::collectPath(const QString& path, const QString& strip, QList<Source>& out) const

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,9 @@ void walk(const QString& folder, const QString& base, bool recurse, bool hidden,
             out << itemFor(entry, base);
         }
     }
+    for (const QString& lost : unlistedEntries(folder))
+        if (hidden || !QFileInfo(lost).fileName().startsWith(QLatin1Char('.')))
+            out << itemFor(QFileInfo(lost), base);
 }
 
 std::optional<std::pair<dev_t, ino_t>> fileId(const QString& path)
@@ -74,6 +78,21 @@ bool unchangedSincePacked(const PackItem& item)
 }
 
 } // namespace
+
+QStringList unlistedEntries(const QString& folder)
+{
+    QStringList lost;
+    const QByteArray raw = QFile::encodeName(folder);
+    DIR* dir = ::opendir(raw.constData());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        const QByteArray name(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) != name)
+            lost << QFile::decodeName(raw + '/' + name);
+    }
+    if (dir)
+        ::closedir(dir);
+    return lost;
+}
 
 bool existsAsGiven(const QString& path)
 {

@@ -24,6 +24,11 @@ struct PackItem {
 // a packing name that exists as given is taken as it is, not as folders or a pattern.
 bool existsAsGiven(const QString& path);
 
+// The entries of a folder that a directory listing leaves out because their names are not in
+// the system's encoding, as the paths their names decode to. Such a path cannot be read, so
+// packing it fails the run instead of the entry being left out unseen.
+QStringList unlistedEntries(const QString& folder);
+
 // Expands packing names relative to a base folder: files as they are, folders with their
 // content (everything below them when recursing), hidden files only when asked.
 QList<PackItem> collectPackItems(const QString& base, const QStringList& names, bool recurse, bool hidden);
