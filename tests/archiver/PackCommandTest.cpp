@@ -197,4 +197,29 @@ TEST_F(PackTest, LhaMoveOfAFolderHoldingANameNotInTheSystemEncodingFailsAndMoves
         (QList<QByteArray> {"a.txt", "caf\xe9.txt", "img", "img/a.png"}));
 }
 
+TEST_F(PackTest, LhaMoveTakesListedNamesWithLineFeedsOrQuotesWhole)
+{
+    struct Case {
+        QString name;            // the file to move, as listed
+        QStringList lookalikes;  // files the name could be misread as, which must stay
+    };
+    const QList<Case> cases {
+        {QStringLiteral("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("say \"hi\""), {QStringLiteral("say hi")}},
+    };
+    for (const Case& c : cases) {
+        writeFile(QStringLiteral("src/") + c.name, "the chosen one");
+        for (const QString& other : c.lookalikes)
+            writeFile(QStringLiteral("src/") + other, "must stay");
+        writeFile(QStringLiteral("DPX9.tmp"), "\"" + c.name.toUtf8() + "\"\r\n");
+        cUnLHA lha;
+        lha.setCommandLine(QStringLiteral("m -x1 ") + path(QStringLiteral("q.lzh")) + QLatin1Char(' ') + path(QStringLiteral("src/"))
+            + QStringLiteral(" @") + path(QStringLiteral("DPX9.tmp")));
+        ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
+        EXPECT_FALSE(exists(QStringLiteral("src/") + c.name)) << qPrintable(c.name);
+        for (const QString& other : c.lookalikes)
+            EXPECT_EQ(readFile(QStringLiteral("src/") + other), QByteArray("must stay")) << qPrintable(other);
+    }
+}
+
 } // namespace

@@ -65,10 +65,14 @@ std::optional<QStringList> readListFile(const QString& path)
         return std::nullopt;
     // A list names members, never megabytes of text: a bound keeps a hostile file harmless.
     const QByteArray data = file.read(64 * 1024 * 1024);
+    // A name on disk may hold a lone LF or a double quote: only CR LF ends it, only a pair of
+    // quotes around it is taken off.
+    const QString text = QString::fromUtf8(data);
     QStringList specs;
-    for (const QByteArray& raw : data.split('\n')) {
-        QString line = QString::fromUtf8(raw).trimmed();
-        line.remove(QLatin1Char('"'));
+    for (QString line : text.split(text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n"))) {
+        line = line.trimmed();
+        if (line.size() >= 2 && line.startsWith(QLatin1Char('"')) && line.endsWith(QLatin1Char('"')))
+            line = line.mid(1, line.size() - 2);
         if (!line.isEmpty())
             specs << line;
     }

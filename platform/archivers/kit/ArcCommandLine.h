@@ -36,7 +36,8 @@ struct ArcTargetAndSpecs {
     bool listFileError = false;
 };
 ArcTargetAndSpecs splitTargetAndSpecs(const QStringList& words);
-// Reads a list file: one spec per line, trimmed, double quotes removed.
+// Reads a list file: one spec per line (lines end in CR LF, or in LF in a file without CR LF),
+// trimmed, the double quotes around it removed.
 std::optional<QStringList> readListFile(const QString& path);
 bool endsWithSeparator(const QString& path);
 
