@@ -222,4 +222,39 @@ TEST_F(PackTest, LhaMoveTakesListedNamesWithLineFeedsOrQuotesWhole)
     }
 }
 
+TEST_F(PackTest, CabinetAddingKeepsTheMembersThereAndReplacesTheSameNames)
+{
+    writeFile(QStringLiteral("DPX10.tmp"), "readme.txt\r\ndocs\\a.txt\r\n");
+    writeFile(QStringLiteral("DPX11.tmp"), "empty.dat\r\ndocs\\a.txt\r\n");
+    const auto command = [this](const QString& list) {
+        return QStringLiteral("-a -mz -k ") + path(QStringLiteral("add.cab")) + QLatin1Char(' ') + path(QStringLiteral("src/"))
+            + QStringLiteral(" @") + path(list);
+    };
+    cUnCab cab;
+    cab.setCommandLine(command(QStringLiteral("DPX10.tmp")));
+    ASSERT_EQ(cab.ReturnCode(), 0) << qPrintable(cab.ErrString());
+    writeFile(QStringLiteral("src/docs/a.txt"), "second version");
+    cab.setCommandLine(command(QStringLiteral("DPX11.tmp")));
+    ASSERT_EQ(cab.ReturnCode(), 0) << qPrintable(cab.ErrString());
+    QByteArray out;
+    ASSERT_EQ(run(QStringLiteral("gcab"), {QStringLiteral("-l"), path(QStringLiteral("add.cab"))}, {}, &out), 0);
+    EXPECT_EQ(lines(out, QStringLiteral(" ")), (QStringList {"docs\\a.txt", "empty.dat", "readme.txt"}));
+    QDir().mkpath(path(QStringLiteral("byCabextract")));
+    ASSERT_EQ(run(QStringLiteral("cabextract"), {QStringLiteral("-q"), path(QStringLiteral("add.cab"))},
+                  path(QStringLiteral("byCabextract")), &out), 0) << out.constData();
+    EXPECT_EQ(readFile(QStringLiteral("byCabextract/docs/a.txt")), QByteArray("second version"));
+    EXPECT_EQ(readFile(QStringLiteral("byCabextract/readme.txt")), readFile(QStringLiteral("src/readme.txt")));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("byCabextract/readme.txt"))).lastModified(),
+        QFileInfo(path(QStringLiteral("src/readme.txt"))).lastModified());
+}
+
+TEST_F(PackTest, CabinetAddingToADamagedCabinetFailsAndLeavesIt)
+{
+    writeFile(QStringLiteral("bad.cab"), "MSCF but not a cabinet");
+    cUnCab cab;
+    cab.setCommandLine(QStringLiteral("-a -mz -k -r") + tail(QStringLiteral("bad.cab")));
+    EXPECT_NE(cab.ReturnCode(), 0);
+    EXPECT_EQ(readFile(QStringLiteral("bad.cab")), QByteArray("MSCF but not a cabinet"));
+}
+
 } // namespace

@@ -6,8 +6,10 @@
 #include "platform/archivers/ArchiverApi.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace arckit {
 namespace {
@@ -17,13 +19,53 @@ template <typename T> struct GObjectDeleter {
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
+// The cabinet there now with its members' data read into memory: an empty one when there is
+// none, nullopt when it cannot be read.
+std::optional<GPtr<GCabCabinet>> readOld(const QString& archive)
+{
+    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
+    if (!QFile::exists(archive))
+        return cabinet;
+    GPtr<GFile> file(g_file_new_for_path(QFile::encodeName(archive).constData()));
+    GError* error = nullptr;
+    GPtr<GFileInputStream> in(g_file_read(file.get(), nullptr, &error));
+    const bool read = in && gcab_cabinet_load(cabinet.get(), G_INPUT_STREAM(in.get()), nullptr, &error)
+        && gcab_cabinet_extract_simple(cabinet.get(), nullptr, nullptr, nullptr, nullptr, &error);
+    g_clear_error(&error);
+    if (!read)
+        return std::nullopt;
+    return cabinet;
+}
+
+// Adding keeps the members already there, but for those the new files replace.
+bool keepOld(GCabCabinet* old, GCabFolder* folder, const QSet<QByteArray>& replaced)
+{
+    GPtrArray* folders = gcab_cabinet_get_folders(old);
+    for (guint i = 0; i < folders->len; ++i) {
+        GSList* files = gcab_folder_get_files(GCAB_FOLDER(g_ptr_array_index(folders, i)));
+        bool kept = true;
+        for (GSList* at = files; at && kept; at = at->next) {
+            GCabFile* file = GCAB_FILE(at->data);
+            if (!replaced.contains(gcab_file_get_name(file)))
+                kept = gcab_folder_add_file(folder, file, FALSE, nullptr, nullptr);
+        }
+        g_slist_free(files);
+        if (!kept)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int writeCabinet(const QString& archive, const QList<PackItem>& items, bool mszip, bool keepFolders)
 {
+    auto old = readOld(archive);
+    if (!old)
+        return arcerr::BrokenHeader;
     GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
     GPtr<GCabFolder> folder(gcab_folder_new(mszip ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE));
-    int added = 0;
+    QSet<QByteArray> added;
     for (const PackItem& item : items) {
         if (item.folder)
             continue;
@@ -38,10 +80,12 @@ int writeCabinet(const QString& archive, const QList<PackItem>& items, bool mszi
             g_clear_error(&error);
             return arcerr::NotFound;
         }
-        ++added;
+        added.insert(name);
     }
-    if (added == 0)
+    if (added.isEmpty())
         return arcerr::NameRequired;
+    if (!keepOld(old->get(), folder.get(), added))
+        return arcerr::WriteBack;
     GError* error = nullptr;
     if (!gcab_cabinet_add_folder(cabinet.get(), folder.get(), &error)) {
         g_clear_error(&error);
