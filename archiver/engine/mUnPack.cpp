@@ -8,6 +8,8 @@
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/SystemMessageBox.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace mUnPack {
@@ -69,7 +71,8 @@ QString PackingList(const QString& base, const QString& list, const QString& fol
     const QString folder = mmFile::AddTrailingSeparator(base);
     QStringList kept;
     for (const QString& line : lines(list)) {
-        const QString name = line.trimmed();
+        // A name on disk may start or end with a space: trimmed, it could name another file.
+        const QString name = QFileInfo::exists(folder + line) ? line : line.trimmed();
         if (name.isEmpty())
             continue;
         if (mmFile::IsFolder(folder + name))

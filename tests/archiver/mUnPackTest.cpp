@@ -83,6 +83,15 @@ TEST_F(UnPackListsTest, PackingListKeepsOnlyWhatExists)
         QStringLiteral("readme.txt\r\ndocs\r\n\"my file.txt\""));
 }
 
+TEST_F(UnPackListsTest, PackingListKeepsTheSpacesOfANameThatHasThem)
+{
+    writeFile(QStringLiteral("src/ x"), "chosen");
+    writeFile(QStringLiteral("src/x"), "another file");
+    writeFile(QStringLiteral("src/y"), "plain");
+    EXPECT_EQ(mUnPack::PackingList(path(QStringLiteral("src")), QStringLiteral(" x\r\ny \r\n"), QString()),
+        QStringLiteral("\" x\"\r\ny"));
+}
+
 TEST_F(UnPackListsTest, ListFileLivesInTheTempFolder)
 {
     const QString file = mUnPack::WriteListFile(QStringLiteral("a.txt\r\ndocs/*.*"));
