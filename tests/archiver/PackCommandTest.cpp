@@ -20,10 +20,11 @@ protected:
         makeSampleTree(QStringLiteral("src"));
         writeFile(QStringLiteral("DPX3.tmp"), "docs\\\r\nreadme.txt\r\n\"empty.dat\"\r\n");
     }
-    QString tail(const QString& archive)
+    // " archive src/ @list": what follows the switches.
+    QString tail(const QString& archive, const QString& list = QStringLiteral("DPX3.tmp"))
     {
         return QLatin1Char(' ') + path(archive) + QLatin1Char(' ') + path(QStringLiteral("src/")) + QStringLiteral(" @")
-            + path(QStringLiteral("DPX3.tmp"));
+            + path(list);
     }
     QStringList lines(const QByteArray& text, const QString& prefixToDrop = {})
     {
@@ -140,8 +141,7 @@ TEST_F(PackTest, LhaUpdateFreshenAndDelete)
 TEST_F(PackTest, LhaMoveOfTheFolderThatHoldsTheArchiveKeepsTheArchive)
 {
     writeFile(QStringLiteral("DPX6.tmp"), "docs\\\r\n");
-    const QString command = QLatin1Char(' ') + path(QStringLiteral("src/docs/own.lzh")) + QLatin1Char(' ')
-        + path(QStringLiteral("src/")) + QStringLiteral(" @") + path(QStringLiteral("DPX6.tmp"));
+    const QString command = tail(QStringLiteral("src/docs/own.lzh"), QStringLiteral("DPX6.tmp"));
     cUnLHA lha;
     lha.setCommandLine(QStringLiteral("a -r2 -a1 -x1") + command);
     ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
@@ -160,8 +160,7 @@ TEST_F(PackTest, LhaMoveTakesANameWithABackslashAsItIs)
     writeFile(QStringLiteral("src/a/b"), "must stay");
     writeFile(QStringLiteral("DPX7.tmp"), "a\\b\r\n");
     cUnLHA lha;
-    lha.setCommandLine(QStringLiteral("m -x1 ") + path(QStringLiteral("lit.lzh")) + QLatin1Char(' ') + path(QStringLiteral("src/"))
-        + QStringLiteral(" @") + path(QStringLiteral("DPX7.tmp")));
+    lha.setCommandLine(QStringLiteral("m -x1") + tail(QStringLiteral("lit.lzh"), QStringLiteral("DPX7.tmp")));
     ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
     EXPECT_FALSE(exists(QStringLiteral("src/a\\b")));
     EXPECT_EQ(readFile(QStringLiteral("src/a/b")), QByteArray("must stay"));
@@ -170,8 +169,7 @@ TEST_F(PackTest, LhaMoveTakesANameWithABackslashAsItIs)
 TEST_F(PackTest, CabinetLeavesItselfOut)
 {
     writeFile(QStringLiteral("DPX8.tmp"), "docs\\\r\n");
-    const QString command = QStringLiteral("-a -mz -k -r ") + path(QStringLiteral("src/docs/own.cab")) + QLatin1Char(' ')
-        + path(QStringLiteral("src/")) + QStringLiteral(" @") + path(QStringLiteral("DPX8.tmp"));
+    const QString command = QStringLiteral("-a -mz -k -r") + tail(QStringLiteral("src/docs/own.cab"), QStringLiteral("DPX8.tmp"));
     cUnCab cab;
     cab.setCommandLine(command);
     ASSERT_EQ(cab.ReturnCode(), 0) << qPrintable(cab.ErrString());
@@ -190,8 +188,7 @@ TEST_F(PackTest, LhaMoveOfAFolderHoldingANameNotInTheSystemEncodingFailsAndMoves
     std::fclose(file);
     writeFile(QStringLiteral("DPX9.tmp"), "docs\\\r\n");
     cUnLHA lha;
-    lha.setCommandLine(QStringLiteral("m -r2 -x1 ") + path(QStringLiteral("odd.lzh")) + QLatin1Char(' ')
-        + path(QStringLiteral("src/")) + QStringLiteral(" @") + path(QStringLiteral("DPX9.tmp")));
+    lha.setCommandLine(QStringLiteral("m -r2 -x1") + tail(QStringLiteral("odd.lzh"), QStringLiteral("DPX9.tmp")));
     EXPECT_NE(lha.ReturnCode(), 0);
     EXPECT_EQ(pathsBelow(QFile::encodeName(path(QStringLiteral("src/docs")))),
         (QList<QByteArray> {"a.txt", "caf\xe9.txt", "img", "img/a.png"}));
@@ -213,8 +210,7 @@ TEST_F(PackTest, LhaMoveTakesListedNamesWithLineFeedsOrQuotesWhole)
             writeFile(QStringLiteral("src/") + other, "must stay");
         writeFile(QStringLiteral("DPX9.tmp"), "\"" + c.name.toUtf8() + "\"\r\n");
         cUnLHA lha;
-        lha.setCommandLine(QStringLiteral("m -x1 ") + path(QStringLiteral("q.lzh")) + QLatin1Char(' ') + path(QStringLiteral("src/"))
-            + QStringLiteral(" @") + path(QStringLiteral("DPX9.tmp")));
+        lha.setCommandLine(QStringLiteral("m -x1") + tail(QStringLiteral("q.lzh"), QStringLiteral("DPX9.tmp")));
         ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
         EXPECT_FALSE(exists(QStringLiteral("src/") + c.name)) << qPrintable(c.name);
         for (const QString& other : c.lookalikes)
@@ -226,15 +222,11 @@ TEST_F(PackTest, CabinetAddingKeepsTheMembersThereAndReplacesTheSameNames)
 {
     writeFile(QStringLiteral("DPX10.tmp"), "readme.txt\r\ndocs\\a.txt\r\n");
     writeFile(QStringLiteral("DPX11.tmp"), "empty.dat\r\ndocs\\a.txt\r\n");
-    const auto command = [this](const QString& list) {
-        return QStringLiteral("-a -mz -k ") + path(QStringLiteral("add.cab")) + QLatin1Char(' ') + path(QStringLiteral("src/"))
-            + QStringLiteral(" @") + path(list);
-    };
     cUnCab cab;
-    cab.setCommandLine(command(QStringLiteral("DPX10.tmp")));
+    cab.setCommandLine(QStringLiteral("-a -mz -k") + tail(QStringLiteral("add.cab"), QStringLiteral("DPX10.tmp")));
     ASSERT_EQ(cab.ReturnCode(), 0) << qPrintable(cab.ErrString());
     writeFile(QStringLiteral("src/docs/a.txt"), "second version");
-    cab.setCommandLine(command(QStringLiteral("DPX11.tmp")));
+    cab.setCommandLine(QStringLiteral("-a -mz -k") + tail(QStringLiteral("add.cab"), QStringLiteral("DPX11.tmp")));
     ASSERT_EQ(cab.ReturnCode(), 0) << qPrintable(cab.ErrString());
     QByteArray out;
     ASSERT_EQ(run(QStringLiteral("gcab"), {QStringLiteral("-l"), path(QStringLiteral("add.cab"))}, {}, &out), 0);
