@@ -249,4 +249,17 @@ TEST_F(PackTest, CabinetAddingToADamagedCabinetFailsAndLeavesIt)
     EXPECT_EQ(readFile(QStringLiteral("bad.cab")), QByteArray("MSCF but not a cabinet"));
 }
 
+TEST_F(PackTest, LhaMoveWithoutFolderNamesKeepsTheFileItCouldNotPack)
+{
+    writeFile(QStringLiteral("src/docs/img/a.txt"), "same name, other folder");
+    writeFile(QStringLiteral("DPX12.tmp"), "docs\\\r\n");
+    cUnLHA lha;
+    lha.setCommandLine(QStringLiteral("m -r2 -x0") + tail(QStringLiteral("flat.lzh"), QStringLiteral("DPX12.tmp")));
+    ASSERT_EQ(lha.ReturnCode(), 0) << qPrintable(lha.ErrString());
+    QByteArray out;
+    ASSERT_EQ(run(QStringLiteral("lha"), {QStringLiteral("l"), path(QStringLiteral("flat.lzh"))}, {}, &out), 0) << out.constData();
+    EXPECT_EQ(out.count("a.txt"), 1) << out.constData();
+    EXPECT_EQ(filesBelow(path(QStringLiteral("src/docs"))).size(), 1);
+}
+
 } // namespace

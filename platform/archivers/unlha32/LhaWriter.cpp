@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSaveFile>
 
 namespace arckit {
@@ -79,6 +80,7 @@ int LhaWriter::pack(const QString& archive, const QList<PackItem>& items, char a
         parts << old->data.mid(m.start, m.length);
     }
     QList<PackItem> packed;
+    QSet<QByteArray> written;
     for (const PackItem& item : withoutArchive(items, archive)) {
         QByteArray member = item.member;
         if (!keepFolders) {
@@ -86,6 +88,10 @@ int LhaWriter::pack(const QString& archive, const QList<PackItem>& items, char a
                 continue;
             member = member.mid(member.lastIndexOf('/') + 1);
         }
+        // Without folder names two files can meet under one name: the first is packed, and
+        // the other, not in the archive, is not moved.
+        if (written.contains(member))
+            continue;
         const auto at = index.constFind(member);
         const bool present = at != index.constEnd();
         const std::time_t oldTime = present ? old->members[*at].mtime : 0;
@@ -101,6 +107,7 @@ int LhaWriter::pack(const QString& archive, const QList<PackItem>& items, char a
             parts << bytes;
         }
         output.line(member);
+        written.insert(member);
         packed << item;
     }
     QSaveFile out(archive);
