@@ -80,11 +80,18 @@ void FtpDeleteTreeOperation::takeListing(const QString& key)
 
 void FtpDeleteTreeOperation::take(const cFTPList& list, const QString& key, int index)
 {
+    // A name holding "/", "\" or ".." would send DELE or RMD to a path outside this folder.
+    const QString name = list.FileName(index);
+    if (!mFTPMain::IsPlainName(name)) {
+        m_session.Host().AppendLog(FtpLogColour::Red, QStringLiteral("Refused to delete '%1' in %2: not a plain name.").arg(name, key));
+        m_failed = true;
+        return;
+    }
     // A link is removed itself; following it would delete what it points to.
     if (list.IsFolder(index) && !list.IsLink(index))
         m_folders.append(list.Path(index));
     else
-        m_files.append(key + list.FileName(index));
+        m_files.append(key + name);
 }
 
 void FtpDeleteTreeOperation::removeNext()

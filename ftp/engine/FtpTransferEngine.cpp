@@ -268,7 +268,7 @@ QString FtpTransferEngine::FetchForOpening(const QString& name, qint64 size)
     QString folder = ftpSettings().FtpTempFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    if (!mFTPMain::IsSafeRelativePath(name) || name.contains(QLatin1Char('/')))
+    if (!mFTPMain::IsPlainName(name))
         return {};
     const QString localPath = folder + name;
     QFile::remove(localPath);

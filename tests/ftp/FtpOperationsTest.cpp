@@ -163,6 +163,47 @@ TEST(FtpOperations, DeleteTreeEmptiesEachFolderAndRemovesTheDeepestFirst)
     }
 }
 
+TEST(FtpOperations, DeleteTreeNeverReachesOutsideTheChosenFolder)
+{
+    // Names a server may list that lead elsewhere once joined to the folder's path.
+    ScriptedFtpServer server;
+    QString current = "/";
+    server.on("CWD", [&](const QString& folder) {
+        current = folder;
+        server.reply("250 Changed\r\n");
+    });
+    server.on("LIST", [&](const QString& folder) {
+        const QString listed = folder.isEmpty() ? current : folder;
+        server.reply("150 Here it comes\r\n");
+        if (listed == "/")
+            server.sendData("drwxr-xr-x 2 o g 512 Jan 15 10:30 tree\r\n");
+        else if (listed == "/tree")
+            server.sendData("-rw-r--r-- 1 o g 5 Jan 15 10:30 x/../../victim\r\n"
+                            "drwxr-xr-x 2 o g 512 Jan 15 10:30 y/../../etc\r\n"
+                            "-rw-r--r-- 1 o g 5 Jan 15 10:30 z\\..\\..\\w\r\n"
+                            "-rw-r--r-- 1 o g 5 Jan 15 10:30 own.txt\r\n");
+        else
+            server.sendData("-rw-r--r-- 1 o g 5 Jan 15 10:30 passwd\r\n");
+        server.reply("226 Done\r\n");
+    });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    const cFTPList* list = client.list("/");
+    ASSERT_NE(list, nullptr);
+    prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
+    EXPECT_FALSE(client.session.DeleteItems({client.indexOf(*list, "tree")}));
+    EXPECT_TRUE(prompt().allAnswered());
+    QStringList removals;
+    for (const QString& line : server.received) {
+        if (line.startsWith("DELE") || line.startsWith("RMD"))
+            removals.append(line);
+    }
+    // The folder's own file goes; the rest is refused, so the folder stays and that is a failure.
+    EXPECT_EQ(removals.join(" | ").toStdString(), "DELE /tree/own.txt | RMD tree");
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Refused to delete 'x/../../victim'"));
+    EXPECT_FALSE(client.session.IsBusy());
+}
+
 TEST(FtpOperations, AReplyThatCameWhileTheWaitQuestionWasOpenStands)
 {
     ScriptedFtpServer server;
