@@ -62,26 +62,26 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
         // The server named a file outside the folder the user chose.
         m_session.LogLine(FtpLogColour::Red, QStringLiteral("Refused to write '%1' outside the folder %2.").arg(remotePath, m_localFolder));
     } else {
-        QFile::remove(localPath);
+        // A link is replaced itself, never written through to where it points.
+        if (QFileInfo(localPath).isSymLink())
+            QFile::remove(localPath);
         m_data.SetPrg1(0, double(size));
         if (m_data.OpenDownload(localPath, size)) {
             result = m_session.Transfer(TransferKind::Download, QStringLiteral("RETR ") + remotePath);
-            // Counted bytes may still sit in the file's buffer: only a clean close makes them a file.
-            result = m_data.FinishFile() && result;
             // A connection that ended early is a failed download, not a short file.
             if (result && m_data.FileDone() < m_data.FileSize()) {
                 m_session.LogLine(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")
                                                      .arg(remotePath).arg(m_data.FileDone()).arg(m_data.FileSize()));
                 result = false;
             }
+            // Only a complete copy replaces the local file; one the user stopped stays as far as
+            // it came; a failed one leaves the local file as it was.
+            const bool keep = result || m_session.CommandOutcome() == CommandState::Cancelled;
+            result = m_data.FinishDownload(keep) && result;
         }
     }
-    if (!result && m_session.CommandOutcome() != CommandState::Cancelled && m_session.CommandOutcome() != CommandState::Closing) {
+    if (!result && m_session.CommandOutcome() != CommandState::Cancelled && m_session.CommandOutcome() != CommandState::Closing)
         m_session.FailCommand();
-        // A failed download leaves no partial file; one the user stopped stays as far as it came.
-        if (!localPath.isEmpty())
-            QFile::remove(localPath);
-    }
     m_host.ShowStatus(QStringLiteral("Done"), 1);
     return result;
 }
@@ -94,7 +94,7 @@ bool FtpTransferEngine::UploadFile(const QString& name, qint64 size)
     bool result = false;
     if (m_data.OpenUpload(localPath, size))
         result = m_session.Transfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
-    m_data.FinishFile();
+    m_data.FinishUpload();
     if (!result && m_session.CommandOutcome() == CommandState::Succeeded) {
         m_session.FailCommand();
     }

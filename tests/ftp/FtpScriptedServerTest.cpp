@@ -273,6 +273,42 @@ TEST_P(FtpScriptedTransfer, LateFailureReplyFailsTheTransferItEndsAndNoOther)
     }
 }
 
+TEST_P(FtpScriptedTransfer, AFailedDownloadLeavesTheLocalFileItWouldReplace)
+{
+    // The local file is replaced only by a complete copy; a download that fails, early or
+    // late, leaves it as it was and leaves nothing else behind.
+    const struct {
+        const char* name;
+        QList<Step> steps;
+        bool replaced;
+    } cases[] = {
+        {"refused", {Step::reply("550 Permission denied\r\n")}, false},
+        {"dropped mid-file", {Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(60000, 1)),
+                              Step::closeWhenClientDoes(), Step::reply("426 Transfer aborted\r\n")}, false},
+        {"short, called complete", {Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(60000, 1)),
+                                    Step::close(), Step::reply("226 Transfer complete\r\n")}, false},
+        {"complete", {Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(120000, 1)),
+                      Step::close(), Step::reply("226 Transfer complete\r\n")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFtpServer server;
+        server.on("RETR", [&](const QString&) { server.play(c.steps); });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir target;
+        const QString local = target.path() + "/kept.bin";
+        QFile old(local);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's own copy");
+        old.close();
+        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"kept.bin?120,000"}));
+        EXPECT_EQ(readAll(local), c.replaced ? pattern(120000, 1) : QByteArray("the user's own copy"));
+        EXPECT_EQ(client.host.logged(FtpLogColour::Magenta, "Downloading 'kept.bin' is successful."), c.replaced);
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "kept.bin");
+    }
+}
+
 TEST_P(FtpScriptedTransfer, DownloadThatReceivesNothingAsksTheWaitQuestion)
 {
     ScriptedFtpServer server;
@@ -342,6 +378,30 @@ TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(Modes, FtpScriptedTransfer, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST(FtpScripted, ADownloadReplacesALinkAndNotWhatItPointsTo)
+{
+    ScriptedFtpServer server;
+    server.on("RETR", [&](const QString&) {
+        server.play({Step::reply("150 Opening (5 bytes)\r\n"), Step::send("fresh"), Step::close(),
+                     Step::reply("226 Transfer complete\r\n")});
+    });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    QTemporaryDir sandbox;
+    const QString outside = sandbox.path() + "/outside.txt";
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("untouched");
+    file.close();
+    const QString target = sandbox.path() + "/chosen";
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QFile::link(outside, target + "/a.txt"));
+    EXPECT_TRUE(client.session.Transfers().DownloadBatch(target, {"a.txt?5"}));
+    EXPECT_EQ(readAll(outside), "untouched");
+    EXPECT_FALSE(QFileInfo(target + "/a.txt").isSymLink());
+    EXPECT_EQ(readAll(target + "/a.txt"), "fresh");
+}
 
 TEST(FtpScripted, HangUpOnUserSendsNoPassword)
 {
