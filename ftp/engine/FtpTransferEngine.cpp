@@ -52,6 +52,15 @@ void FtpTransferEngine::pollCancel()
     m_session.StopTransfer(CommandState::Cancelled);
 }
 
+bool FtpTransferEngine::endedShort(const QString& verb, const QString& path)
+{
+    if (m_data.FileDone() >= m_data.FileSize())
+        return false;
+    m_session.LogLine(FtpLogColour::Red, QStringLiteral("%1 '%2' ended after %3 of %4 bytes.")
+                                         .arg(verb, path).arg(m_data.FileDone()).arg(m_data.FileSize()));
+    return true;
+}
+
 bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
 {
     m_host.ShowStatus(QStringLiteral("Downloading '%1'...").arg(remotePath), 1);
@@ -69,11 +78,7 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
         if (m_data.OpenDownload(localPath, size)) {
             result = m_session.Transfer(TransferKind::Download, QStringLiteral("RETR ") + remotePath);
             // A connection that ended early is a failed download, not a short file.
-            if (result && m_data.FileDone() < m_data.FileSize()) {
-                m_session.LogLine(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")
-                                                     .arg(remotePath).arg(m_data.FileDone()).arg(m_data.FileSize()));
-                result = false;
-            }
+            result = result && !endedShort(QStringLiteral("Downloading"), remotePath);
             // Only a complete copy replaces the local file; one the user stopped stays as far as
             // it came; a failed one leaves the local file as it was.
             const bool keep = result || m_session.CommandOutcome() == CommandState::Cancelled;
@@ -95,6 +100,8 @@ bool FtpTransferEngine::UploadFile(const QString& name, qint64 size)
     if (m_data.OpenUpload(localPath, size))
         result = m_session.Transfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
     m_data.FinishUpload();
+    // The server closed the data connection before it had the whole file.
+    result = result && !endedShort(QStringLiteral("Uploading"), name);
     if (!result && m_session.CommandOutcome() == CommandState::Succeeded) {
         m_session.FailCommand();
     }

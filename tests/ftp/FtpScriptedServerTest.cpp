@@ -351,6 +351,32 @@ TEST_P(FtpScriptedTransfer, EmptyFilesGoBothWays)
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'empty.txt' is successful."));
 }
 
+TEST_P(FtpScriptedTransfer, AnUploadTheServerCutShortIsAFailure)
+{
+    // The server drops the data connection before it has the whole file; whatever its final
+    // reply, the upload failed, and the local file stays whole.
+    for (const QByteArray& finalReply : {QByteArray("226 Transfer complete\r\n"), QByteArray("426 Connection closed\r\n")}) {
+        SCOPED_TRACE(finalReply.constData());
+        ScriptedFtpServer server;
+        server.on("STOR", [&](const QString&) {
+            server.play({Step::reply("150 Ok to send data\r\n"), Step::close(), Step::pause(200), Step::reply(finalReply)});
+        });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir local;
+        const QByteArray data = pattern(8 * 1024 * 1024, 5);
+        QFile file(local.path() + "/big.bin");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {"big.bin?8,388,608"}));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Uploading 'big.bin' is failed."));
+        EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "is successful"));
+        EXPECT_EQ(readAll(local.path() + "/big.bin"), data);
+        EXPECT_FALSE(client.session.IsBusy());
+    }
+}
+
 TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
 {
     // The server called the transfer complete but holds its data connection open: the user's
