@@ -244,7 +244,14 @@ bool FtpTransferEngine::UploadLocalPaths(const QStringList& paths)
     QStringList queue;
     QStringList files;
     for (const QString& path : paths) {
-        const QFileInfo info(mFTPMain::StripTrailingSlash(path));
+        const QString stripped = mFTPMain::StripTrailingSlash(path);
+        // The batch reads every name below the first path's folder: a path from elsewhere would
+        // send another file under its name.
+        if (stripped.left(stripped.lastIndexOf(QLatin1Char('/')) + 1) != base) {
+            m_session.LogLine(FtpLogColour::Red, QStringLiteral("Refused to upload '%1': it is not in the folder %2.").arg(path, base));
+            continue;
+        }
+        const QFileInfo info(stripped);
         if (info.isDir())
             queue.append(info.filePath() + QLatin1Char('/'));
         else if (info.isFile())
