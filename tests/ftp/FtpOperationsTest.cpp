@@ -95,6 +95,28 @@ TEST(FtpOperations, RenameAsksOnlyOnceTheServerAgreed)
     }
 }
 
+TEST(FtpOperations, RenameOntoAListedNameAsksBeforeReplacingIt)
+{
+    // Most servers replace an existing entry on RNTO without a word.
+    for (const int answer : {0, 1, -1}) {
+        SCOPED_TRACE(answer);
+        ScriptedFtpServer server;
+        server.listing = "-rw-r--r-- 1 o g 5 Jan 15 10:30 a.txt\r\n"
+                         "-rw-r--r-- 1 o g 5 Jan 15 10:30 taken.txt\r\n";
+        server.on("RNFR", [&](const QString&) { server.reply("350 Ready for RNTO\r\n"); });
+        server.on("RNTO", [&](const QString&) { server.reply("250 Renamed\r\n"); });
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        ASSERT_NE(client.list("/"), nullptr);
+        prompt().expect(QuestionKind::InputBox, "Type new name:", 1, "taken.txt");
+        prompt().expect(QuestionKind::MessageBox, "'taken.txt' already exists.", answer);
+        EXPECT_EQ(client.session.RenameItem("a.txt"), answer == 0);
+        EXPECT_TRUE(prompt().allAnswered());
+        EXPECT_EQ(server.received.contains("RNTO taken.txt"), answer == 0);
+        EXPECT_EQ(client.session.Command().State(), answer == 0 ? CommandState::Succeeded : CommandState::Cancelled);
+    }
+}
+
 namespace {
 
 // A tree with a folder whose name holds a blank and links that must never be followed.
