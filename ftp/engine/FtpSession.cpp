@@ -120,6 +120,12 @@ void FtpSession::Send(const FtpOperation& operation, const QString& line)
         abortAll(CommandState::Failed);
         return;
     }
+    // A line break in a name would end the command there and make the rest one of its own.
+    if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
+        LogLine(FtpLogColour::Red, QStringLiteral("Refused to send '%1': a name holds a line break.").arg(line.simplified()));
+        tearDown(CommandState::Failed);
+        return;
+    }
     m_command.SendRaw(line);
 }
 

@@ -429,6 +429,28 @@ TEST(FtpScripted, ADownloadReplacesALinkAndNotWhatItPointsTo)
     EXPECT_EQ(readAll(target + "/a.txt"), "fresh");
 }
 
+TEST(FtpScripted, ALineBreakInANameNeverBecomesACommandOfItsOwn)
+{
+    // Servers read a command up to a line feed, so a name holding one would carry a second
+    // command; a carriage return may split it on others.
+    for (const QString name : {QStringLiteral("x\nDELE keep.txt"), QStringLiteral("x\rDELE keep.txt")}) {
+        ScriptedFtpServer server;
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir local;
+        QFile file(local.path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("payload");
+        file.close();
+        EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {name + "?7"}));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "is failed."));
+        EXPECT_TRUE(server.received.filter("DELE").isEmpty()) << server.received.join(" | ").toStdString();
+        EXPECT_FALSE(client.session.IsBusy());
+        // The session goes on.
+        EXPECT_TRUE(client.session.SendKeepAlive());
+    }
+}
+
 TEST(FtpScripted, HangUpOnUserSendsNoPassword)
 {
     ScriptedFtpServer server;
