@@ -185,15 +185,25 @@ TEST(FtpOperations, DeleteTreeEmptiesEachFolderAndRemovesTheDeepestFirst)
     }
 }
 
+namespace {
+
+// A server whose every folder exists: CWD goes there and agrees.
+void followChangesOfFolder(ScriptedFtpServer& server, QString& current)
+{
+    server.on("CWD", [&server, &current](const QString& folder) {
+        current = folder;
+        server.reply("250 Changed\r\n");
+    });
+}
+
+} // namespace
+
 TEST(FtpOperations, DeleteTreeNeverReachesOutsideTheChosenFolder)
 {
     // Names a server may list that lead elsewhere once joined to the folder's path.
     ScriptedFtpServer server;
     QString current = "/";
-    server.on("CWD", [&](const QString& folder) {
-        current = folder;
-        server.reply("250 Changed\r\n");
-    });
+    followChangesOfFolder(server, current);
     server.on("LIST", [&](const QString& folder) {
         const QString listed = folder.isEmpty() ? current : folder;
         server.reply("150 Here it comes\r\n");
@@ -247,10 +257,7 @@ TEST(FtpOperations, AFolderListedFromInsideIsLeftEvenWhenItsListingFails)
 {
     ScriptedFtpServer server;
     QString current = "/";
-    server.on("CWD", [&](const QString& folder) {
-        current = folder;
-        server.reply("250 Changed\r\n");
-    });
+    followChangesOfFolder(server, current);
     server.on("LIST", [&](const QString&) { server.reply("550 Cannot list\r\n"); });
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());

@@ -298,10 +298,7 @@ TEST_P(FtpScriptedTransfer, AFailedDownloadLeavesTheLocalFileItWouldReplace)
         ASSERT_TRUE(client.logOn());
         QTemporaryDir target;
         const QString local = target.path() + "/kept.bin";
-        QFile old(local);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the user's own copy");
-        old.close();
+        ASSERT_TRUE(writeFile(local, "the user's own copy"));
         EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"kept.bin?120,000"}));
         EXPECT_EQ(readAll(local), c.replaced ? pattern(120000, 1) : QByteArray("the user's own copy"));
         EXPECT_EQ(client.host.logged(FtpLogColour::Magenta, "Downloading 'kept.bin' is successful."), c.replaced);
@@ -365,10 +362,7 @@ TEST_P(FtpScriptedTransfer, AnUploadTheServerCutShortIsAFailure)
         ASSERT_TRUE(client.logOn());
         QTemporaryDir local;
         const QByteArray data = pattern(8 * 1024 * 1024, 5);
-        QFile file(local.path() + "/big.bin");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        file.close();
+        ASSERT_TRUE(writeFile(local.path() + "/big.bin", data));
         EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {"big.bin?8,388,608"}));
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Uploading 'big.bin' is failed."));
         EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "is successful"));
@@ -416,10 +410,7 @@ TEST(FtpScripted, ADownloadReplacesALinkAndNotWhatItPointsTo)
     ASSERT_TRUE(client.logOn());
     QTemporaryDir sandbox;
     const QString outside = sandbox.path() + "/outside.txt";
-    QFile file(outside);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("untouched");
-    file.close();
+    ASSERT_TRUE(writeFile(outside, "untouched"));
     const QString target = sandbox.path() + "/chosen";
     ASSERT_TRUE(QDir().mkpath(target));
     ASSERT_TRUE(QFile::link(outside, target + "/a.txt"));
@@ -438,10 +429,7 @@ TEST(FtpScripted, ALineBreakInANameNeverBecomesACommandOfItsOwn)
         FtpTestClient client(server.port());
         ASSERT_TRUE(client.logOn());
         QTemporaryDir local;
-        QFile file(local.path() + "/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("payload");
-        file.close();
+        ASSERT_TRUE(writeFile(local.path() + "/" + name, "payload"));
         EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {name + "?7"}));
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "is failed."));
         EXPECT_TRUE(server.received.filter("DELE").isEmpty()) << server.received.join(" | ").toStdString();

@@ -176,9 +176,7 @@ TEST_P(FtpServer, UploadTakesEachPathFromTheFolderOfTheFirst)
     for (const auto& [path, content] : {std::pair{a + "one.txt", "one"}, {a + "same.txt", "from a"}, {b + "same.txt", "from b"},
                                         {b + "dir/inner.txt", "inner"}}) {
         QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        ASSERT_TRUE(writeFile(path, content));
     }
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
