@@ -80,10 +80,13 @@ void FtpDeleteTreeOperation::takeListing(const QString& key)
 
 void FtpDeleteTreeOperation::take(const cFTPList& list, const QString& key, int index)
 {
-    // A name holding "/", "\" or ".." would send DELE or RMD to a path outside this folder.
+    // A name holding "/", "\" or ".." would send DELE or RMD to a path outside this folder; a
+    // server that lists a folder inside every folder would have us descend for ever.
     const QString name = list.FileName(index);
-    if (!mFTPMain::IsPlainName(name)) {
-        m_session.Host().AppendLog(FtpLogColour::Red, QStringLiteral("Refused to delete '%1' in %2: not a plain name.").arg(name, key));
+    const bool plain = mFTPMain::IsPlainName(name);
+    if (!plain || key.size() + name.size() > kMaxPath) {
+        const QString reason = plain ? QStringLiteral("the path is too long") : QStringLiteral("not a plain name");
+        m_session.Host().AppendLog(FtpLogColour::Red, QStringLiteral("Refused to delete '%1' in %2: %3.").arg(name, key, reason));
         m_failed = true;
         return;
     }

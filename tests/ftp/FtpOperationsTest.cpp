@@ -236,6 +236,35 @@ TEST(FtpOperations, DeleteTreeNeverReachesOutsideTheChosenFolder)
     EXPECT_FALSE(client.session.IsBusy());
 }
 
+TEST(FtpOperations, DeleteTreeStopsDescendingIntoAFolderThatHoldsItself)
+{
+    // Every folder lists one more below it; the server gives up itself after many listings.
+    const QByteArray name(400, 'd');
+    ScriptedFtpServer server;
+    QString current = "/";
+    followChangesOfFolder(server, current);
+    int listings = 0;
+    server.on("LIST", [&](const QString&) {
+        if (++listings > 100) {
+            server.reply("550 Enough\r\n");
+            return;
+        }
+        server.reply("150 Here it comes\r\n");
+        server.sendData("drwxr-xr-x 2 o g 512 Jan 15 10:30 " + name + "\r\n");
+        server.reply("226 Done\r\n");
+    });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    const cFTPList* list = client.list("/");
+    ASSERT_NE(list, nullptr);
+    prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
+    EXPECT_FALSE(client.session.DeleteItems({0}));
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_LE(listings, 12);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Refused to delete '" + name + "'"));
+    EXPECT_FALSE(client.session.IsBusy());
+}
+
 TEST(FtpOperations, AReplyThatCameWhileTheWaitQuestionWasOpenStands)
 {
     ScriptedFtpServer server;
