@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace duopane::test;
 using platform::QuestionKind;
 
@@ -196,6 +198,19 @@ void followChangesOfFolder(ScriptedFtpServer& server, QString& current)
     });
 }
 
+// Logs on and deletes one entry of the root folder, agreeing to the question; none when the
+// root cannot be listed.
+std::optional<bool> deleteFromRoot(FtpTestClient& client, const QString& name)
+{
+    const cFTPList* list = client.logOn() ? client.list("/") : nullptr;
+    if (!list)
+        return std::nullopt;
+    prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
+    const bool deleted = client.session.DeleteItems({client.indexOf(*list, name)});
+    EXPECT_TRUE(prompt().allAnswered());
+    return deleted;
+}
+
 } // namespace
 
 TEST(FtpOperations, DeleteTreeNeverReachesOutsideTheChosenFolder)
@@ -219,12 +234,7 @@ TEST(FtpOperations, DeleteTreeNeverReachesOutsideTheChosenFolder)
         server.reply("226 Done\r\n");
     });
     FtpTestClient client(server.port());
-    ASSERT_TRUE(client.logOn());
-    const cFTPList* list = client.list("/");
-    ASSERT_NE(list, nullptr);
-    prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
-    EXPECT_FALSE(client.session.DeleteItems({client.indexOf(*list, "tree")}));
-    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(deleteFromRoot(client, "tree"), std::optional<bool>(false));
     QStringList removals;
     for (const QString& line : server.received) {
         if (line.startsWith("DELE") || line.startsWith("RMD"))
@@ -254,12 +264,7 @@ TEST(FtpOperations, DeleteTreeStopsDescendingIntoAFolderThatHoldsItself)
         server.reply("226 Done\r\n");
     });
     FtpTestClient client(server.port());
-    ASSERT_TRUE(client.logOn());
-    const cFTPList* list = client.list("/");
-    ASSERT_NE(list, nullptr);
-    prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
-    EXPECT_FALSE(client.session.DeleteItems({0}));
-    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(deleteFromRoot(client, name), std::optional<bool>(false));
     EXPECT_LE(listings, 12);
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Refused to delete '" + name + "'"));
     EXPECT_FALSE(client.session.IsBusy());
