@@ -144,16 +144,38 @@ QByteArray FtpDataChannel::TakeListing()
 
 bool FtpDataChannel::OpenDownload(const QString& localPath, qint64 size)
 {
-    FinishFile();
-    m_file.setFileName(localPath);
+    FinishDownload(false);
+    m_download.setFileName(localPath);
     m_fileSize = size;
     m_fileDone = 0;
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return m_download.open(QIODevice::WriteOnly);
+}
+
+bool FtpDataChannel::FinishDownload(bool keep)
+{
+    if (!m_download.isOpen())
+        return true;
+    if (!keep) {
+        m_download.cancelWriting();
+        m_download.commit();
+        return true;
+    }
+    // The last bytes wait in the file's buffer until here: a full disk or a failing network
+    // drive shows only now. The commit alone would not see a flush that wrote part of them.
+    if (m_download.flush() && m_download.commit())
+        return true;
+    emit Log(FtpLogColour::Red, QStringLiteral("Writing '%1' is failed: %2")
+                                    .arg(QFileInfo(m_download.fileName()).fileName(), m_download.errorString()));
+    if (m_download.isOpen()) {
+        m_download.cancelWriting();
+        m_download.commit();
+    }
+    return false;
 }
 
 bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)
 {
-    FinishFile();
+    FinishUpload();
     m_file.setFileName(localPath);
     m_fileSize = size;
     m_fileDone = 0;
@@ -164,25 +186,15 @@ bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)
     return m_file.open(QIODevice::ReadOnly);
 }
 
-bool FtpDataChannel::FinishFile()
+void FtpDataChannel::FinishUpload()
 {
-    if (!m_file.isOpen())
-        return true;
-    // The last bytes of a download wait in the file's buffer until here: a full disk or a
-    // failing network drive shows only now.
-    const bool flushed = m_file.flush();
     m_file.close();
-    if (flushed && m_file.error() == QFileDevice::NoError)
-        return true;
-    emit Log(FtpLogColour::Red, QStringLiteral("Writing '%1' is failed: %2")
-                                    .arg(QFileInfo(m_file.fileName()).fileName(), m_file.errorString()));
-    return false;
 }
 
 void FtpDataChannel::writeDownload(const QByteArray& bytes)
 {
-    if (!m_file.isOpen() || m_file.write(bytes) != bytes.size()) {
-        const QString name = QFileInfo(m_file.fileName()).fileName();
+    if (!m_download.isOpen() || m_download.write(bytes) != bytes.size()) {
+        const QString name = QFileInfo(m_download.fileName()).fileName();
         emit Log(FtpLogColour::Red,
                           QStringLiteral("Downloading '%1' is failed.\r\n"
                                          "The server response is too fast to syncronize WinSock control.\r\n"
@@ -194,7 +206,7 @@ void FtpDataChannel::writeDownload(const QByteArray& bytes)
         emit Failed();
         return;
     }
-    m_fileDone = m_file.pos();
+    m_fileDone = m_download.pos();
     m_progress.fileValue = double(m_fileDone);
     if (double(BatchDone) + m_progress.fileMax > m_progress.totalMax)
         m_progress.totalMax = double(BatchDone) + m_progress.fileMax;

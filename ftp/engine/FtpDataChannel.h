@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
+#include <QSaveFile>
 #include <QString>
 
 // The data connection: connecting to the server's passive port or listening for the server,
@@ -39,11 +40,13 @@ public:
     // The listing bytes received so far, handed over.
     QByteArray TakeListing();
 
-    // The file a download writes; false when it cannot be made.
+    // The file a download writes, beside the one it replaces; false when it cannot be made.
     bool OpenDownload(const QString& localPath, qint64 size);
+    // Kept, the download takes the place of the local file; otherwise it is dropped and the
+    // local file stays as it was. False (and logged) when a kept download could not reach the disk.
+    bool FinishDownload(bool keep);
     bool OpenUpload(const QString& localPath, qint64 size);
-    // Closes the file; false (and logged) when what was written could not all reach the disk.
-    bool FinishFile();
+    void FinishUpload();
 
     FtpProgress& Progress() { return m_progress; }
     void SetPrg1(double value, double maximum);
@@ -79,6 +82,7 @@ private:
     platform::WinsockControl m_winsock2;
     QByteArray m_listing;
     qsizetype m_listingLine = 0;
+    QSaveFile m_download;
     QFile m_file;
     qint64 m_fileSize = 0;
     qint64 m_fileDone = 0;

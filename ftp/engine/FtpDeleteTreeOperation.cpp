@@ -80,11 +80,21 @@ void FtpDeleteTreeOperation::takeListing(const QString& key)
 
 void FtpDeleteTreeOperation::take(const cFTPList& list, const QString& key, int index)
 {
+    // A name holding "/", "\" or ".." would send DELE or RMD to a path outside this folder; a
+    // server that lists a folder inside every folder would have us descend for ever.
+    const QString name = list.FileName(index);
+    const bool plain = mFTPMain::IsPlainName(name);
+    if (!plain || key.size() + name.size() > kMaxPath) {
+        const QString reason = plain ? QStringLiteral("the path is too long") : QStringLiteral("not a plain name");
+        m_session.Host().AppendLog(FtpLogColour::Red, QStringLiteral("Refused to delete '%1' in %2: %3.").arg(name, key, reason));
+        m_failed = true;
+        return;
+    }
     // A link is removed itself; following it would delete what it points to.
     if (list.IsFolder(index) && !list.IsLink(index))
         m_folders.append(list.Path(index));
     else
-        m_files.append(key + list.FileName(index));
+        m_files.append(key + name);
 }
 
 void FtpDeleteTreeOperation::removeNext()

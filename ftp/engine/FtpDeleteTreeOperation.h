@@ -21,6 +21,8 @@ public:
 
 private:
     enum class State { Deleting, Listing, Removing };
+    // Longer remote paths than a server's file system takes.
+    static constexpr qsizetype kMaxPath = 4096;
 
     void next();
     void listHead();

@@ -120,6 +120,12 @@ void FtpSession::Send(const FtpOperation& operation, const QString& line)
         abortAll(CommandState::Failed);
         return;
     }
+    // A line break in a name would end the command there and make the rest one of its own.
+    if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
+        LogLine(FtpLogColour::Red, QStringLiteral("Refused to send '%1': a name holds a line break.").arg(line.simplified()));
+        tearDown(CommandState::Failed);
+        return;
+    }
     m_command.SendRaw(line);
 }
 
@@ -287,7 +293,25 @@ bool FtpSession::MakeFolder()
 
 QString FtpSession::AskNewName(const QString& oldName)
 {
-    return platform::InputBox(QStringLiteral("Type new name:"), QStringLiteral("Rename"), oldName).value_or(QString());
+    const QString answer = platform::InputBox(QStringLiteral("Type new name:"), QStringLiteral("Rename"), oldName).value_or(QString());
+    const QString name = mFTPMain::StripTrailingSlash(answer);
+    if (name == mFTPMain::StripTrailingSlash(oldName) || !isListedHere(name))
+        return answer;
+    // Most servers replace an existing entry on RNTO without a word.
+    const QString text = QStringLiteral("'%1' already exists.\r\nReplace it ?").arg(name);
+    if (Boxara::instance().Show(text, QStringLiteral("Rename"), QStringLiteral("&Yes"), QStringLiteral("&No")) != 0)
+        return {};
+    return answer;
+}
+
+bool FtpSession::isListedHere(const QString& name) const
+{
+    const cFTPList* shown = m_cache.Find(m_currentFolder);
+    for (int i = 0; shown && i < shown->FileNumb(); ++i) {
+        if (shown->FileName(i) == name)
+            return true;
+    }
+    return false;
 }
 
 bool FtpSession::RenameItem(const QString& name)

@@ -97,6 +97,8 @@ private:
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     void LoggedOn(const QString& startFolder) override;
     QString AskNewName(const QString& oldName) override;
+    // The current folder's cached listing holds an entry of that name.
+    bool isListedHere(const QString& name) const;
 
     struct Entry {
         std::unique_ptr<FtpOperation> operation;

@@ -52,6 +52,15 @@ void FtpTransferEngine::pollCancel()
     m_session.StopTransfer(CommandState::Cancelled);
 }
 
+bool FtpTransferEngine::endedShort(const QString& verb, const QString& path)
+{
+    if (m_data.FileDone() >= m_data.FileSize())
+        return false;
+    m_session.LogLine(FtpLogColour::Red, QStringLiteral("%1 '%2' ended after %3 of %4 bytes.")
+                                         .arg(verb, path).arg(m_data.FileDone()).arg(m_data.FileSize()));
+    return true;
+}
+
 bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
 {
     m_host.ShowStatus(QStringLiteral("Downloading '%1'...").arg(remotePath), 1);
@@ -62,26 +71,22 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
         // The server named a file outside the folder the user chose.
         m_session.LogLine(FtpLogColour::Red, QStringLiteral("Refused to write '%1' outside the folder %2.").arg(remotePath, m_localFolder));
     } else {
-        QFile::remove(localPath);
+        // A link is replaced itself, never written through to where it points.
+        if (QFileInfo(localPath).isSymLink())
+            QFile::remove(localPath);
         m_data.SetPrg1(0, double(size));
         if (m_data.OpenDownload(localPath, size)) {
             result = m_session.Transfer(TransferKind::Download, QStringLiteral("RETR ") + remotePath);
-            // Counted bytes may still sit in the file's buffer: only a clean close makes them a file.
-            result = m_data.FinishFile() && result;
             // A connection that ended early is a failed download, not a short file.
-            if (result && m_data.FileDone() < m_data.FileSize()) {
-                m_session.LogLine(FtpLogColour::Red, QStringLiteral("Downloading '%1' ended after %2 of %3 bytes.")
-                                                     .arg(remotePath).arg(m_data.FileDone()).arg(m_data.FileSize()));
-                result = false;
-            }
+            result = result && !endedShort(QStringLiteral("Downloading"), remotePath);
+            // Only a complete copy replaces the local file; one the user stopped stays as far as
+            // it came; a failed one leaves the local file as it was.
+            const bool keep = result || m_session.CommandOutcome() == CommandState::Cancelled;
+            result = m_data.FinishDownload(keep) && result;
         }
     }
-    if (!result && m_session.CommandOutcome() != CommandState::Cancelled && m_session.CommandOutcome() != CommandState::Closing) {
+    if (!result && m_session.CommandOutcome() != CommandState::Cancelled && m_session.CommandOutcome() != CommandState::Closing)
         m_session.FailCommand();
-        // A failed download leaves no partial file; one the user stopped stays as far as it came.
-        if (!localPath.isEmpty())
-            QFile::remove(localPath);
-    }
     m_host.ShowStatus(QStringLiteral("Done"), 1);
     return result;
 }
@@ -94,7 +99,9 @@ bool FtpTransferEngine::UploadFile(const QString& name, qint64 size)
     bool result = false;
     if (m_data.OpenUpload(localPath, size))
         result = m_session.Transfer(TransferKind::Upload, QStringLiteral("STOR ") + name);
-    m_data.FinishFile();
+    m_data.FinishUpload();
+    // The server closed the data connection before it had the whole file.
+    result = result && !endedShort(QStringLiteral("Uploading"), name);
     if (!result && m_session.CommandOutcome() == CommandState::Succeeded) {
         m_session.FailCommand();
     }
@@ -237,7 +244,14 @@ bool FtpTransferEngine::UploadLocalPaths(const QStringList& paths)
     QStringList queue;
     QStringList files;
     for (const QString& path : paths) {
-        const QFileInfo info(mFTPMain::StripTrailingSlash(path));
+        const QString stripped = mFTPMain::StripTrailingSlash(path);
+        // The batch reads every name below the first path's folder: a path from elsewhere would
+        // send another file under its name.
+        if (stripped.left(stripped.lastIndexOf(QLatin1Char('/')) + 1) != base) {
+            m_session.LogLine(FtpLogColour::Red, QStringLiteral("Refused to upload '%1': it is not in the folder %2.").arg(path, base));
+            continue;
+        }
+        const QFileInfo info(stripped);
         if (info.isDir())
             queue.append(info.filePath() + QLatin1Char('/'));
         else if (info.isFile())
@@ -268,7 +282,7 @@ QString FtpTransferEngine::FetchForOpening(const QString& name, qint64 size)
     QString folder = ftpSettings().FtpTempFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    if (!mFTPMain::IsSafeRelativePath(name) || name.contains(QLatin1Char('/')))
+    if (!mFTPMain::IsPlainName(name))
         return {};
     const QString localPath = folder + name;
     QFile::remove(localPath);

@@ -39,6 +39,8 @@ private:
     enum class Direction { Down, Up };
     bool runBatch(Direction direction, const QString& localFolder, const QStringList& batch);
     bool transferOne(Direction direction, const QString& path, qint64 size);
+    // Logged when the data connection carried less than the whole file.
+    bool endedShort(const QString& verb, const QString& path);
     void pollCancel();
     bool walkRemote(const QString& localBase, QStringList& queue, QStringList& files);
 

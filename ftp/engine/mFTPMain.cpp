@@ -181,4 +181,9 @@ bool IsSafeRelativePath(const QString& relative)
     return true;
 }
 
+bool IsPlainName(const QString& name)
+{
+    return IsSafeRelativePath(name) && !name.contains(QLatin1Char('/'));
+}
+
 } // namespace mFTPMain

@@ -52,5 +52,7 @@ qint64 ParseAnnouncedSize(const QString& line);
 // True when a relative remote path may be written below a local folder: no empty, "." or ".."
 // part, no "\" and no NUL in it. Names from listings are the server's and are not trusted.
 bool IsSafeRelativePath(const QString& relative);
+// True when a listed name names an entry of its own folder and nothing beyond it.
+bool IsPlainName(const QString& name);
 
 } // namespace mFTPMain

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace duopane::test;
 using platform::QuestionKind;
 
@@ -95,6 +97,28 @@ TEST(FtpOperations, RenameAsksOnlyOnceTheServerAgreed)
     }
 }
 
+TEST(FtpOperations, RenameOntoAListedNameAsksBeforeReplacingIt)
+{
+    // Most servers replace an existing entry on RNTO without a word.
+    for (const int answer : {0, 1, -1}) {
+        SCOPED_TRACE(answer);
+        ScriptedFtpServer server;
+        server.listing = "-rw-r--r-- 1 o g 5 Jan 15 10:30 a.txt\r\n"
+                         "-rw-r--r-- 1 o g 5 Jan 15 10:30 taken.txt\r\n";
+        server.on("RNFR", [&](const QString&) { server.reply("350 Ready for RNTO\r\n"); });
+        server.on("RNTO", [&](const QString&) { server.reply("250 Renamed\r\n"); });
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        ASSERT_NE(client.list("/"), nullptr);
+        prompt().expect(QuestionKind::InputBox, "Type new name:", 1, "taken.txt");
+        prompt().expect(QuestionKind::MessageBox, "'taken.txt' already exists.", answer);
+        EXPECT_EQ(client.session.RenameItem("a.txt"), answer == 0);
+        EXPECT_TRUE(prompt().allAnswered());
+        EXPECT_EQ(server.received.contains("RNTO taken.txt"), answer == 0);
+        EXPECT_EQ(client.session.Command().State(), answer == 0 ? CommandState::Succeeded : CommandState::Cancelled);
+    }
+}
+
 namespace {
 
 // A tree with a folder whose name holds a blank and links that must never be followed.
@@ -163,6 +187,89 @@ TEST(FtpOperations, DeleteTreeEmptiesEachFolderAndRemovesTheDeepestFirst)
     }
 }
 
+namespace {
+
+// A server whose every folder exists: CWD goes there and agrees.
+void followChangesOfFolder(ScriptedFtpServer& server, QString& current)
+{
+    server.on("CWD", [&server, &current](const QString& folder) {
+        current = folder;
+        server.reply("250 Changed\r\n");
+    });
+}
+
+// Logs on and deletes one entry of the root folder, agreeing to the question; none when the
+// root cannot be listed.
+std::optional<bool> deleteFromRoot(FtpTestClient& client, const QString& name)
+{
+    const cFTPList* list = client.logOn() ? client.list("/") : nullptr;
+    if (!list)
+        return std::nullopt;
+    prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
+    const bool deleted = client.session.DeleteItems({client.indexOf(*list, name)});
+    EXPECT_TRUE(prompt().allAnswered());
+    return deleted;
+}
+
+} // namespace
+
+TEST(FtpOperations, DeleteTreeNeverReachesOutsideTheChosenFolder)
+{
+    // Names a server may list that lead elsewhere once joined to the folder's path.
+    ScriptedFtpServer server;
+    QString current = "/";
+    followChangesOfFolder(server, current);
+    server.on("LIST", [&](const QString& folder) {
+        const QString listed = folder.isEmpty() ? current : folder;
+        server.reply("150 Here it comes\r\n");
+        if (listed == "/")
+            server.sendData("drwxr-xr-x 2 o g 512 Jan 15 10:30 tree\r\n");
+        else if (listed == "/tree")
+            server.sendData("-rw-r--r-- 1 o g 5 Jan 15 10:30 x/../../victim\r\n"
+                            "drwxr-xr-x 2 o g 512 Jan 15 10:30 y/../../etc\r\n"
+                            "-rw-r--r-- 1 o g 5 Jan 15 10:30 z\\..\\..\\w\r\n"
+                            "-rw-r--r-- 1 o g 5 Jan 15 10:30 own.txt\r\n");
+        else
+            server.sendData("-rw-r--r-- 1 o g 5 Jan 15 10:30 passwd\r\n");
+        server.reply("226 Done\r\n");
+    });
+    FtpTestClient client(server.port());
+    EXPECT_EQ(deleteFromRoot(client, "tree"), std::optional<bool>(false));
+    QStringList removals;
+    for (const QString& line : server.received) {
+        if (line.startsWith("DELE") || line.startsWith("RMD"))
+            removals.append(line);
+    }
+    // The folder's own file goes; the rest is refused, so the folder stays and that is a failure.
+    EXPECT_EQ(removals.join(" | ").toStdString(), "DELE /tree/own.txt | RMD tree");
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Refused to delete 'x/../../victim'"));
+    EXPECT_FALSE(client.session.IsBusy());
+}
+
+TEST(FtpOperations, DeleteTreeStopsDescendingIntoAFolderThatHoldsItself)
+{
+    // Every folder lists one more below it; the server gives up itself after many listings.
+    const QByteArray name(400, 'd');
+    ScriptedFtpServer server;
+    QString current = "/";
+    followChangesOfFolder(server, current);
+    int listings = 0;
+    server.on("LIST", [&](const QString&) {
+        if (++listings > 100) {
+            server.reply("550 Enough\r\n");
+            return;
+        }
+        server.reply("150 Here it comes\r\n");
+        server.sendData("drwxr-xr-x 2 o g 512 Jan 15 10:30 " + name + "\r\n");
+        server.reply("226 Done\r\n");
+    });
+    FtpTestClient client(server.port());
+    EXPECT_EQ(deleteFromRoot(client, name), std::optional<bool>(false));
+    EXPECT_LE(listings, 12);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Refused to delete '" + name + "'"));
+    EXPECT_FALSE(client.session.IsBusy());
+}
+
 TEST(FtpOperations, AReplyThatCameWhileTheWaitQuestionWasOpenStands)
 {
     ScriptedFtpServer server;
@@ -184,10 +291,7 @@ TEST(FtpOperations, AFolderListedFromInsideIsLeftEvenWhenItsListingFails)
 {
     ScriptedFtpServer server;
     QString current = "/";
-    server.on("CWD", [&](const QString& folder) {
-        current = folder;
-        server.reply("250 Changed\r\n");
-    });
+    followChangesOfFolder(server, current);
     server.on("LIST", [&](const QString&) { server.reply("550 Cannot list\r\n"); });
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());

@@ -273,6 +273,39 @@ TEST_P(FtpScriptedTransfer, LateFailureReplyFailsTheTransferItEndsAndNoOther)
     }
 }
 
+TEST_P(FtpScriptedTransfer, AFailedDownloadLeavesTheLocalFileItWouldReplace)
+{
+    // The local file is replaced only by a complete copy; a download that fails, early or
+    // late, leaves it as it was and leaves nothing else behind.
+    const struct {
+        const char* name;
+        QList<Step> steps;
+        bool replaced;
+    } cases[] = {
+        {"refused", {Step::reply("550 Permission denied\r\n")}, false},
+        {"dropped mid-file", {Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(60000, 1)),
+                              Step::closeWhenClientDoes(), Step::reply("426 Transfer aborted\r\n")}, false},
+        {"short, called complete", {Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(60000, 1)),
+                                    Step::close(), Step::reply("226 Transfer complete\r\n")}, false},
+        {"complete", {Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(120000, 1)),
+                      Step::close(), Step::reply("226 Transfer complete\r\n")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFtpServer server;
+        server.on("RETR", [&](const QString&) { server.play(c.steps); });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir target;
+        const QString local = target.path() + "/kept.bin";
+        ASSERT_TRUE(writeFile(local, "the user's own copy"));
+        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"kept.bin?120,000"}));
+        EXPECT_EQ(readAll(local), c.replaced ? pattern(120000, 1) : QByteArray("the user's own copy"));
+        EXPECT_EQ(client.host.logged(FtpLogColour::Magenta, "Downloading 'kept.bin' is successful."), c.replaced);
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "kept.bin");
+    }
+}
+
 TEST_P(FtpScriptedTransfer, DownloadThatReceivesNothingAsksTheWaitQuestion)
 {
     ScriptedFtpServer server;
@@ -315,6 +348,29 @@ TEST_P(FtpScriptedTransfer, EmptyFilesGoBothWays)
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'empty.txt' is successful."));
 }
 
+TEST_P(FtpScriptedTransfer, AnUploadTheServerCutShortIsAFailure)
+{
+    // The server drops the data connection before it has the whole file; whatever its final
+    // reply, the upload failed, and the local file stays whole.
+    for (const QByteArray& finalReply : {QByteArray("226 Transfer complete\r\n"), QByteArray("426 Connection closed\r\n")}) {
+        SCOPED_TRACE(finalReply.constData());
+        ScriptedFtpServer server;
+        server.on("STOR", [&](const QString&) {
+            server.play({Step::reply("150 Ok to send data\r\n"), Step::close(), Step::pause(200), Step::reply(finalReply)});
+        });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir local;
+        const QByteArray data = pattern(8 * 1024 * 1024, 5);
+        ASSERT_TRUE(writeFile(local.path() + "/big.bin", data));
+        EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {"big.bin?8,388,608"}));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Uploading 'big.bin' is failed."));
+        EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "is successful"));
+        EXPECT_EQ(readAll(local.path() + "/big.bin"), data);
+        EXPECT_FALSE(client.session.IsBusy());
+    }
+}
+
 TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
 {
     // The server called the transfer complete but holds its data connection open: the user's
@@ -342,6 +398,46 @@ TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(Modes, FtpScriptedTransfer, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST(FtpScripted, ADownloadReplacesALinkAndNotWhatItPointsTo)
+{
+    ScriptedFtpServer server;
+    server.on("RETR", [&](const QString&) {
+        server.play({Step::reply("150 Opening (5 bytes)\r\n"), Step::send("fresh"), Step::close(),
+                     Step::reply("226 Transfer complete\r\n")});
+    });
+    FtpTestClient client(server.port());
+    ASSERT_TRUE(client.logOn());
+    QTemporaryDir sandbox;
+    const QString outside = sandbox.path() + "/outside.txt";
+    ASSERT_TRUE(writeFile(outside, "untouched"));
+    const QString target = sandbox.path() + "/chosen";
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QFile::link(outside, target + "/a.txt"));
+    EXPECT_TRUE(client.session.Transfers().DownloadBatch(target, {"a.txt?5"}));
+    EXPECT_EQ(readAll(outside), "untouched");
+    EXPECT_FALSE(QFileInfo(target + "/a.txt").isSymLink());
+    EXPECT_EQ(readAll(target + "/a.txt"), "fresh");
+}
+
+TEST(FtpScripted, ALineBreakInANameNeverBecomesACommandOfItsOwn)
+{
+    // Servers read a command up to a line feed, so a name holding one would carry a second
+    // command; a carriage return may split it on others.
+    for (const QString name : {QStringLiteral("x\nDELE keep.txt"), QStringLiteral("x\rDELE keep.txt")}) {
+        ScriptedFtpServer server;
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir local;
+        ASSERT_TRUE(writeFile(local.path() + "/" + name, "payload"));
+        EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {name + "?7"}));
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "is failed."));
+        EXPECT_TRUE(server.received.filter("DELE").isEmpty()) << server.received.join(" | ").toStdString();
+        EXPECT_FALSE(client.session.IsBusy());
+        // The session goes on.
+        EXPECT_TRUE(client.session.SendKeepAlive());
+    }
+}
 
 TEST(FtpScripted, HangUpOnUserSendsNoPassword)
 {

@@ -166,6 +166,25 @@ TEST_P(FtpServer, DownloadsAndUploadsFilesAndTrees)
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'more.bin' is successful."));
 }
 
+TEST_P(FtpServer, UploadTakesEachPathFromTheFolderOfTheFirst)
+{
+    // Paths from other folders would be read from the first one's folder under their names:
+    // another file, or a folder with a name cut out of its path. They are refused.
+    QTemporaryDir local;
+    const QString a = local.path() + "/a/";
+    const QString b = local.path() + "/elsewhere/";
+    for (const auto& [path, content] : {std::pair{a + "one.txt", "one"}, {a + "same.txt", "from a"}, {b + "same.txt", "from b"},
+                                        {b + "dir/inner.txt", "inner"}}) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(writeFile(path, content));
+    }
+    FtpTestClient client(server.port(), passive());
+    ASSERT_TRUE(client.logOn());
+    ASSERT_TRUE(client.session.Transfers().UploadLocalPaths({a + "one.txt", b + "same.txt", b + "dir/"}));
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString(), "one.txt");
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Refused to upload '" + b + "same.txt'"));
+}
+
 TEST_P(FtpServer, OpensARemoteFileThroughTheTemporaryFolder)
 {
     server.writeFile("notes.txt", "remote notes");

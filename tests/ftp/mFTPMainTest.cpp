@@ -101,4 +101,9 @@ TEST(mFTPMain, OnlyNamesThatStayInsideAreSafe)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path;
+    // A plain name is one safe part.
+    for (const char* name : {"a.txt", "a b", " lead", "what?"})
+        EXPECT_TRUE(IsPlainName(name)) << name;
+    for (const char* name : {"dir/a.txt", "dir/", "..", ".", "a\\b", "", "/x"})
+        EXPECT_FALSE(IsPlainName(name)) << name;
 }
