@@ -74,14 +74,16 @@ bool FtpTransferEngine::DownloadFile(const QString& remotePath, qint64 size)
         // A link is replaced itself, never written through to where it points.
         if (QFileInfo(localPath).isSymLink())
             QFile::remove(localPath);
+        const bool replacing = QFileInfo::exists(localPath);
         m_data.SetPrg1(0, double(size));
         if (m_data.OpenDownload(localPath, size)) {
             result = m_session.Transfer(TransferKind::Download, QStringLiteral("RETR ") + remotePath);
             // A connection that ended early is a failed download, not a short file.
             result = result && !endedShort(QStringLiteral("Downloading"), remotePath);
-            // Only a complete copy replaces the local file; one the user stopped stays as far as
-            // it came; a failed one leaves the local file as it was.
-            const bool keep = result || m_session.CommandOutcome() == CommandState::Cancelled;
+            // Only a complete copy replaces a local file. One the user stopped stays as far as it
+            // came where there was no file; a failed one, or a stopped one over a file the user
+            // has, leaves the local file as it was.
+            const bool keep = result || (m_session.CommandOutcome() == CommandState::Cancelled && !replacing);
             result = m_data.FinishDownload(keep) && result;
         }
     }

@@ -396,6 +396,35 @@ TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
     EXPECT_TRUE(prompt().asked().isEmpty());
 }
 
+TEST_P(FtpScriptedTransfer, ACancelledDownloadKeepsWhatArrivedOnlyWhereTheUserHadNoFile)
+{
+    // What arrived before Cancel stays as the new file; a file the user had stays whole instead.
+    for (const bool had : {false, true}) {
+        SCOPED_TRACE(had ? "over the user's file" : "a new file");
+        ScriptedFtpServer server;
+        server.on("RETR", [&](const QString&) {
+            server.play({Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(1000, 2)),
+                         Step::reply("226 Transfer complete\r\n"), Step::pause(600000)});
+        });
+        FtpTestClient client(server.port(), passive());
+        ASSERT_TRUE(client.logOn());
+        ftpSettings().WaitTime = 600;
+        client.host.onLog = [&](const QString& text) {
+            if (text.startsWith("226"))
+                client.host.canceled = true;
+        };
+        QTemporaryDir target;
+        const QString local = target.path() + "/held.bin";
+        if (had) {
+            ASSERT_TRUE(writeFile(local, "the user's own copy"));
+        }
+        EXPECT_FALSE(client.session.Transfers().DownloadBatch(target.path(), {"held.bin?120,000"}));
+        EXPECT_EQ(client.session.Command().State(), CommandState::Cancelled);
+        EXPECT_EQ(readAll(local), had ? QByteArray("the user's own copy") : pattern(1000, 2));
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "held.bin");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FtpScriptedTransfer, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
@@ -424,7 +453,7 @@ TEST(FtpScripted, ALineBreakInANameNeverBecomesACommandOfItsOwn)
 {
     // Servers read a command up to a line feed, so a name holding one would carry a second
     // command; a carriage return may split it on others.
-    for (const QString name : {QStringLiteral("x\nDELE keep.txt"), QStringLiteral("x\rDELE keep.txt")}) {
+    for (const QString& name : {QStringLiteral("x\nDELE keep.txt"), QStringLiteral("x\rDELE keep.txt")}) {
         ScriptedFtpServer server;
         FtpTestClient client(server.port());
         ASSERT_TRUE(client.logOn());
