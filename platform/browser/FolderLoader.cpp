@@ -1,7 +1,10 @@
 #include "platform/browser/FolderLoader.h"
 
-#include <QElapsedTimer>
 #include <QMetaObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace platform {
 
@@ -9,7 +12,22 @@ namespace {
 // Small enough that the first rows show at once, large enough that 100,000 rows are few events.
 constexpr int FirstBatch = 256;
 constexpr int BatchSize = 8192;
+// How long a cancel waits for the thread's current read before leaving the thread to itself.
+constexpr auto JoinWait = std::chrono::milliseconds(100);
 }
+
+// What the loader and its thread share; the thread may outlive the loader.
+struct FolderLoader::Run {
+    // Shared with the queued batches too, which must not own the run: a batch dropped undelivered
+    // is destroyed where Qt holds its event lock, and the run's end posts an event.
+    std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    // What the batches are queued to: it lives on the UI thread as long as the thread may post.
+    // Deleted there whichever side lets go of it last.
+    std::unique_ptr<QObject, void (*)(QObject*)> relay {new QObject, [](QObject* object) { object->deleteLater(); }};
+};
 
 FolderLoader::FolderLoader(QObject* parent) : QObject(parent) {}
 
@@ -20,43 +38,57 @@ FolderLoader::~FolderLoader()
 
 void FolderLoader::cancel()
 {
-    if (m_cancelled)
-        m_cancelled->store(true);
-    if (m_thread.joinable())
+    if (!m_run)
+        return;
+    m_run->cancelled->store(true);
+    bool done;
+    {
+        std::unique_lock<std::mutex> lock(m_run->lock);
+        done = m_run->ended.wait_for(lock, JoinWait, [this] { return m_run->done; });
+    }
+    // A read that hangs (a dead share) must not hold the window: the thread ends by itself when
+    // the read returns, finding the flag set.
+    if (done)
         m_thread.join();
-    m_cancelled.reset();
+    else
+        m_thread.detach();
+    m_run.reset();
 }
 
 void FolderLoader::start(const QString& folder)
 {
     cancel();
-    auto cancelled = std::make_shared<std::atomic_bool>(false);
-    m_cancelled = cancelled;
-    // The thread ends before the loader does (cancel joins it), and queued calls die with the loader.
+    auto run = std::make_shared<Run>();
+    m_run = run;
+    // The batches run on the UI thread, where cancel and the loader's end happen too: a batch that
+    // finds the flag unset finds the loader alive.
     FolderLoader* self = this;
-    m_thread = std::thread([self, cancelled, folder] {
+    m_thread = std::thread([self, run, folder] {
         QList<FolderEntry> pending;
         int limit = FirstBatch;
         auto post = [&](bool last, bool ok) {
-            QMetaObject::invokeMethod(self, [self, cancelled, entries = std::move(pending), last, ok] {
+            QMetaObject::invokeMethod(run->relay.get(), [self, cancelled = run->cancelled, entries = std::move(pending), last, ok] {
                 if (!cancelled->load())
                     self->deliver(entries, last, ok);
             }, Qt::QueuedConnection);
             pending = {};
         };
-        // The walk itself stops at the flag: cancel joins this thread on the UI thread, so a long
-        // or slow folder must not be read to its end first.
+        // The walk stops at the flag: a cancelled thread must not go on reading a long or slow
+        // folder to its end.
         FolderReader reader(folder);
         FolderEntry entry;
-        while (!cancelled->load() && reader.next(entry)) {
+        while (!run->cancelled->load() && reader.next(entry)) {
             pending.append(entry);
             if (pending.size() >= limit) {
                 post(false, true);
                 limit = BatchSize;
             }
         }
-        if (!cancelled->load())
+        if (!run->cancelled->load())
             post(true, reader.isOpen());
+        const std::lock_guard<std::mutex> lock(run->lock);
+        run->done = true;
+        run->ended.notify_all();
     });
 }
 

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 
-#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -13,7 +12,9 @@ namespace platform {
 
 // Reads a file-system folder on a thread of its own and hands its entries to the UI thread in
 // batches, so a folder of a hundred thousand entries never freezes the window. Dropping the loader
-// (or calling cancel) stops the delivery; entries of a cancelled load never arrive.
+// (or calling cancel) stops the delivery; entries of a cancelled load never arrive. The thread
+// stops after its current read, which a dead network share can hold for ever: it is waited for a
+// moment only, then left to end by itself.
 class FolderLoader : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +30,10 @@ signals:
     void finished(bool ok);
 
 private:
+    struct Run;
     void deliver(QList<FolderEntry> entries, bool last, bool ok);
 
-    std::shared_ptr<std::atomic_bool> m_cancelled;
+    std::shared_ptr<Run> m_run;
     std::thread m_thread;
 };
 

@@ -1,7 +1,9 @@
-// Folder loader: leaving a folder before its listing ends stops the read at once, even when the
-// folder reads as slowly as a network share, and the next listing is whole.
+// Folder loader: leaving a folder before its listing ends never waits for a read, even one that
+// hangs the way a dead network share does; the reading thread stops after that read, nothing of
+// the old listing arrives, and the next listing is whole.
 #include "platform/browser/FolderLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,19 +19,15 @@
 
 namespace {
 
-// Whether a thread of this process is asleep (blocked in the kernel, e.g. in a join).
-bool asleep(pid_t tid)
+// The threads of this process.
+int threadCount()
 {
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end >= 0 && line.mid(end + 2, 1) == "S";
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// Holds the second read of a folder until the owner is asleep in a cancel, the way a slow share
-// keeps a read waiting; every other read of the folder passes at once. Counts the reads.
+// Holds the second read of a folder until released (or for a minute at most, so that a test that
+// waits on it fails instead of hanging), the way a dead share keeps a read waiting; every other
+// read passes at once. Counts the reads.
 class SlowFolderReads {
 public:
     explicit SlowFolderReads(const QString& folder)
@@ -57,8 +55,7 @@ public:
     bool works() const { return m_fd >= 0; }
     int reads() const { return m_reads; }
     bool holding() const { return m_holding; }
-    // The thread that will cancel; the held read passes once that thread is asleep after this.
-    void cancellingFrom(pid_t tid) { m_canceller = tid; }
+    void release() { m_released = true; }
 
 private:
     void answer()
@@ -72,27 +69,27 @@ private:
             auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
             for (ssize_t left = size; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
                 if (++m_reads == 2)
-                    holdUntilCancelling();
+                    hold();
                 fanotify_response response{event->fd, FAN_ALLOW};
                 (void)::write(m_fd, &response, sizeof response);
                 ::close(event->fd);
             }
         }
     }
-    void holdUntilCancelling()
+    void hold()
     {
         m_holding = true;
-        while (!m_stop && !(m_canceller && asleep(m_canceller)))
-            std::this_thread::yield();
+        for (int waited = 0; !m_stop && !m_released && waited < 60000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         m_holding = false;
     }
 
     int m_fd = -1;
     std::thread m_thread;
     std::atomic_bool m_stop = false;
+    std::atomic_bool m_released = false;
     std::atomic_bool m_holding = false;
     std::atomic_int m_reads = 0;
-    std::atomic<pid_t> m_canceller = 0;
 };
 
 TEST(FolderLoader, CancelStopsASlowReadAndTheNextLoadIsWhole)
@@ -113,18 +110,54 @@ TEST(FolderLoader, CancelStopsASlowReadAndTheNextLoadIsWhole)
         SlowFolderReads slow(dir.path());
         if (!slow.works())
             GTEST_SKIP() << "fanotify permission events need CAP_SYS_ADMIN";
+        const int threads = threadCount();
         loader.start(dir.path());
         ASSERT_TRUE(QTest::qWaitFor([&] { return slow.holding(); }, 60000));
-        slow.cancellingFrom(::gettid());
         loader.cancel();
-        // The read that was waiting ends the walk; no further read of the folder was made.
+        EXPECT_TRUE(slow.holding()) << "cancel waited for the hanging read";
+        const int rowsAtCancel = rows;
+        slow.release();
+        // The read that was waiting ends the walk; no further read of the folder was made, and
+        // nothing read after the cancel arrives.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return threadCount() == threads; }, 60000));
+        QTest::qWait(50);
         EXPECT_EQ(slow.reads(), 2);
+        EXPECT_EQ(rows, rowsAtCancel);
+        EXPECT_FALSE(finished);
     }
     EXPECT_LT(rows, Entries / 10);
     rows = 0;
     loader.start(dir.path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
     EXPECT_EQ(rows, Entries);
+}
+
+// A panel closed while its folder hangs: the loader goes at once, and its thread, when the read
+// returns at last, finds nothing to deliver to.
+TEST(FolderLoader, ALoaderDroppedDuringAHangingReadGoesAtOnce)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 20000; ++i) {
+        QFile file(dir.filePath(QStringLiteral("f%1").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SlowFolderReads slow(dir.path());
+    if (!slow.works())
+        GTEST_SKIP() << "fanotify permission events need CAP_SYS_ADMIN";
+    const int threads = threadCount();
+    int delivered = 0;
+    {
+        auto loader = std::make_unique<platform::FolderLoader>();
+        QObject::connect(loader.get(), &platform::FolderLoader::batch, [&](const auto&) { ++delivered; });
+        loader->start(dir.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return slow.holding(); }, 60000));
+        delivered = 0;
+    }
+    EXPECT_TRUE(slow.holding()) << "dropping the loader waited for the hanging read";
+    slow.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return threadCount() == threads; }, 60000));
+    QTest::qWait(50);
+    EXPECT_EQ(delivered, 0);
 }
 
 } // namespace
