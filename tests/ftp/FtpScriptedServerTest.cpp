@@ -374,31 +374,8 @@ TEST_P(FtpScriptedTransfer, AnUploadTheServerCutShortIsAFailure)
 TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
 {
     // The server called the transfer complete but holds its data connection open: the user's
-    // Cancel ends the transfer, cancelled, without waiting for a close that does not come.
-    ScriptedFtpServer server;
-    server.on("RETR", [&](const QString&) {
-        server.play({Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(pattern(1000, 2)),
-                     Step::reply("226 Transfer complete\r\n"), Step::pause(600000)});
-    });
-    FtpTestClient client(server.port(), passive());
-    ASSERT_TRUE(client.logOn());
-    ftpSettings().WaitTime = 600;
-    client.host.onLog = [&](const QString& text) {
-        if (text.startsWith("226"))
-            client.host.canceled = true;
-    };
-    QTemporaryDir target;
-    EXPECT_FALSE(client.session.Transfers().DownloadBatch(target.path(), {"held.bin?120,000"}));
-    EXPECT_TRUE(client.host.canceled);
-    EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading file(s) is aborted by user."));
-    EXPECT_EQ(client.session.Command().State(), CommandState::Cancelled);
-    EXPECT_FALSE(client.session.IsBusy());
-    EXPECT_TRUE(prompt().asked().isEmpty());
-}
-
-TEST_P(FtpScriptedTransfer, ACancelledDownloadKeepsWhatArrivedOnlyWhereTheUserHadNoFile)
-{
-    // What arrived before Cancel stays as the new file; a file the user had stays whole instead.
+    // Cancel ends the transfer, cancelled, without waiting for a close that does not come. What
+    // arrived stays as the new file; a file the user had stays whole instead.
     for (const bool had : {false, true}) {
         SCOPED_TRACE(had ? "over the user's file" : "a new file");
         ScriptedFtpServer server;
@@ -419,7 +396,11 @@ TEST_P(FtpScriptedTransfer, ACancelledDownloadKeepsWhatArrivedOnlyWhereTheUserHa
             ASSERT_TRUE(writeFile(local, "the user's own copy"));
         }
         EXPECT_FALSE(client.session.Transfers().DownloadBatch(target.path(), {"held.bin?120,000"}));
+        EXPECT_TRUE(client.host.canceled);
+        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading file(s) is aborted by user."));
         EXPECT_EQ(client.session.Command().State(), CommandState::Cancelled);
+        EXPECT_FALSE(client.session.IsBusy());
+        EXPECT_TRUE(prompt().asked().isEmpty());
         EXPECT_EQ(readAll(local), had ? QByteArray("the user's own copy") : pattern(1000, 2));
         EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "held.bin");
     }
