@@ -156,8 +156,7 @@ bool FtpDataChannel::FinishDownload(bool keep)
     if (!m_download.isOpen())
         return true;
     if (!keep) {
-        m_download.cancelWriting();
-        m_download.commit();
+        discardDownload();
         return true;
     }
     // The last bytes wait in the file's buffer until here: a full disk or a failing network
@@ -166,11 +165,16 @@ bool FtpDataChannel::FinishDownload(bool keep)
         return true;
     emit Log(FtpLogColour::Red, QStringLiteral("Writing '%1' is failed: %2")
                                     .arg(QFileInfo(m_download.fileName()).fileName(), m_download.errorString()));
-    if (m_download.isOpen()) {
-        m_download.cancelWriting();
-        m_download.commit();
-    }
+    if (m_download.isOpen())
+        discardDownload();
     return false;
+}
+
+// The file being written beside the local one goes; the local file stays as it was.
+void FtpDataChannel::discardDownload()
+{
+    m_download.cancelWriting();
+    m_download.commit();
 }
 
 bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)

@@ -67,6 +67,7 @@ signals:
     void Failed();
 
 private:
+    void discardDownload();
     void dataArrival();
     void takeBytes(const QByteArray& bytes);
     void appendListing(const QByteArray& bytes);
