@@ -11,11 +11,11 @@
 #include "tests/ftp/PyFtpServer.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,6 +38,8 @@
 
 using namespace duopane::test;
 using platform::QuestionKind;
+
+using duopane::test::waitUntil;
 
 namespace {
 
@@ -75,15 +77,6 @@ void answerQuickDialog(const PyFtpServer& server)
         control<QPushButton>(dialog, "cmdConnect")->click();
         return platform::Answer{1, {}};
     });
-}
-
-// Runs the event loop until the condition holds, or gives up after a minute.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(60000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return condition();
 }
 
 // Lets every timer due within a second fire, the upload question's one-shot of 200 ms among them.

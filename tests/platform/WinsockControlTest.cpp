@@ -1,9 +1,9 @@
 // The socket control over real loopback connections.
 #include "platform/net/WinsockControl.h"
 #include "platform/net/WinsockError.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -13,19 +13,11 @@
 #include <memory>
 #include <utility>
 
+using duopane::test::waitUntil;
 using platform::WinsockControl;
 namespace WinsockError = platform::WinsockError;
 
 namespace {
-
-// Lets events run until the condition holds; the bound only keeps a broken build from hanging.
-bool waitFor(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-}
 
 // A listening control that accepts the first request on a second control, as servers do.
 struct Pair {
@@ -45,7 +37,7 @@ struct Pair {
     {
         if (client.Connect(QStringLiteral("127.0.0.1"), listener.LocalPort()) != 0)
             return false;
-        return waitFor([this] {
+        return waitUntil([this] {
             return client.State() == WinsockControl::sckConnected && server.State() == WinsockControl::sckConnected;
         });
     }
@@ -81,7 +73,7 @@ TEST(WinsockControl, DataArrivesAndCanBePeekedThenRead)
     ASSERT_TRUE(pair.connect());
     QSignalSpy arrived(&pair.server, &WinsockControl::OnDataArrival);
     EXPECT_EQ(pair.client.SendData("220 hello\r\n"), 0);
-    ASSERT_TRUE(waitFor([&] { return pair.server.BytesReceived() == 11; }));
+    ASSERT_TRUE(waitUntil([&] { return pair.server.BytesReceived() == 11; }));
     EXPECT_GE(arrived.count(), 1);
     EXPECT_EQ(arrived.last().at(0).toLongLong(), 11);
     EXPECT_EQ(pair.server.PeekData(), "220 hello\r\n");
@@ -104,10 +96,10 @@ TEST(WinsockControl, BytesThatCameWhileTheHandlerLetEventsRunAreOfferedAgain)
         }
         // The handler asks a question, say: events run, and the peer's next line comes meanwhile.
         pair.client.SendData("second\r\n");
-        waitFor([&] { return pair.server.BytesReceived() == 8; });
+        waitUntil([&] { return pair.server.BytesReceived() == 8; });
     });
     pair.client.SendData("first\r\n");
-    EXPECT_TRUE(waitFor([&] { return received == "first\r\nsecond\r\n"; })) << received.constData();
+    EXPECT_TRUE(waitUntil([&] { return received == "first\r\nsecond\r\n"; })) << received.constData();
 }
 
 TEST(WinsockControl, PeerCloseKeepsUnreadDataAndMovesToClosing)
@@ -117,10 +109,10 @@ TEST(WinsockControl, PeerCloseKeepsUnreadDataAndMovesToClosing)
     QSignalSpy closed(&pair.client, &WinsockControl::OnClose);
     QSignalSpy errors(&pair.client, &WinsockControl::OnError);
     pair.server.SendData("last words");
-    ASSERT_TRUE(waitFor([&] { return pair.client.BytesReceived() == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return pair.client.BytesReceived() == 10; }));
     pair.server.Close();
     EXPECT_EQ(pair.server.State(), WinsockControl::sckClosed);
-    ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return closed.count() == 1; }));
     EXPECT_EQ(pair.client.State(), WinsockControl::sckClosing);
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(pair.client.GetData(), "last words");
@@ -150,7 +142,7 @@ TEST(WinsockControl, LargeSendReportsProgressAndCompletesBeforeClose)
     QByteArray received;
     QObject::connect(&pair.server, &WinsockControl::OnDataArrival, [&](qint64) { received += pair.server.GetData(); });
     ASSERT_EQ(pair.client.SendData(payload), 0);
-    ASSERT_TRUE(waitFor([&] { return pair.server.State() == WinsockControl::sckClosing; }));
+    ASSERT_TRUE(waitUntil([&] { return pair.server.State() == WinsockControl::sckClosing; }));
     received += pair.server.GetData();
     EXPECT_EQ(progressed, payload.size());
     EXPECT_EQ(lastRemaining, 0);
@@ -166,7 +158,7 @@ TEST(WinsockControl, RefusedConnectionIsAnErrorEvent)
     client.SetRemoteHost(QStringLiteral("127.0.0.1"));
     client.SetRemotePort(unusedPort());
     ASSERT_EQ(client.Connect(), 0);
-    ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return errors.count() == 1; }));
     EXPECT_EQ(errors.first().at(0).toInt(), WinsockError::ConnectionRefused);
     EXPECT_EQ(errors.first().at(1).toString(), "Connection is forcefully rejected");
     EXPECT_EQ(client.State(), WinsockControl::sckError);
@@ -201,7 +193,7 @@ TEST(WinsockControl, AnOfferNobodyAcceptsIsRefused)
     WinsockControl client;
     QSignalSpy closed(&client, &WinsockControl::OnClose);
     client.Connect(QStringLiteral("127.0.0.1"), listener.LocalPort());
-    ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return closed.count() == 1; }));
     EXPECT_EQ(requests.count(), 1);
     EXPECT_EQ(listener.State(), WinsockControl::sckListening);
 }
@@ -219,10 +211,10 @@ TEST(WinsockControl, ListenerCanCloseAndAcceptOnItself)
     });
     WinsockControl peer;
     peer.Connect(QStringLiteral("127.0.0.1"), data.LocalPort());
-    ASSERT_TRUE(waitFor([&] { return peer.State() == WinsockControl::sckConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return peer.State() == WinsockControl::sckConnected; }));
     peer.SendData("listing");
     peer.Close();
-    ASSERT_TRUE(waitFor([&] { return data.State() == WinsockControl::sckClosing; }));
+    ASSERT_TRUE(waitUntil([&] { return data.State() == WinsockControl::sckClosing; }));
     EXPECT_EQ(data.GetData(), "listing");
 }
 
