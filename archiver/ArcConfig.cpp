@@ -1,7 +1,7 @@
 #include "archiver/ArcConfig.h"
 
 #include "archiver/engine/ArchiverSettings.h"
-#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ArchiverSetup.h"
 #include "common/ui/mmWindow.h"
 #include "platform/prompt/Prompt.h"
 #include "ui_ArcConfig.h"
@@ -35,9 +35,8 @@ constexpr KindLibrary unpackers[] = {
 };
 
 // File names compare without regard to case, as the system's library look-up does.
-QString versionOf(const QString& library)
+QString versionOf(const QMap<QString, QString>& versions, const QString& library)
 {
-    const QMap<QString, QString>& versions = TheArchiverState().libraryVersions;
     for (auto it = versions.cbegin(); it != versions.cend(); ++it)
         if (it.key().compare(library, Qt::CaseInsensitive) == 0)
             return it.value();
@@ -51,18 +50,19 @@ struct fConfig::Box {
     KindLibrary kind;
 };
 
-fConfig::fConfig(QWidget* parent)
+fConfig::fConfig(ArchiverSetup& setup, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::fConfig>())
+    , m_setup(setup)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     connect(ui->cmdOK, &QPushButton::clicked, this, &fConfig::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fConfig::cmdCancel_Click);
 
-    const ArchiverState& state = TheArchiverState();
+    const ArchiverSetup& state = setup;
     for (const Box& b : boxes()) {
-        const QString version = versionOf(QLatin1String(b.kind.library));
+        const QString version = versionOf(state.libraryVersions, QLatin1String(b.kind.library));
         b.box->setEnabled(!version.isEmpty());
         b.box->setText(QLatin1String(b.kind.name) + u' ' + version);
         b.box->setChecked(state.effectiveMask() & b.kind.bit);
@@ -102,14 +102,14 @@ void fConfig::cmdOK_Click()
     for (const Box& b : boxes())
         if (b.box->isEnabled() && b.box->isChecked())
             mask |= b.kind.bit;
-    TheArchiverState().enabledMask = mask;
+    m_setup.enabledMask = mask;
     ArchiverSettings::SaveEnabledMask(mask);
     accept();
 }
 
 void fConfig::cmdCancel_Click()
 {
-    TheArchiverState().enabledMask = ArchiverSettings::LoadEnabledMask();
+    m_setup.enabledMask = ArchiverSettings::LoadEnabledMask();
     reject();
 }
 

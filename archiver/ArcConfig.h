@@ -5,6 +5,7 @@
 #include <memory>
 
 class QCheckBox;
+struct ArchiverSetup;
 
 // The archiver's own settings window. The program's configuration dialog has the same name, so
 // this one lives in the component's namespace.
@@ -15,11 +16,11 @@ class fConfig;
 }
 
 // "Archiver Configurarion": which of the packers and unpackers the user allows. A kind whose
-// library is missing cannot be chosen, and OK clears its bit.
+// library is missing cannot be chosen, and OK clears its bit. It changes the setup's enabled mask.
 class fConfig : public QDialog {
     Q_OBJECT
 public:
-    explicit fConfig(QWidget* parent = nullptr);
+    explicit fConfig(ArchiverSetup& setup, QWidget* parent = nullptr);
     ~fConfig() override;
 
     // Shows the window modally through the prompt service; returns when it is closed.
@@ -32,6 +33,7 @@ private:
     void cmdCancel_Click();
 
     std::unique_ptr<Ui::fConfig> ui;
+    ArchiverSetup& m_setup;
 };
 
 } // namespace arcvault

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-cArcMemberMimeData::cArcMemberMimeData(std::function<QStringList()> extract, const QString& listFile)
-    : m_extract(std::move(extract))
+cArcMemberMimeData::cArcMemberMimeData(const QStringList& paths, const QString& listFile)
+    : m_paths(paths)
     , m_listFile(listFile)
 {
 }
@@ -28,9 +28,7 @@ QVariant cArcMemberMimeData::retrieveData(const QString& mimeType, QMetaType typ
         return m_listFile.toUtf8();
     if (!hasFormat(mimeType))
         return {};
-    if (!m_paths)
-        m_paths = m_extract ? m_extract() : QStringList();
     // The desktop's file list formats, made the one way the clipboard makes them.
-    const std::unique_ptr<QMimeData> files(platform::ClipboardFileList::toMimeData(*m_paths));
+    const std::unique_ptr<QMimeData> files(platform::ClipboardFileList::toMimeData(m_paths));
     return files->data(mimeType);
 }

@@ -15,8 +15,9 @@
 
 using Column = cArchiveListModel::Column;
 
-cArchiveListModel::cArchiveListModel(QObject* parent)
+cArchiveListModel::cArchiveListModel(QString tempFolder, QObject* parent)
     : QAbstractTableModel(parent)
+    , m_tempFolder(std::move(tempFolder))
 {
 }
 
@@ -75,15 +76,52 @@ void cArchiveListModel::ShowFolder(const cArchiveIndex* index, const cArchiveLis
     m_index = index;
     m_listing = listing;
     m_rows.clear();
+    m_folder = -1;
+    m_shownFolders = m_shownFiles = 0;
     if (index && folder >= 0 && folder < index->folderCount()) {
         const cArchiveIndex::Folder& f = index->folder(folder);
+        m_folder = folder;
+        m_shownFolders = f.children.size();
+        m_shownFiles = f.files.size();
         m_rows.reserve(f.children.size() + f.files.size());
         for (int child : f.children)
             m_rows << Row {true, child};
         for (int member : f.files)
             m_rows << Row {false, member};
+        // A folder shows by name, ascending.
+        QList<Row> sorted;
+        sorted.reserve(m_rows.size());
+        for (int position : sortedPositions(Name, Qt::AscendingOrder))
+            sorted << m_rows[position];
+        m_rows = sorted;
     }
     endResetModel();
+}
+
+void cArchiveListModel::Grow()
+{
+    if (!m_index || m_folder < 0)
+        return;
+    const cArchiveIndex::Folder& f = m_index->folder(m_folder);
+    insertRows(int(m_shownFolders), true, f.children, m_shownFolders);
+    m_shownFolders = f.children.size();
+    insertRows(int(m_rows.size()), false, f.files, m_shownFiles);
+    m_shownFiles = f.files.size();
+}
+
+void cArchiveListModel::insertRows(int at, bool folders, const QList<int>& numbers, qsizetype from)
+{
+    const qsizetype added = numbers.size() - from;
+    if (added <= 0)
+        return;
+    beginInsertRows({}, at, at + int(added) - 1);
+    QList<Row> rows;
+    rows.reserve(added);
+    for (qsizetype i = from; i < numbers.size(); ++i)
+        rows << Row {folders, numbers[i]};
+    m_rows.insert(at, added, Row {});
+    std::copy(rows.cbegin(), rows.cend(), m_rows.begin() + at);
+    endInsertRows();
 }
 
 void cArchiveListModel::Clear()
@@ -141,26 +179,32 @@ QString cArchiveListModel::Text(int row, Column column) const
     return QString();
 }
 
+QList<int> cArchiveListModel::sortedPositions(Column column, Qt::SortOrder order) const
+{
+    QList<int> positions(m_rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    // The texts are read and folded once; the comparison is textual, folders ahead whichever the
+    // direction.
+    QStringList texts;
+    texts.reserve(m_rows.size());
+    for (int row = 0; row < m_rows.size(); ++row)
+        texts << Text(row, column).toCaseFolded();
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        if (m_rows[a].folder != m_rows[b].folder)
+            return m_rows[a].folder;
+        const int cmp = texts[a].compare(texts[b]);
+        return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
+    });
+    return positions;
+}
+
 void cArchiveListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= m_columns.size() || m_rows.isEmpty())
         return;
-    const Column c = m_columns[column];
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    QList<int> positions(m_rows.size());
-    std::iota(positions.begin(), positions.end(), 0);
-    // The texts are read once; the comparison is textual, folders ahead whichever the direction.
-    QStringList texts;
-    texts.reserve(m_rows.size());
-    for (int row = 0; row < m_rows.size(); ++row)
-        texts << Text(row, c);
-    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
-        if (m_rows[a].folder != m_rows[b].folder)
-            return m_rows[a].folder;
-        const int cmp = texts[a].compare(texts[b], Qt::CaseInsensitive);
-        return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
-    });
+    const QList<int> positions = sortedPositions(m_columns[column], order);
     QList<Row> sorted;
     sorted.reserve(m_rows.size());
     QList<int> newRowOf(m_rows.size());
@@ -196,10 +240,9 @@ const cArchiveListModel::TypeInfo& cArchiveListModel::folderType() const
     auto found = m_types.find(QStringLiteral("/"));
     if (found == m_types.end()) {
         // A folder's type and picture as the shell gives them for the temp folder.
-        const QString temp = TheArchiverState().tempFolder;
         found = m_types.insert(QStringLiteral("/"),
             TypeInfo {platform::FileTypes::folderTypeName(),
-                platform::SystemImageList::icon(platform::FileTypes::iconIndexOfPath(temp, false))});
+                platform::SystemImageList::icon(platform::FileTypes::iconIndexOfPath(m_tempFolder, false))});
     }
     return found.value();
 }

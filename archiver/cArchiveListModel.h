@@ -18,7 +18,8 @@ public:
     enum Column { Name, Original, Packed, Ratio, FileType, Modified, Attr, Type, CRC };
     enum Role { KeyRole = Qt::UserRole, TagRole };  // the item's key; "0" folder, "1" file
 
-    explicit cArchiveListModel(QObject* parent = nullptr);
+    // A folder's type and picture are those of tempFolder.
+    explicit cArchiveListModel(QString tempFolder, QObject* parent = nullptr);
 
     // The columns for a kind bit, created in the list's order and then thinned by kind.
     void SetKind(qint32 kind);
@@ -28,8 +29,12 @@ public:
     static QString MeasureText(Column column);
     static double WidthFactor(Column column);
 
-    // Shows folder number folder of the index: its child folders, then its named members.
+    // Shows folder number folder of the index: its child folders, then its named members, each
+    // by name ascending.
     void ShowFolder(const cArchiveIndex* index, const cArchiveListing* listing, int folder);
+    // Shows what the index has gained in the shown folder since: its new child folders after the
+    // folders shown, its new members at the end.
+    void Grow();
     void Clear();
     // Textual sort of a column with folders first in both directions.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -64,8 +69,15 @@ private:
     const TypeInfo& typeOf(const QString& fileName) const;
     const TypeInfo& folderType() const;
 
+    void insertRows(int at, bool folders, const QList<int>& numbers, qsizetype from);
+    QList<int> sortedPositions(Column column, Qt::SortOrder order) const;
+
+    QString m_tempFolder;
     const cArchiveIndex* m_index = nullptr;
     const cArchiveListing* m_listing = nullptr;
+    int m_folder = -1;           // the folder shown
+    qsizetype m_shownFolders = 0;  // of its children
+    qsizetype m_shownFiles = 0;    // of its members
     qint32 m_kind = 0;
     QList<Column> m_columns;
     QList<Row> m_rows;

@@ -20,15 +20,34 @@ void cArchiveTreeModel::SetIndex(const cArchiveIndex* index)
     beginResetModel();
     m_index = index;
     m_row.clear();
+    m_shown.clear();
     if (index) {
         m_row.resize(index->folderCount());
+        m_shown.resize(index->folderCount());
         for (int f = 0; f < index->folderCount(); ++f) {
             const QList<int>& children = index->folder(f).children;
+            m_shown[f] = int(children.size());
             for (int r = 0; r < children.size(); ++r)
                 m_row[children[r]] = r;
         }
     }
     endResetModel();
+}
+
+void cArchiveTreeModel::Grow()
+{
+    if (!m_index)
+        return;
+    // New folders are numbered after their parents, in the order their parents list them.
+    for (int f = int(m_row.size()); f < m_index->folderCount(); ++f) {
+        const int parent = m_index->folder(f).parent;
+        const int row = m_shown[parent];
+        beginInsertRows(IndexOf(parent), row, row);
+        m_row << row;
+        m_shown << 0;
+        ++m_shown[parent];
+        endInsertRows();
+    }
 }
 
 QModelIndex cArchiveTreeModel::IndexOf(int folder) const
@@ -49,8 +68,9 @@ QModelIndex cArchiveTreeModel::index(int row, int column, const QModelIndex& par
         return {};
     if (!parent.isValid())
         return row == 0 ? createIndex(0, 0, quintptr(0)) : QModelIndex();
-    const QList<int>& children = m_index->folder(FolderOf(parent)).children;
-    return row < children.size() ? createIndex(row, 0, quintptr(children[row])) : QModelIndex();
+    const int folder = FolderOf(parent);
+    return row < m_shown.value(folder) ? createIndex(row, 0, quintptr(m_index->folder(folder).children[row]))
+                                       : QModelIndex();
 }
 
 QModelIndex cArchiveTreeModel::parent(const QModelIndex& child) const
@@ -66,7 +86,7 @@ int cArchiveTreeModel::rowCount(const QModelIndex& parent) const
         return 0;
     if (!parent.isValid())
         return 1;
-    return parent.column() == 0 ? int(m_index->folder(FolderOf(parent)).children.size()) : 0;
+    return parent.column() == 0 ? m_shown.value(FolderOf(parent)) : 0;
 }
 
 int cArchiveTreeModel::columnCount(const QModelIndex&) const

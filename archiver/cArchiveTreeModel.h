@@ -16,6 +16,8 @@ public:
 
     // Shows the folders of the index (null: an empty tree).
     void SetIndex(const cArchiveIndex* index);
+    // Shows the folders the index has gained since, each under its parent.
+    void Grow();
     // The node of a folder number, and back.
     QModelIndex IndexOf(int folder) const;
     int FolderOf(const QModelIndex& index) const;
@@ -28,6 +30,7 @@ public:
 
 private:
     const cArchiveIndex* m_index = nullptr;
-    QList<int> m_row;   // each folder's row under its parent
+    QList<int> m_row;    // each folder's row under its parent
+    QList<int> m_shown;  // each folder's children shown
     QIcon m_folder;
 };

@@ -2,15 +2,14 @@
 
 #include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverSettings.h"
-#include "archiver/engine/ArchiverState.h"
-#include "archiver/engine/cUnAce.h"
+#include "archiver/engine/cArchiveSession.h"
 #include "archiver/ArcConfig.h"
 #include "archiver/fArcMain.h"
 #include "archiver/fArcPack.h"
+#include "archiver/fArcPassword.h"
 #include "common/mmFile.h"
 #include "common/mmFileVersion.h"
 #include "platform/archive/ArchiverLibrary.h"
-#include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -52,9 +51,7 @@ QString versionOf(const Library& library)
 
 bool readable(qint32 kind, const QString& file)
 {
-    if (kind == ArchiverKind::Ace)
-        return cUnAce().CheckArchive(file);
-    auto driver = CreateArchiverDriver(kind);
+    auto driver = CreateUnpacker(kind);
     return driver && driver->CheckArchive(file);
 }
 
@@ -62,15 +59,14 @@ bool readable(qint32 kind, const QString& file)
 
 cBrivoPack::cBrivoPack()
 {
-    ArchiverState& state = TheArchiverState();
-    state.enabledMask = ArchiverSettings::LoadEnabledMask();
+    m_setup.enabledMask = ArchiverSettings::LoadEnabledMask();
     detectLibraries();
     SetTempDir(QDir::tempPath());
 }
 
 cBrivoPack::~cBrivoPack()
 {
-    ArchiverSettings::SaveEnabledMask(TheArchiverState().enabledMask);
+    ArchiverSettings::SaveEnabledMask(m_setup.enabledMask);
     // Closing a window lets events run, which may end up here again: close once.
     if (m_unloading)
         return;
@@ -80,7 +76,7 @@ cBrivoPack::~cBrivoPack()
 
 void cBrivoPack::detectLibraries()
 {
-    ArchiverState& state = TheArchiverState();
+    ArchiverSetup& state = m_setup;
     state.availableMask = 0;
     state.libraryVersions.clear();
     for (const Library& library : libraries) {
@@ -93,18 +89,20 @@ void cBrivoPack::detectLibraries()
 
 bool cBrivoPack::IsBusy() const
 {
-    return TheArchiverState().busy;
+    const fArcMain* browser = fArcMain::Instance();
+    return browser && browser->IsOpen();
 }
 
 void cBrivoPack::SetFont(const QString& sFontName, quint32 hFont)
 {
-    TheArchiverState().fontName = sFontName;
-    TheArchiverState().fontHandle = hFont;
+    m_setup.fontName = sFontName;
+    m_setup.fontHandle = hFont;
+    fArcPassword::Route(sFontName);
 }
 
 bool cBrivoPack::CanCreateArchive() const
 {
-    return (TheArchiverState().effectiveMask() & ArchiverKind::Packers) != 0;
+    return (m_setup.effectiveMask() & ArchiverKind::Packers) != 0;
 }
 
 bool cBrivoPack::CreateArchive(const QString& sArcFile, const QString& sArcDir, const QString& sArcList,
@@ -112,12 +110,8 @@ bool cBrivoPack::CreateArchive(const QString& sArcFile, const QString& sArcDir, 
 {
     if (sArcFile.isEmpty() || sArcDir.isEmpty())
         return false;
-    platform::DoEvents();
-    ArchiverState& state = TheArchiverState();
-    state.currentArchive = sArcFile;
-    state.currentFolder = sArcDir;
-    state.currentFileList = sArcList;
-    fArcPack dialog(fParent);
+    cArchiveSession session {sArcFile, 0, sArcDir, sArcList, m_setup.tempFolder};
+    fArcPack dialog(m_setup, session, fParent);
     dialog.SetAddOnly(false);
     platform::ShowModal(&dialog, dialog.windowTitle(), [&dialog] { return dialog.exec(); });
     return false;
@@ -125,7 +119,7 @@ bool cBrivoPack::CreateArchive(const QString& sArcFile, const QString& sArcDir, 
 
 void cBrivoPack::Configure()
 {
-    arcvault::fConfig settings;
+    arcvault::fConfig settings(m_setup);
     settings.ShowModal();
 }
 
@@ -145,7 +139,7 @@ qint32 cBrivoPack::KindOfName(const QString& sArcFile)
 
 bool cBrivoPack::CanOpenArchive(const QString& sArcFile, qint32* nArcMode, bool bMsg) const
 {
-    const qint32 effective = TheArchiverState().effectiveMask();
+    const qint32 effective = m_setup.effectiveMask();
     const qint32 kind = KindOfName(sArcFile);
     if (sArcFile.isEmpty() || kind == 0 || (effective & ArchiverKind::Unpackers) == 0)
         return false;
@@ -176,9 +170,10 @@ bool cBrivoPack::OpenArchive(const QString& sArcFile, QString sArcDir, QWidget* 
 {
     if (sArcFile.isEmpty())
         return false;
-    // Events run while a listing is read: an open meanwhile leaves that reading alone.
-    if (fArcMain* reading = fArcMain::Instance(); reading && reading->IsReading()) {
-        reading->raise();
+    // A run going on the browsed archive is left alone: the browser comes to the front. A listing
+    // being read gives way to the new archive's.
+    if (fArcMain* working = fArcMain::Instance(); working && working->IsWorking()) {
+        working->raise();
         return true;
     }
     if (sArcDir.isEmpty())
@@ -188,13 +183,13 @@ bool cBrivoPack::OpenArchive(const QString& sArcFile, QString sArcDir, QWidget* 
     if (!CanOpenArchive(sArcFile, &kind, false))
         return false;
     // Inside the caller's window at 0.6 of its size, centred on it.
-    fArcMain* window = fArcMain::Open(fParent);
-    ArchiverState& state = TheArchiverState();
-    state.currentArchive = sArcFile;
-    state.currentFolder = sArcDir;
-    state.currentKind = kind;
-    // Busy and shown before the listing is read: closing the window meanwhile clears busy again.
-    state.busy = true;
+    fArcMain* window = fArcMain::Open(m_setup, fParent);
+    cArchiveSession& session = window->Session();
+    session.archive = sArcFile;
+    session.folder = sArcDir;
+    session.kind = kind;
+    session.tempFolder = m_setup.tempFolder;
+    // Busy and shown while the listing is read: closing the window meanwhile clears busy again.
     window->show();
     window->raise();
     window->FillControl(QStringLiteral("\\"));
@@ -206,6 +201,6 @@ void cBrivoPack::SetTempDir(const QString& sTempDir)
     // No short names on Linux. Hidden and read-only are left alone: a read-only folder would
     // stop the extractions and list files that are made in it.
     const QString folder = mmFile::AddTrailingSeparator(sTempDir);
-    TheArchiverState().tempFolder = folder;
+    m_setup.tempFolder = folder;
     QDir().mkpath(folder);
 }

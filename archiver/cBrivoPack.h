@@ -1,12 +1,15 @@
 #pragma once
 
+#include "archiver/engine/ArchiverSetup.h"
+
 #include <QString>
 
 class QWidget;
 
 // The archiver the main program creates once: which files it can browse, the archive browser,
 // the packing dialog and the settings. Only strings, numbers and the parent window cross in;
-// it answers through return values.
+// it answers through return values. It keeps what holds for the whole archiver (the setup) and
+// hands it to the windows it opens; each window keeps its own archive.
 class cBrivoPack {
 public:
     cBrivoPack();
@@ -35,8 +38,12 @@ public:
     // 0 for a name that is no archive.
     static qint32 KindOfName(const QString& sArcFile);
 
+    // The program-wide settings of the archiver, as the settings window changes them.
+    ArchiverSetup& Setup() { return m_setup; }
+
 private:
     void detectLibraries();
 
+    ArchiverSetup m_setup;
     bool m_unloading = false;
 };

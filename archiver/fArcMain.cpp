@@ -2,13 +2,13 @@
 
 #include "ui_fArcMain.h"
 
+#include "archiver/ArcErrorBox.h"
 #include "archiver/ArcRunWindows.h"
 #include "archiver/cArcMemberMimeData.h"
 #include "archiver/cArchiveListModel.h"
 #include "archiver/cArchiveTreeModel.h"
 #include "archiver/engine/ArchiverDrivers.h"
-#include "archiver/engine/ArchiverState.h"
-#include "archiver/engine/cUnAce.h"
+#include "archiver/engine/ArchiverSetup.h"
 #include "archiver/engine/mArcEdit.h"
 #include "archiver/engine/mArcExtract.h"
 #include "archiver/engine/mUnPack.h"
@@ -20,7 +20,6 @@
 #include "common/mmShellExe.h"
 #include "common/ui/mmClipFileCopy.h"
 #include "common/ui/mmWindow.h"
-#include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "platform/shell/SystemImageIndex.h"
@@ -44,21 +43,23 @@
 
 namespace {
 
+// The one browser window: which window is open, not what it shows (that is the window's own).
 QPointer<fArcMain> s_window;
 
 const QString crlf = QStringLiteral("\r\n");
 
-QString archiveName()
+QString archiveName(const cArchiveSession& session)
 {
-    return mmFile::LastPart(QDir::toNativeSeparators(TheArchiverState().currentArchive));
+    return mmFile::LastPart(QDir::toNativeSeparators(session.archive));
 }
 
 } // namespace
 
-fArcMain* fArcMain::Open(QWidget* parent)
+fArcMain* fArcMain::Open(const ArchiverSetup& setup, QWidget* parent)
 {
-    if (!s_window) {
-        s_window = new fArcMain(nullptr);
+    // A window closed a moment ago goes away by itself: a new one takes its place.
+    if (!s_window || !s_window->IsOpen()) {
+        s_window = new fArcMain(setup, nullptr);
         s_window->setAttribute(Qt::WA_DeleteOnClose);
     }
     if (parent)
@@ -76,16 +77,19 @@ void fArcMain::UnloadAll()
     if (!s_window)
         return;
     s_window->close();
-    // Also while a listing is read: the reading checks its window after every progress call.
+    // Also while a listing is read or a run goes: their threads end by themselves.
     delete s_window;
 }
 
-fArcMain::fArcMain(QWidget* parent)
+fArcMain::fArcMain(const ArchiverSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , ui(std::make_unique<Ui::fArcMain>())
+    , m_setup(setup)
+    , m_session {QString(), 0, QString(), QString(), setup.tempFolder}
+    , m_run(new ArcRunWindows(this, setup.fontName))
 {
     ui->setupUi(this);
-    m_list = new cArchiveListModel(this);
+    m_list = new cArchiveListModel(setup.tempFolder, this);
     m_tree = new cArchiveTreeModel(this);
     BrivoShellNotify1 = new BrivoShellNotify(this);
     BrivoShellNotify1->setObjectName(QStringLiteral("BrivoShellNotify1"));
@@ -95,24 +99,26 @@ fArcMain::fArcMain(QWidget* parent)
     tmrOLE.setSingleShot(true);
     tmrOLE.setInterval(200);
     connect(&tmrOLE, &QTimer::timeout, this, &fArcMain::addWaitingFiles);
+    connect(&m_reader, &cArchiveReader::Batch, this, &fArcMain::onBatch);
+    connect(&m_reader, &cArchiveReader::Finished, this, &fArcMain::onListingEnded);
     setUpControls();
     setUpMenu();
-    mmWindow::SetFontName(this, TheArchiverState().fontName);
+    mmWindow::SetFontName(this, setup.fontName);
 }
 
 fArcMain::~fArcMain()
 {
     // The views go after the members: they must no longer show the listing.
+    m_reader.Cancel();
     m_list->Clear();
     m_tree->SetIndex(nullptr);
-    TheArchiverState().busy = false;
 }
 
 void fArcMain::setUpControls()
 {
     ui->LV1->setModel(m_list);
-    ui->LV1Icons->setModel(m_list);
-    ui->LV1Icons->setSelectionModel(ui->LV1->selectionModel());
+    // The icon view gets the rows when it is shown; it lays them out in slices.
+    ui->LV1Icons->setLayoutMode(QListView::Batched);
     ui->TV1->setModel(m_tree);
     // The share decides the heights, down to a tenth of the window each.
     ui->LV1Views->setMinimumHeight(1);
@@ -200,69 +206,71 @@ void fArcMain::setUpMenu()
 
 void fArcMain::FillControl(const QString& sRoot)
 {
-    const qint32 kind = TheArchiverState().currentKind;
-    if (kind == 0 || IsReading() || !loadListing())
+    if (m_session.kind == 0)
         return;
-    resetColumns();
-    m_tree->SetIndex(&m_index);
-    int folder = m_index.folderOf(sRoot);
-    if (folder < 0)
-        folder = 0;
-    setWindowTitle(u' ' + archiveName());
-    showFolderNumber(folder);
-    // The keyboard goes to the members: Enter, Ctrl+E and the arrows work at once.
-    activeView()->setFocus(Qt::OtherFocusReason);
+    m_fillRoot = sRoot;
+    // A window that shows nothing yet, or another archive, shows the members as they arrive; one
+    // that shows the archive keeps it until the new listing is read.
+    m_live = m_index.memberCount() == 0 || m_shownArchive != m_session.archive;
+    m_shownArchive = m_session.archive;
+    m_nextListing.Clear();
+    m_nextIndex.start(archiveName(m_session));
+    if (m_live) {
+        m_list->Clear();
+        m_tree->SetIndex(nullptr);
+        m_listing.Clear();
+        m_index.start(archiveName(m_session));
+        resetColumns();
+        m_tree->SetIndex(&m_index);
+        m_list->ShowFolder(&m_index, &m_listing, 0);
+    }
+    setWindowTitle(u' ' + archiveName(m_session));
+    showReading(true);
+    ui->sBar1->showMessage(QStringLiteral("Reading archive... 0 files"));
+    m_reader.Start(m_session.kind, m_session.archive);
 }
 
-bool fArcMain::loadListing()
+void fArcMain::onBatch(const QList<cArchiveListing::Entry>& entries)
 {
-    const ArchiverState& state = TheArchiverState();
-    const QString archive = state.currentArchive;
-    m_list->Clear();
-    m_tree->SetIndex(nullptr);
-    m_index.clear();
-    m_listing.reset();
-    const QPointer<fArcMain> self(this);
-    std::unique_ptr<cArchiveListing> listing;
-    m_reading = Reading::Running;
-    showReading(true);
-    if (state.currentKind == ArchiverKind::Ace) {
-        auto ace = std::make_unique<cUnAce>();
-        ace->SetProgress(readingProgress());
-        ace->SetArcFile(archive);
-        listing = std::move(ace);
-    } else if (auto driver = CreateArchiverDriver(state.currentKind)) {
-        // Our window has no pointer for the library to change, and the library keeps its own.
-        driver->sethWnd(0);
-        driver->setCursorMode(false);
-        driver->setBackGroundMode(true);
-        driver->SetProgress(readingProgress());
-        driver->SetArcFile(archive);
-        listing = std::move(driver);
+    cArchiveListing& listing = m_live ? m_listing : m_nextListing;
+    const int first = listing.Count();
+    listing.Append(entries);
+    (m_live ? m_index : m_nextIndex).append(listing, first);
+    if (m_live) {
+        m_tree->Grow();
+        m_list->Grow();
     }
-    if (!self || !endReading())
-        return false;
-    m_listing = std::move(listing);
-    if (m_listing)
-        m_index.build(*m_listing, archiveName());
-    if (m_listing && m_listing->Stopped())
-        ui->sBar1->showMessage(QStringLiteral("Reading stopped after ") + QString::number(m_listing->Count())
+    ui->sBar1->showMessage(
+        QStringLiteral("Reading archive... ") + QString::number(listing.Count()) + QStringLiteral(" files"));
+}
+
+void fArcMain::onListingEnded(const common::Status& status, bool stopped)
+{
+    showReading(false);
+    if (!m_live) {
+        m_list->Clear();
+        m_tree->SetIndex(nullptr);
+        m_listing = m_nextListing;
+        m_index = m_nextIndex;
+        resetColumns();
+        m_tree->SetIndex(&m_index);
+    }
+    m_nextListing.Clear();
+    m_nextIndex.clear();
+    const int folder = m_index.folderOf(m_fillRoot);
+    showFolderNumber(folder < 0 ? 0 : folder);
+    if (stopped)
+        ui->sBar1->showMessage(QStringLiteral("Reading stopped after ") + QString::number(m_listing.Count())
             + QStringLiteral(" files"));
     else
         showStatusOfArchive();
-    return true;
-}
-
-cArchiveListing::Progress fArcMain::readingProgress()
-{
-    return [self = QPointer<fArcMain>(this)](int entriesRead) {
-        if (!self || self->m_reading != Reading::Running)
-            return false;
-        self->ui->sBar1->showMessage(
-            QStringLiteral("Reading archive... ") + QString::number(entriesRead) + QStringLiteral(" files"));
-        platform::DoEvents();
-        return self && self->m_reading == Reading::Running;
-    };
+    // The keyboard goes to the members: Enter, Ctrl+E and the arrows work at once.
+    activeView()->setFocus(Qt::OtherFocusReason);
+    if (!status) {
+        const std::unique_ptr<cUnpacker> driver = CreateUnpacker(m_session.kind);
+        ArcErrorBox::Show(status, (driver ? driver->KindName() : QString()) + QStringLiteral(" Message"));
+    }
+    emit ListingShown();
 }
 
 void fArcMain::showReading(bool reading)
@@ -273,25 +281,30 @@ void fArcMain::showReading(bool reading)
         control->setEnabled(!reading);
 }
 
-bool fArcMain::endReading()
+bool fArcMain::IsWorking() const
 {
-    const bool closed = m_reading == Reading::Closed;
-    m_reading = Reading::Idle;
-    showReading(false);
-    return !closed;
+    return m_run->IsRunning();
+}
+
+bool fArcMain::runWork(cArcJob::Work work, const QString& errorTitle, std::function<void(const common::Status&)> done)
+{
+    if (m_run->IsRunning() || IsReading())
+        return false;
+    m_run->Run(std::move(work), errorTitle, std::move(done));
+    return true;
 }
 
 void fArcMain::showStatusOfArchive()
 {
-    const QFileInfo file(TheArchiverState().currentArchive);
-    ui->sBar1->showMessage(QStringLiteral("Archive has ") + QString::number(m_listing ? m_listing->Count() : 0)
+    const QFileInfo file(m_session.archive);
+    ui->sBar1->showMessage(QStringLiteral("Archive has ") + QString::number(m_listing.Count())
         + QStringLiteral(" files ") + cArchiveListing::GroupedSize(quint64(file.size())) + QStringLiteral(" Bytes ")
         + file.lastModified().toString(QStringLiteral("yy/MM/dd hh:mm:ss")));
 }
 
 void fArcMain::resetColumns()
 {
-    m_list->SetKind(TheArchiverState().currentKind);
+    m_list->SetKind(m_session.kind);
     const QFontMetrics metrics(ui->LV1->font());
     const QList<cArchiveListModel::Column> columns = m_list->Columns();
     for (int c = 0; c < columns.size(); ++c) {
@@ -324,7 +337,7 @@ void fArcMain::showFolderNumber(int folder)
     ui->TV1->setCurrentIndex(node);
     ui->TV1->expand(node);
     ui->TV1->scrollTo(node);
-    const QString address = archiveName() + m_index.folder(folder).key;
+    const QString address = archiveName(m_session) + m_index.folder(folder).key;
     if (ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         // A sorted drop-down: typed texts are not kept, shown folders are.
         ui->cmbURL->addItem(address);
@@ -333,11 +346,10 @@ void fArcMain::showFolderNumber(int folder)
     ui->cmbURL->setCurrentIndex(ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     if (m_index.memberCount() == 0)
         return;
-    m_list->ShowFolder(&m_index, m_listing.get(), folder);
-    ui->LV1->clearSelection();
     // Shown by name ascending; the first header click sorts ascending, the next flips.
+    m_list->ShowFolder(&m_index, &m_listing, folder);
+    ui->LV1->clearSelection();
     m_sortDescending = true;
-    m_list->sort(0, Qt::AscendingOrder);
     ui->LV1->header()->setSortIndicator(0, Qt::AscendingOrder);
     refreshCommands();
 }
@@ -355,16 +367,14 @@ void fArcMain::sortBy(int column)
 
 bool fArcMain::canAdd() const
 {
-    const qint32 kind = TheArchiverState().currentKind;
-    return kind == ArchiverKind::Zip || kind == ArchiverKind::Lha;
+    return m_session.kind == ArchiverKind::Zip || m_session.kind == ArchiverKind::Lha;
 }
 
 void fArcMain::refreshCommands()
 {
-    ArchiverState& state = TheArchiverState();
-    if (state.currentArchive.isEmpty())
-        state.currentKind = 0;
-    const bool open = state.currentKind != 0;
+    if (m_session.archive.isEmpty())
+        m_session.kind = 0;
+    const bool open = m_session.kind != 0;
     for (QAction* action : mnuEdit->actions())
         action->setEnabled(open);
     ui->cmdExtract->setEnabled(open);
@@ -418,11 +428,17 @@ void fArcMain::invertSelection()
 
 void fArcMain::setViewStyle(int style)
 {
+    QListView* view = ui->LV1Icons;
     if (style == 3) {
         ui->LV1Views->setCurrentWidget(ui->LV1);
+        // Hidden, the icon view would still lay every row out, which a big folder feels.
+        view->setModel(nullptr);
         return;
     }
-    QListView* view = ui->LV1Icons;
+    if (view->model() != m_list) {
+        view->setModel(m_list);
+        view->setSelectionModel(ui->LV1->selectionModel());
+    }
     view->setViewMode(style == 0 ? QListView::IconMode : QListView::ListMode);
     view->setFlow(style == 1 ? QListView::TopToBottom : style == 0 ? QListView::LeftToRight : QListView::TopToBottom);
     view->setWrapping(style != 1);
@@ -455,8 +471,9 @@ void fArcMain::addressEntered()
     QString text = ui->cmbURL->currentText();
     if (text.isEmpty())
         return;
-    if (text.startsWith(archiveName(), Qt::CaseInsensitive))
-        text.remove(0, archiveName().size());
+    const QString name = archiveName(m_session);
+    if (text.startsWith(name, Qt::CaseInsensitive))
+        text.remove(0, name.size());
     if (text.compare(CurrentKey(), Qt::CaseInsensitive) == 0)
         return;
     // A folder the archive does not have leaves the window as it is.
@@ -481,22 +498,32 @@ void fArcMain::OpenItem(int row)
         showFolderNumber(m_list->Number(row));
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    ArcRunWindows windows(this);
-    const QString file = mArcExtract::ExtractMember(0, m_list->Key(row).mid(1), &windows);
-    QGuiApplication::restoreOverrideCursor();
-    if (!file.isEmpty())
-        mmShellExe::OpenDocument(file, false);
+    const cArchiveSession session = m_session;
+    const QString member = m_list->Key(row).mid(1);
+    auto file = std::make_shared<QString>();
+    runWork(
+        [session, member, file](ArcRunUi& progress) -> common::Status {
+            common::Result<QString> extracted = mArcExtract::ExtractMember(session, member, &progress);
+            if (!extracted)
+                return extracted.error();
+            *file = *extracted;
+            return {};
+        },
+        QStringLiteral("Extraction Message"),
+        [file](const common::Status& status) {
+            if (status)
+                mmShellExe::OpenDocument(*file, false);
+        });
 }
 
 // ---- Extract and add -----------------------------------------------------------------------------
 
 void fArcMain::Extract()
 {
-    if (TheArchiverState().currentKind == 0)
+    if (m_session.kind == 0 || IsWorking())
         return;
-    fArcUnPack dialog(this);
-    dialog.SetFolder(TheArchiverState().currentFolder);
+    fArcUnPack dialog(m_session, m_setup.fontName, this);
+    dialog.SetFolder(m_session.folder);
     dialog.SetFiles(mUnPack::SelectionList(selectedKeys()));
     mmWindow::CenterOnScreen(&dialog);
     dialog.ShowModal();
@@ -504,11 +531,11 @@ void fArcMain::Extract()
 
 void fArcMain::Add()
 {
-    if (!canAdd())
+    if (!canAdd() || IsWorking())
         return;
     const QString folder = CurrentKey();
-    TheArchiverState().currentFileList.clear();
-    fArcPack dialog(this);
+    m_session.fileList.clear();
+    fArcPack dialog(m_setup, m_session, this);
     dialog.SetAddOnly(true);
     platform::ShowModal(&dialog, dialog.windowTitle(), [&dialog] { return dialog.exec(); });
     if (!dialog.Canceled())
@@ -519,7 +546,7 @@ void fArcMain::Add()
 
 void fArcMain::DeleteMembers()
 {
-    if (!canAdd() || selectedRows().isEmpty())
+    if (!canAdd() || selectedRows().isEmpty() || IsWorking())
         return;
     const QString list = mUnPack::SelectionList(selectedKeys());
     if (Boxara::instance().Show(QStringLiteral("Delete the following files/folders ? ") + crlf + crlf + list,
@@ -527,9 +554,16 @@ void fArcMain::DeleteMembers()
         != 0)
         return;
     const QString folder = CurrentKey();
-    ArcRunWindows windows(this);
-    if (mArcEdit::DeleteMembers(TheArchiverState().currentArchive, TheArchiverState().currentKind, list, &windows))
-        FillControl(folder);
+    const cArchiveSession session = m_session;
+    runWork(
+        [session, list](ArcRunUi& progress) {
+            return mArcEdit::DeleteMembers(session.archive, session.kind, list, session.tempFolder, &progress);
+        },
+        QStringLiteral("Arcvault"),
+        [this, folder](const common::Status& status) {
+            if (status)
+                FillControl(folder);
+        });
 }
 
 // ---- Keys and the mouse in the list ----------------------------------------------------------------
@@ -644,50 +678,71 @@ bool fArcMain::listMouse(QObject* viewport, QEvent* event)
 
 // ---- Members out: drag, copy, and the list file handed back ----------------------------------------
 
-QMimeData* fArcMain::SelectionData()
+void fArcMain::membersOut(std::function<void(QMimeData*)> handOn)
 {
     const QStringList keys = selectedKeys();
+    if (keys.isEmpty() || IsWorking())
+        return;
     const QString list = mUnPack::SelectionList(keys);
     if (!m_pendingListFile.isEmpty())
         QFile::remove(m_pendingListFile);
-    m_pendingListFile = keys.isEmpty() ? QString() : mUnPack::WriteListFile(list);
-    const ArchiverState& state = TheArchiverState();
-    const QString archive = state.currentArchive;
-    const qint32 kind = state.currentKind;
-    auto extract = [archive, kind, list, keys]() -> QStringList {
-        // The browser may show another archive by the time a target asks.
-        const ArchiverState& now = TheArchiverState();
-        if (keys.isEmpty() || now.currentArchive != archive || now.currentKind != kind)
+    m_pendingListFile = mUnPack::WriteListFile(m_session.tempFolder, list);
+    const QString listFile = m_pendingListFile;
+    const cArchiveSession session = m_session;
+    auto paths = std::make_shared<QStringList>();
+    runWork(
+        [session, list, keys, paths](ArcRunUi& progress) -> common::Status {
+            common::Result<QStringList> extracted = mArcExtract::ExtractSelection(session, list, keys, &progress);
+            if (!extracted)
+                return extracted.error();
+            *paths = *extracted;
             return {};
-        return mArcExtract::ExtractSelection(0, list, keys);
-    };
-    return new cArcMemberMimeData(extract, m_pendingListFile);
+        },
+        QStringLiteral("Extraction Message"),
+        [this, paths, listFile, handOn = std::move(handOn)](const common::Status& status) {
+            if (status) {
+                handOn(new cArcMemberMimeData(*paths, listFile));
+                return;
+            }
+            // Nothing came out: nothing names the list file any more.
+            QFile::remove(listFile);
+            if (m_pendingListFile == listFile)
+                m_pendingListFile.clear();
+        });
 }
 
 void fArcMain::startDrag()
 {
     m_dragging = false;
-    m_dragRunning = true;
-    for (QWidget* port : {ui->LV1->viewport(), ui->LV1Icons->viewport()})
-        port->setAcceptDrops(false);
-    auto* drag = new QDrag(this);
-    drag->setMimeData(SelectionData());
-    drag->exec(Qt::CopyAction);
-    m_dragRunning = false;
-    for (QWidget* port : {ui->LV1->viewport(), ui->LV1Icons->viewport()})
-        port->setAcceptDrops(true);
+    // The members come out first; the drag starts when they are there, if the button is still down.
+    membersOut([self = QPointer<fArcMain>(this)](QMimeData* data) {
+        if (!self || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            delete data;
+            return;
+        }
+        self->m_dragRunning = true;
+        for (QWidget* port : {self->ui->LV1->viewport(), self->ui->LV1Icons->viewport()})
+            port->setAcceptDrops(false);
+        auto* drag = new QDrag(self);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+        if (!self)
+            return;
+        self->m_dragRunning = false;
+        for (QWidget* port : {self->ui->LV1->viewport(), self->ui->LV1Icons->viewport()})
+            port->setAcceptDrops(true);
+    });
 }
 
 void fArcMain::CopyOut()
 {
-    const platform::WaitCursor wait;
-    QApplication::clipboard()->setMimeData(SelectionData());
+    membersOut([](QMimeData* data) { QApplication::clipboard()->setMimeData(data); });
 }
 
 void fArcMain::onShellEvent(const platform::ItemIdList& pidl, const QString& path)
 {
     const QString file = mmFile::StripTrailingSeparator(path);
-    const QString temp = TheArchiverState().tempFolder;
+    const QString temp = m_session.tempFolder;
     if (m_pendingListFile.isEmpty() || pidl.isNull() || file.isEmpty()
         || mmFile::ParentPart(file).contains(QStringLiteral("RECYCLED"), Qt::CaseInsensitive)
         || file.startsWith(temp) || mmFile::LastPart(file).compare(mmFile::LastPart(m_pendingListFile), Qt::CaseInsensitive) != 0
@@ -711,22 +766,38 @@ void fArcMain::extractDroppedList(const QString& listFile)
             QStringLiteral("Extracting..."), QStringLiteral("&Yes"), QStringLiteral("&No"))
         == 1)
         return;
-    const QString unpacked = mArcExtract::MakePrivateFolder();
+    extractListTo(target);
+}
+
+void fArcMain::extractListTo(const QString& target)
+{
+    const QString unpacked = mArcExtract::MakePrivateFolder(m_session.tempFolder);
     if (unpacked.isEmpty())
         return;
-    ArcRunWindows windows(this);
-    mArcExtract::ExtractListInto(0, unpacked, m_pendingListFile, &windows);
-    // What the shown folder holds goes to the target; names are checked against the folder.
-    const QString shown = mArcExtract::PathInside(unpacked, CurrentKey().mid(1));
-    const QString source = shown.isEmpty() ? unpacked : shown;
-    QString folder = target;
-    const QStringList items = QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    if (!items.isEmpty())
-        mmFileOper::ShellMove(this, source, folder, items.join(u'\0'), false);
-    QDir(unpacked).removeRecursively();
-    mmClipFileCopy::ClearClipboard();
-    QFile::remove(m_pendingListFile);
-    m_pendingListFile.clear();
+    const cArchiveSession session = m_session;
+    const QString listFile = m_pendingListFile;
+    const bool started = runWork(
+        [session, unpacked, listFile](ArcRunUi& progress) {
+            return mArcExtract::ExtractListInto(session, unpacked, listFile, &progress);
+        },
+        QStringLiteral("Extraction Message"),
+        [this, unpacked, target, listFile](const common::Status&) {
+            // What the shown folder holds goes to the target; names are checked against the folder.
+            const QString shown = mArcExtract::PathInside(unpacked, CurrentKey().mid(1));
+            const QString source = shown.isEmpty() ? unpacked : shown;
+            QString folder = target;
+            const QStringList items
+                = QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            if (!items.isEmpty())
+                mmFileOper::ShellMove(this, source, folder, items.join(u'\0'), false);
+            QDir(unpacked).removeRecursively();
+            mmClipFileCopy::ClearClipboard();
+            QFile::remove(listFile);
+            if (m_pendingListFile == listFile)
+                m_pendingListFile.clear();
+        });
+    if (!started)
+        QDir(unpacked).removeRecursively();
 }
 
 // ---- Files in: drop and paste ----------------------------------------------------------------------
@@ -762,7 +833,7 @@ bool fArcMain::canTake(const QStringList& paths) const
 {
     // Members of this archive brought out to the temp folder are not packed back in.
     return canAdd() && !paths.isEmpty() && m_index.folderCount() > 0
-        && !paths.first().startsWith(TheArchiverState().tempFolder);
+        && !paths.first().startsWith(m_session.tempFolder);
 }
 
 bool fArcMain::AcceptFiles(const QStringList& paths)
@@ -798,11 +869,11 @@ void fArcMain::addWaitingFiles()
     for (const QString& file : files)
         list += mmFile::StripTrailingSeparator(file).mid(base.size()) + crlf;
     if (key == QStringLiteral("\\")) {
-        addToArchive(base, list, key);
+        addToArchive(base, list, key, QString());
         return;
     }
     // Into a folder of the archive: the items are laid out as that folder below a private one.
-    const QString stage = mArcExtract::MakePrivateFolder();
+    const QString stage = mArcExtract::MakePrivateFolder(m_session.tempFolder);
     if (stage.isEmpty())
         return;
     const QString inner = key.mid(1).chopped(1);
@@ -812,19 +883,28 @@ void fArcMain::addWaitingFiles()
         for (const QString& file : files)
             names << mmFile::StripTrailingSeparator(file).mid(base.size());
         mmFileOper::ShellCopy(this, base, folder, names.join(u'\0'), 0x0614);
-        addToArchive(stage, inner + crlf, key);
+        addToArchive(stage, inner + crlf, key, stage);
+        return;
     }
     QDir(stage).removeRecursively();
 }
 
-bool fArcMain::addToArchive(const QString& base, const QString& list, const QString& folderKey)
+void fArcMain::addToArchive(const QString& base, const QString& list, const QString& folderKey, const QString& stage)
 {
-    ArcRunWindows windows(this);
-    const ArchiverState& state = TheArchiverState();
-    if (!mArcEdit::AddFiles(state.currentArchive, state.currentKind, base, list, &windows))
-        return false;
-    FillControl(folderKey);
-    return true;
+    const cArchiveSession session = m_session;
+    const bool started = runWork(
+        [session, base, list](ArcRunUi& progress) {
+            return mArcEdit::AddFiles(session.archive, session.kind, base, list, session.tempFolder, &progress);
+        },
+        QStringLiteral("LHA Message"),
+        [this, folderKey, stage](const common::Status& status) {
+            if (!stage.isEmpty())
+                QDir(stage).removeRecursively();
+            if (status)
+                FillControl(folderKey);
+        });
+    if (!started && !stage.isEmpty())
+        QDir(stage).removeRecursively();
 }
 
 // ---- Opening and closing ---------------------------------------------------------------------------
@@ -847,8 +927,8 @@ void fArcMain::changeEvent(QEvent* event)
 void fArcMain::keyPressEvent(QKeyEvent* event)
 {
     // The controls are off while a listing is read, so its keys come here.
-    if (event->key() == Qt::Key_Escape && m_reading == Reading::Running) {
-        m_reading = Reading::Stopped;
+    if (event->key() == Qt::Key_Escape && IsReading()) {
+        m_reader.Stop();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -856,17 +936,17 @@ void fArcMain::keyPressEvent(QKeyEvent* event)
 
 void fArcMain::closeEvent(QCloseEvent* event)
 {
-    // A listing being read ends at its next progress call.
-    if (m_reading != Reading::Idle)
-        m_reading = Reading::Closed;
+    // A listing being read and a run going end here; their threads end by themselves.
+    m_reader.Cancel();
+    m_run->Cancel();
     BrivoShellNotify1->Terminate();
     tmrOLE.stop();
     m_list->Clear();
     m_tree->SetIndex(nullptr);
     m_index.clear();
-    m_listing.reset();
+    m_listing.Clear();
     if (!m_pendingListFile.isEmpty())
         QFile::remove(m_pendingListFile);
-    TheArchiverState().busy = false;
+    m_open = false;
     event->accept();
 }

@@ -3,14 +3,14 @@
 #include "ui_fArcPack.h"
 
 #include "archiver/ArcRunWindows.h"
-#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ArchiverSetup.h"
+#include "archiver/engine/cArchiveSession.h"
 #include "archiver/engine/mArcEdit.h"
 #include "archiver/engine/mUnPack.h"
 #include "archiver/engine/mZip.h"
 #include "archiver/fSelect.h"
 #include "common/mmFile.h"
 #include "common/ui/mmWindow.h"
-#include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
 
 #include <QDir>
@@ -44,13 +44,16 @@ const PackerKind* packerOf(qint32 bit)
 
 } // namespace
 
-fArcPack::fArcPack(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::fArcPack>())
+fArcPack::fArcPack(const ArchiverSetup& setup, cArchiveSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::fArcPack>())
+    , m_setup(setup)
+    , m_session(session)
+    , m_run(new ArcRunWindows(this, setup.fontName))
 {
     ui->setupUi(this);
     fillLists();
-    ui->txtArcFile->setText(TheArchiverState().currentArchive);
+    ui->txtArcFile->setText(session.archive);
     fillItemList();
     applyRules();
     connect(ui->cmbPacker, &QComboBox::activated, this, &fArcPack::onPackerChosen);
@@ -59,7 +62,7 @@ fArcPack::fArcPack(QWidget* parent)
     connect(ui->cmdArcList, &QPushButton::clicked, this, &fArcPack::chooseItems);
     connect(ui->cmdOk, &QPushButton::clicked, this, &fArcPack::onOk);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fArcPack::reject);
-    mmWindow::SetFontName(this, TheArchiverState().fontName);
+    mmWindow::SetFontName(this, setup.fontName);
     setFixedSize(sizeHint());
     mmWindow::CenterOnScreen(this);
 }
@@ -74,7 +77,7 @@ QCheckBox* fArcPack::chkArc(int index) const
 
 void fArcPack::fillLists()
 {
-    const qint32 mask = TheArchiverState().effectiveMask();
+    const qint32 mask = m_setup.effectiveMask();
     for (const PackerKind& p : Packers)
         if (mask & p.bit)
             ui->cmbPacker->addItem(QLatin1String(p.name), p.bit);
@@ -97,11 +100,10 @@ qint32 fArcPack::currentPacker() const
 // An archive never packs itself: its own line goes when it names the archive below the base.
 QString fArcPack::fileListWithoutArchive() const
 {
-    const ArchiverState& state = TheArchiverState();
     const QString archive = QDir::cleanPath(ui->txtArcFile->text());
-    const QString folder = mmFile::AddTrailingSeparator(state.currentFolder);
+    const QString folder = mmFile::AddTrailingSeparator(m_session.folder);
     QStringList kept;
-    for (const QString& line : state.currentFileList.split(CrLf))
+    for (const QString& line : m_session.fileList.split(CrLf))
         if (line.isEmpty() || QDir::cleanPath(folder + line) != archive)
             kept << line;
     return kept.join(CrLf);
@@ -109,7 +111,7 @@ QString fArcPack::fileListWithoutArchive() const
 
 void fArcPack::fillItemList()
 {
-    const QString folder = mmFile::AddTrailingSeparator(TheArchiverState().currentFolder);
+    const QString folder = mmFile::AddTrailingSeparator(m_session.folder);
     ui->lstArcList->clear();
     for (const QString& line : fileListWithoutArchive().split(CrLf))
         if (!line.isEmpty())
@@ -124,13 +126,12 @@ void fArcPack::SetAddOnly(bool addOnly)
 
 void fArcPack::applyRules()
 {
-    ArchiverState& state = TheArchiverState();
     ui->cmbPacker->setEnabled(!m_addOnly);
     ui->txtArcFile->setEnabled(!m_addOnly);
     ui->cmdArcFile->setEnabled(!m_addOnly);
-    const bool baseExists = mmFile::IsFolder(state.currentFolder);
-    if (!baseExists && !state.currentFileList.isEmpty()) {
-        state.currentFileList.clear();
+    const bool baseExists = mmFile::IsFolder(m_session.folder);
+    if (!baseExists && !m_session.fileList.isEmpty()) {
+        m_session.fileList.clear();
         fillItemList();
     }
     const QString archive = ui->txtArcFile->text();
@@ -204,13 +205,12 @@ void fArcPack::browse()
 
 void fArcPack::chooseItems()
 {
-    ArchiverState& state = TheArchiverState();
-    fSelect picker(state.currentFolder, this);
+    fSelect picker(m_session.folder, this, m_setup.fontName, m_setup.fontHandle);
     picker.ShowModal();
     if (picker.Canceled())
         return;
-    state.currentFolder = mmFile::AddTrailingSeparator(picker.Folder());
-    state.currentFileList = picker.FileList();
+    m_session.folder = mmFile::AddTrailingSeparator(picker.Folder());
+    m_session.fileList = picker.FileList();
     fillItemList();
     applyRules();
 }
@@ -237,43 +237,61 @@ QString fArcPack::CabCommand() const
     return QStringLiteral("-a -mz -k ") + (chkArc(0)->isChecked() ? QStringLiteral("-r ") : QString());
 }
 
-void fArcPack::makeCurrent(const QString& list)
+bool fArcPack::IsRunning() const
 {
-    ArchiverState& state = TheArchiverState();
-    state.currentArchive = ui->txtArcFile->text();
-    state.currentFileList = list;
+    return m_run->IsRunning();
 }
 
-bool fArcPack::runZip(const QString& list)
+void fArcPack::run(std::function<common::Status(ArcRunUi&)> work, const QString& title, const QString& list)
 {
     const QString archive = ui->txtArcFile->text();
-    const QString base = TheArchiverState().currentFolder;
-    hide();
-    platform::DoEvents();
-    ArcRunWindows windows(parentWidget());
-    if (!mZip::run(ZipCommand(), archive, base, list, &windows))
-        return false;
-    makeCurrent(list);
-    return true;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->setEnabled(false);
+    m_run->Run(std::move(work), title, [this, archive, list](const common::Status& status) {
+        if (status) {
+            m_session.archive = archive;
+            m_session.fileList = list;
+        }
+        m_canceled = false;
+        accept();
+    });
 }
 
-bool fArcPack::runDriver(qint32 kind, const QString& command, bool markFolders, const QString& list,
+void fArcPack::runZip(const QString& list)
+{
+    const QString command = ZipCommand();
+    const QString archive = ui->txtArcFile->text();
+    const QString base = m_session.folder;
+    run([command, archive, base, list](ArcRunUi& progress) { return mZip::run(command, archive, base, list, &progress); },
+        QStringLiteral("Zip Message"), list);
+}
+
+void fArcPack::runDriver(qint32 kind, const QString& command, bool markFolders, const QString& list,
     const QString& title)
 {
-    const QString base = mmFile::AddTrailingSeparator(TheArchiverState().currentFolder);
+    const QString base = mmFile::AddTrailingSeparator(m_session.folder);
     const QString folderSuffix = markFolders ? mmFile::Separator(base) : QString();
     const QString line = command + QLatin1Char(' ') + mmFile::QuoteIfSpaced(ui->txtArcFile->text()) + QLatin1Char(' ')
         + mmFile::QuoteIfSpaced(base);
-    if (!mArcEdit::RunListCommand(kind, quint32(winId()), line, mUnPack::PackingList(base, list, folderSuffix), title))
-        return false;
-    makeCurrent(list);
-    return true;
+    const QString lines = mUnPack::PackingList(base, list, folderSuffix);
+    const QString temp = m_session.tempFolder;
+    run([kind, temp, line, lines](ArcRunUi&) { return mArcEdit::RunListCommand(kind, temp, line, lines); }, title, list);
+}
+
+void fArcPack::done(int result)
+{
+    // Closing while the packer runs stops it; the dialog closes when it has ended.
+    if (m_run->IsRunning()) {
+        m_run->Cancel();
+        return;
+    }
+    QDialog::done(result);
 }
 
 void fArcPack::onOk()
 {
     const qint32 packer = currentPacker();
-    if (!packer || !ui->cmdOk->isEnabled())
+    if (!packer || !ui->cmdOk->isEnabled() || m_run->IsRunning())
         return;
     QString list = fileListWithoutArchive();
     if (list.endsWith(CrLf))
@@ -285,6 +303,4 @@ void fArcPack::onOk()
         runDriver(ArchiverKind::PackLha, LhaCommand(), false, list, QStringLiteral("LHA Message"));
     else
         runDriver(ArchiverKind::PackCab, CabCommand(), true, list, QStringLiteral("CAB Message"));
-    m_canceled = false;
-    accept();
 }

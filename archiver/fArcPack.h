@@ -1,22 +1,31 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QDialog>
+
+#include <functional>
 
 #include <memory>
 
+class ArcRunUi;
+class ArcRunWindows;
 class QCheckBox;
+struct ArchiverSetup;
+struct cArchiveSession;
 
 namespace Ui {
 class fArcPack;
 }
 
 // "Compress Files": packer, action, level, options, the archive path and the items to pack, from
-// the archiver state's current archive, folder and file list. OK runs the ZIP engine or the LHA
-// or CAB driver; success makes the archive (and its items) the state's current ones.
+// the session's archive, folder and file list. OK runs the ZIP engine or the LHA or CAB driver on a
+// worker, with the progress window, while the dialog waits with its controls off; success makes
+// the archive (and its items) the session's. The dialog closes when the run has ended.
 class fArcPack : public QDialog {
     Q_OBJECT
 public:
-    explicit fArcPack(QWidget* parent = nullptr);
+    fArcPack(const ArchiverSetup& setup, cArchiveSession& session, QWidget* parent = nullptr);
     ~fArcPack() override;
 
     // Locks the packer, the archive path and its browse button (adding to an open archive).
@@ -24,6 +33,9 @@ public:
     bool AddOnly() const { return m_addOnly; }
     // True unless the user ended with OK.
     bool Canceled() const { return m_canceled; }
+    // True while the packer runs.
+    bool IsRunning() const;
+    const cArchiveSession& Session() const { return m_session; }
 
     // The commands OK would run: "a -r -s -v -l6" for the ZIP engine, "a -r2 -a1 -x1 " for the
     // LHA driver, "-a -mz -k -r " for the CAB driver.
@@ -44,12 +56,17 @@ private:
     void browse();
     void chooseItems();
     void onOk();
-    bool runZip(const QString& list);
+    void runZip(const QString& list);
     // LHA and CAB: the items go to the driver in a list file; CAB marks folder lines with a separator.
-    bool runDriver(qint32 kind, const QString& command, bool markFolders, const QString& list, const QString& title);
-    void makeCurrent(const QString& list);
+    void runDriver(qint32 kind, const QString& command, bool markFolders, const QString& list, const QString& title);
+    // Runs the work, then closes; success makes the archive and list the session's.
+    void run(std::function<common::Status(ArcRunUi&)> work, const QString& title, const QString& list);
+    void done(int result) override;
 
     std::unique_ptr<Ui::fArcPack> ui;
+    const ArchiverSetup& m_setup;
+    cArchiveSession& m_session;
+    ArcRunWindows* m_run;
     bool m_addOnly = false;
     bool m_canceled = true;
 };

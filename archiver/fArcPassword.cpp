@@ -2,7 +2,6 @@
 
 #include "ui_fArcPassword.h"
 
-#include "archiver/engine/ArchiverState.h"
 #include "common/ui/mmWindow.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/WidgetPromptService.h"
@@ -10,7 +9,7 @@
 #include <QIcon>
 #include <QStyle>
 
-fArcPassword::fArcPassword(QWidget* parent)
+fArcPassword::fArcPassword(QWidget* parent, const QString& fontName)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(std::make_unique<Ui::fArcPassword>())
 {
     ui->setupUi(this);
@@ -21,7 +20,7 @@ fArcPassword::fArcPassword(QWidget* parent)
         [this](const QString& text) { ui->cmdOK->setEnabled(!text.isEmpty()); });
     connect(ui->cmdOK, &QPushButton::clicked, this, &fArcPassword::onOk);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fArcPassword::reject);
-    mmWindow::SetFontName(this, TheArchiverState().fontName);
+    mmWindow::SetFontName(this, fontName);
     setFixedSize(sizeHint());
 }
 
@@ -55,9 +54,9 @@ void fArcPassword::reject()
     QDialog::reject();
 }
 
-std::optional<QString> fArcPassword::Ask(const QString& prompt)
+std::optional<QString> fArcPassword::Ask(const QString& prompt, const QString& fontName)
 {
-    fArcPassword window;
+    fArcPassword window(nullptr, fontName);
     if (!prompt.isEmpty())
         window.SetPrompt(prompt);
     mmWindow::CenterOnScreen(&window);
@@ -67,15 +66,20 @@ std::optional<QString> fArcPassword::Ask(const QString& prompt)
     return window.Password();
 }
 
-namespace {
-
-// The running program's archive password questions (an archiver library asking for the password
-// of an encrypted member) are answered by this window.
-[[maybe_unused]] const bool routed = [] {
-    platform::WidgetPromptService::SetArchivePasswordWindow([](const platform::Question& question) {
-        const std::optional<QString> password = fArcPassword::Ask(question.text);
+void fArcPassword::Route(const QString& fontName)
+{
+    // An archiver library asking for the password of an encrypted member.
+    platform::WidgetPromptService::SetArchivePasswordWindow([fontName](const platform::Question& question) {
+        const std::optional<QString> password = fArcPassword::Ask(question.text, fontName);
         return password ? platform::Answer {1, *password} : platform::Answer {2, {}};
     });
+}
+
+namespace {
+
+// Routed from the start; the archiver object routes again when it is given its font.
+[[maybe_unused]] const bool routed = [] {
+    fArcPassword::Route(QString());
     return true;
 }();
 

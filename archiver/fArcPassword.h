@@ -14,7 +14,7 @@ class fArcPassword;
 class fArcPassword : public QDialog {
     Q_OBJECT
 public:
-    explicit fArcPassword(QWidget* parent = nullptr);
+    explicit fArcPassword(QWidget* parent = nullptr, const QString& fontName = {});
     ~fArcPassword() override;
 
     QString Password() const { return m_password; }
@@ -23,7 +23,9 @@ public:
 
     // Shows the window modally, centred on the screen; the password, or nothing when cancelled
     // or left empty.
-    static std::optional<QString> Ask(const QString& prompt);
+    static std::optional<QString> Ask(const QString& prompt, const QString& fontName = {});
+    // The running program's archive password questions are answered by this window, in the font.
+    static void Route(const QString& fontName);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include "ui_fArcProgress.h"
 
-#include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/cArchiveListing.h"
 #include "common/ui/mmWindow.h"
 
@@ -19,14 +18,14 @@ QString kilobytes(qint64 bytes)
 
 } // namespace
 
-fArcProgress::fArcProgress(QWidget* parent)
+fArcProgress::fArcProgress(QWidget* parent, const QString& fontName)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(std::make_unique<Ui::fArcProgress>())
 {
     ui->setupUi(this);
     setFixedSize(sizeHint());
     ui->cmdCancel->setFocus();
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fArcProgress::Cancel);
-    mmWindow::SetFontName(this, TheArchiverState().fontName);
+    mmWindow::SetFontName(this, fontName);
     mmWindow::CenterOnScreen(this);
 }
 
@@ -65,7 +64,7 @@ void fArcProgress::SetPrg1(qint64 value, qint64 max)
             setWindowTitle(QString::number(percent) + QStringLiteral(" % ") + m_captionText);
         }
     }
-    mmWindow::RedrawWindow(this);
+    update();
 }
 
 // The bar counts in int: sizes beyond that are scaled down alike.

@@ -8,12 +8,12 @@ namespace Ui {
 class fArcProgress;
 }
 
-// "Progress": what a ZIP run is doing, how far it is, and Cancel. It stays responsive because the
-// run lets pending events through while the library works.
+// "Progress": what a ZIP run or an extraction is doing, how far it is, and Cancel. The run works on
+// a worker; its calls reach this window on the window's thread.
 class fArcProgress : public QDialog {
     Q_OBJECT
 public:
-    explicit fArcProgress(QWidget* parent = nullptr);
+    explicit fArcProgress(QWidget* parent = nullptr, const QString& fontName = {});
     ~fArcProgress() override;
 
     // The text the percentage is put in front of in the caption.

@@ -3,13 +3,13 @@
 #include "archiver/ArcRunWindows.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/ExtractionCommand.h"
+#include "archiver/engine/cArchiveSession.h"
 #include "archiver/engine/mUnPack.h"
 #include "common/mmFile.h"
 #include "common/mmFileOper.h"
 #include "common/ui/mmWindow.h"
 #include "folderbrowser/fNewFolder.h"
 #include "foldertree/BrivoFolderTreeView.h"
-#include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
 #include "ui_fArcUnPack.h"
 
@@ -32,9 +32,11 @@ bool CanExtractInto(const QString& folder)
 
 } // namespace
 
-fArcUnPack::fArcUnPack(QWidget* parent)
+fArcUnPack::fArcUnPack(cArchiveSession& session, const QString& fontName, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::fArcUnPack>())
+    , m_session(session)
+    , m_run(new ArcRunWindows(this, fontName))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -44,12 +46,10 @@ fArcUnPack::fArcUnPack(QWidget* parent)
     connect(ui->cmdOK, &QPushButton::clicked, this, &fArcUnPack::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const ArchiverState& state = TheArchiverState();
     ui->BrivoFolderTreeView1->Activate();
-    setWindowTitle(QStringLiteral("Extract files in ") + mmFile::SingleQuoted(mmFile::LastPart(state.currentArchive)));
-    ui->chkOpt_0->setEnabled(state.currentKind != ArchiverKind::Ace);
-    if (!state.fontName.isEmpty())
-        mmWindow::SetFontName(this, state.fontName);
+    setWindowTitle(QStringLiteral("Extract files in ") + mmFile::SingleQuoted(mmFile::LastPart(session.archive)));
+    ui->chkOpt_0->setEnabled(session.kind != ArchiverKind::Ace);
+    mmWindow::SetFontName(this, fontName);
     adjustSize();
     setFixedSize(size());
     onTreeSelectionChanged();
@@ -74,7 +74,7 @@ void fArcUnPack::SetFolder(const QString& folder)
 
 void fArcUnPack::SetFiles(const QString& list)
 {
-    TheArchiverState().currentFileList = list;
+    m_session.fileList = list;
     const bool any = !list.isEmpty();
     ui->optExtract_0->setEnabled(any);
     (any ? ui->optExtract_0 : ui->optExtract_1)->setChecked(true);
@@ -82,7 +82,12 @@ void fArcUnPack::SetFiles(const QString& list)
 
 QString fArcUnPack::GetFolder() const
 {
-    return TheArchiverState().currentFolder;
+    return m_session.folder;
+}
+
+bool fArcUnPack::IsRunning() const
+{
+    return m_run->IsRunning();
 }
 
 int fArcUnPack::ShowModal()
@@ -92,6 +97,11 @@ int fArcUnPack::ShowModal()
 
 void fArcUnPack::done(int result)
 {
+    // Closing while the extraction runs stops it; the dialog closes when it has ended.
+    if (m_run->IsRunning()) {
+        m_run->Cancel();
+        return;
+    }
     closeTree();
     QDialog::done(result);
 }
@@ -106,9 +116,9 @@ void fArcUnPack::closeTree()
 void fArcUnPack::onTreeSelectionChanged()
 {
     const QString folder = ui->BrivoFolderTreeView1->SelFolder_Path;
-    const bool usable = CanExtractInto(folder) && mmFile::IsFile(TheArchiverState().currentArchive);
+    const bool usable = CanExtractInto(folder) && mmFile::IsFile(m_session.archive);
     if (usable) {
-        TheArchiverState().currentFolder = folder;
+        m_session.folder = folder;
         showFolder(folder);
     }
     ui->cmdOK->setEnabled(usable);
@@ -138,13 +148,13 @@ QString fArcUnPack::Command() const
     options.useFolderNames = ui->chkOpt_1->isChecked();
     options.yesToAll = ui->chkOpt_0->isChecked() && ui->chkOpt_0->isEnabled();
     options.selectedFiles = ui->optExtract_0->isChecked();
-    return ExtractionCommand::For(TheArchiverState().currentKind, options);
+    return ExtractionCommand::For(m_session.kind, options);
 }
 
 QString fArcUnPack::FileListArgument() const
 {
     if (ui->optExtract_0->isChecked())
-        return u'@' + mUnPack::WriteListFile(TheArchiverState().currentFileList);
+        return u'@' + mUnPack::WriteListFile(m_session.tempFolder, m_session.fileList);
     if (ui->optExtract_1->isChecked())
         return QStringLiteral("*.*");
     return ui->txtExtension->text();
@@ -152,10 +162,17 @@ QString fArcUnPack::FileListArgument() const
 
 void fArcUnPack::cmdOK_Click()
 {
-    const ArchiverState& state = TheArchiverState();
-    ArcRunWindows windows(this);
-    mUnPack::RunExtraction(quint32(winId()), Command(), state.currentArchive,
-        mmFile::StripTrailingSeparator(state.currentFolder), FileListArgument(), &windows);
-    platform::DoEvents();
-    accept();
+    if (m_run->IsRunning())
+        return;
+    const cArchiveSession session = m_session;
+    const QString command = Command();
+    const QString list = FileListArgument();
+    const QString target = mmFile::StripTrailingSeparator(session.folder);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->setEnabled(false);
+    m_run->Run(
+        [session, command, target, list](ArcRunUi& progress) {
+            return mUnPack::RunExtraction(session.kind, command, session.archive, target, list, &progress);
+        },
+        QStringLiteral("Extraction Message"), [this](const common::Status&) { accept(); });
 }

@@ -4,20 +4,24 @@
 
 #include <memory>
 
+class ArcRunWindows;
 class BrivoFolderTreeView;
+struct cArchiveSession;
 
 namespace Ui {
 class fArcUnPack;
 }
 
 // "Extract Files": the target folder from a folder tree, which members (the selection, all of them
-// or a pattern), with or without their folders, then the extraction of the archiver's current
-// archive by the driver of its current kind. The dialog closes after the run, failed or not.
+// or a pattern), with or without their folders, then the extraction of the session's archive by
+// the driver of its kind. The extraction runs on a worker with its progress window while the dialog
+// waits, its controls off; the dialog closes after the run, failed or not.
 class fArcUnPack : public QDialog {
     Q_OBJECT
 public:
-    // Takes the archiver's current archive and kind as they are now: set them first.
-    explicit fArcUnPack(QWidget* parent = nullptr);
+    // Takes the session's archive and kind as they are now: set them first. The session's folder
+    // follows the target chosen, its file list is the selection.
+    explicit fArcUnPack(cArchiveSession& session, const QString& fontName = {}, QWidget* parent = nullptr);
     ~fArcUnPack() override;
 
     // The initial target folder: the tree selects it.
@@ -25,8 +29,10 @@ public:
     // The selection list (names relative to the archive root, each + CR LF). An empty one leaves
     // "&All files" as the only choice besides a pattern.
     void SetFiles(const QString& list);
-    // The archiver's current folder: the target last chosen in the tree.
+    // The session's folder: the target last chosen in the tree.
     QString GetFolder() const;
+    // True while the extraction runs.
+    bool IsRunning() const;
     // Shows the dialog modally through the prompt service; returns when it is closed.
     int ShowModal();
 
@@ -48,4 +54,6 @@ private:
     void closeTree();
 
     std::unique_ptr<Ui::fArcUnPack> ui;
+    cArchiveSession& m_session;
+    ArcRunWindows* m_run;
 };

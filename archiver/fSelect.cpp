@@ -1,6 +1,5 @@
 #include "archiver/fSelect.h"
 
-#include "archiver/engine/ArchiverState.h"
 #include "common/mmFile.h"
 #include "common/ui/mmWindow.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
@@ -25,7 +24,7 @@ bool CanPack(const QString& path)
 
 } // namespace
 
-fSelect::fSelect(const QString& folder, QWidget* parent)
+fSelect::fSelect(const QString& folder, QWidget* parent, const QString& fontName, quint32 fontHandle)
     : QDialog(parent)
     , ui(std::make_unique<Ui::fSelect>())
     , m_folder(folder.isEmpty() ? mmFile::AddTrailingSeparator(QDir::homePath()) : folder)
@@ -34,7 +33,6 @@ fSelect::fSelect(const QString& folder, QWidget* parent)
     connect(ui->cmdOk, &QPushButton::clicked, this, &fSelect::cmdOk_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const ArchiverState& state = TheArchiverState();
     BrivoFolderBrowser* panel = ui->BrivoFolderBrowser1;
     // The panel shows the Desktop when it starts; the picker follows it only from its own folder on.
     panel->Activate();
@@ -42,9 +40,9 @@ fSelect::fSelect(const QString& folder, QWidget* parent)
     connect(panel, &BrivoFolderBrowser::NotifyURL, this, [this](const QString& url) { onNotifyURL(url); });
     connect(panel, &BrivoFolderBrowser::NotifySelection, this, [this](int count) { onNotifySelection(count); });
     panel->SetURL(m_folder);
-    if (!state.fontName.isEmpty()) {
-        panel->SetFontColor(state.fontName, state.fontHandle, state.fontHandle);
-        mmWindow::SetFontName(this, state.fontName);
+    if (!fontName.isEmpty()) {
+        panel->SetFontColor(fontName, fontHandle, fontHandle);
+        mmWindow::SetFontName(this, fontName);
     }
     mmWindow::CenterOnScreen(this);
     updateOK();

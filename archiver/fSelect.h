@@ -16,7 +16,8 @@ class fSelect : public QDialog {
     Q_OBJECT
 public:
     // folder: where the panel starts; the home folder when empty.
-    explicit fSelect(const QString& folder = {}, QWidget* parent = nullptr);
+    explicit fSelect(const QString& folder = {}, QWidget* parent = nullptr, const QString& fontName = {},
+        quint32 fontHandle = 0);
     ~fSelect() override;
 
     QString Folder() const { return m_folder; }

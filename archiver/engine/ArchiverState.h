@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMap>
-#include <QString>
 #include <QtGlobal>
 
 // The kinds of archive as bits. The low three are packers (kinds that can be created); the
@@ -20,24 +18,3 @@ constexpr qint32 Ace = 1024;
 constexpr qint32 Packers = PackZip | PackLha | PackCab;
 constexpr qint32 Unpackers = Zip | Rar | Arj | Lha | Cab | Tar | Ace;
 } // namespace ArchiverKind
-
-// What every window and class of the archiver shares while the component is loaded.
-struct ArchiverState {
-    qint32 enabledMask = -1;   // the kinds the user allowed
-    qint32 availableMask = 0;  // the kinds whose library was found
-    qint32 effectiveMask() const { return enabledMask & availableMask; }
-
-    QString fontName;
-    quint32 fontHandle = 0;
-    QMap<QString, QString> libraryVersions;  // by library file name; empty when absent
-
-    QString currentArchive;
-    QString currentFolder;    // base of the items to pack, or target of an extraction
-    QString currentFileList;  // names separated by CR LF
-    qint32 currentKind = 0;
-    QString tempFolder;       // always ends in a separator
-    bool busy = false;        // the archive browser window is open
-};
-
-// The one state of the component.
-ArchiverState& TheArchiverState();

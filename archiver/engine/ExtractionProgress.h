@@ -5,9 +5,9 @@
 
 class ArcRunUi;
 
-// The progress of one extraction as the user sees it: nothing for a short one; after a moment
-// the progress window with the member at hand and how far the run is, events running every
-// 50 ms so that Cancel is heard.
+// The progress of one extraction as the user sees it: nothing for a short one; after a moment the
+// progress window with the member at hand, the members begun and how far the run is. Runs where
+// the extraction runs (a worker): the ui carries it to the window.
 class ExtractionProgress {
 public:
     ExtractionProgress(ArcRunUi& ui, const QString& archive);
@@ -20,6 +20,8 @@ private:
     ArcRunUi& m_ui;
     QString m_archiveName;
     QElapsedTimer m_sinceStart;
-    QElapsedTimer m_sinceEvents;
+    QElapsedTimer m_sinceShown;
+    QString m_member;
+    int m_members = 0;
     bool m_shown = false;
 };

@@ -30,6 +30,8 @@ void cArchiveIndex::clear()
     m_members.clear();
     m_folders.clear();
     m_folderByKey.clear();
+    m_lastPath.clear();
+    m_lastFolder = -1;
 }
 
 int cArchiveIndex::findFolder(const QString& key) const
@@ -61,32 +63,38 @@ int cArchiveIndex::ensureFolder(const QString& key)
 
 void cArchiveIndex::build(const cArchiveListing& listing, const QString& rootText)
 {
+    start(rootText);
+    m_members.reserve(listing.Count());
+    append(listing, 0);
+}
+
+void cArchiveIndex::start(const QString& rootText)
+{
     clear();
     m_folders << Folder {root, rootText, -1, {}, {}};
     m_folderByKey.insert(root, 0);
+}
+
+void cArchiveIndex::append(const cArchiveListing& listing, int first)
+{
     const int count = listing.Count();
-    m_members.reserve(count);
-    // Members of one folder mostly come together: the last folder's key and number are kept so
-    // the table is asked only when the folder changes.
-    QString lastPath;
-    int lastFolder = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         const QString filePath = listing.FilePath(i);
         Member m;
         m.entry = i;
-        if (i > 0 && filePath == lastPath) {
-            m.pathKey = m_folders[lastFolder].key;
+        if (m_lastFolder >= 0 && filePath == m_lastPath) {
+            m.pathKey = m_folders[m_lastFolder].key;
         } else {
             m.pathKey = PathKey(filePath);
-            lastPath = filePath;
-            lastFolder = ensureFolder(m.pathKey);
+            m_lastPath = filePath;
+            m_lastFolder = ensureFolder(m.pathKey);
         }
         m.name = listing.FileName(i);
         if (m.name.isEmpty()) {
             m.folderKey = ParentKey(m.pathKey);
         } else {
             m.folderKey = m.pathKey;
-            m_folders[lastFolder].files << int(m_members.size());
+            m_folders[m_lastFolder].files << int(m_members.size());
         }
         m_members << m;
     }

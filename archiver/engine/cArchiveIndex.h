@@ -27,6 +27,11 @@ public:
 
     // Reads every entry of the listing; the root's text is rootText.
     void build(const cArchiveListing& listing, const QString& rootText);
+    // An index of the root alone, to be filled as a listing's batches arrive.
+    void start(const QString& rootText);
+    // Reads the entries of the listing from first on; the folders they make are numbered from the
+    // folder count before the call on, each after its parent.
+    void append(const cArchiveListing& listing, int first);
     void clear();
 
     int memberCount() const { return int(m_members.size()); }
@@ -50,4 +55,8 @@ private:
     QList<Member> m_members;
     QList<Folder> m_folders;
     QHash<QString, int> m_folderByKey;
+    // Members of one folder mostly come together: the last folder's path and number are kept so
+    // the table is asked only when the folder changes.
+    QString m_lastPath;
+    int m_lastFolder = -1;
 };

@@ -1,14 +1,20 @@
 #include "archiver/engine/cArchiveListing.h"
 
-#include "platform/prompt/SystemMessageBox.h"
-
 #include <QLocale>
 
 namespace {
+
+// Small enough that the first rows show at once, large enough that 100,000 entries are few
+// events; a slow archive still hands over what it has every so often.
+constexpr qsizetype FirstBatch = 256;
+constexpr qsizetype BatchSize = 8192;
+constexpr qint64 BatchEveryMs = 100;
+
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
+
 } // namespace
 
 QString cArchiveListing::GroupedSize(quint64 value)
@@ -34,17 +40,32 @@ QString cArchiveListing::CrcText(quint32 crc)
     return (QStringLiteral("0000") + QString::number(crc, 16).toUpper()).right(4);
 }
 
-bool cArchiveListing::keepReading()
+void cArchiveListing::beginReading(Sink sink)
 {
-    if (!m_progress || !m_sinceProgress.hasExpired(50))
-        return true;
-    m_stopped = !m_progress(Count());
-    m_sinceProgress.restart();
-    return !m_stopped;
+    m_entries.clear();
+    m_sink = std::move(sink);
+    m_batchSize = FirstBatch;
+    m_stopped = false;
+    m_sinceBatch.start();
 }
 
-void cArchiveListing::warnCannotOpen(const QString& file, const QString& kindName)
+bool cArchiveListing::keepReading()
 {
-    platform::SystemMessageBox(QStringLiteral("Can not open '") + file + QStringLiteral("' (corrupted archive) !"),
-        kindName + QStringLiteral(" Message"), platform::MB_OK | platform::MB_ICONWARNING);
+    if (!m_sink || m_stopped)
+        return !m_stopped;
+    if (m_entries.size() < m_batchSize && !m_sinceBatch.hasExpired(BatchEveryMs))
+        return true;
+    m_batchSize = BatchSize;
+    return flush();
+}
+
+bool cArchiveListing::flush()
+{
+    if (!m_sink || m_stopped)
+        return !m_stopped;
+    m_sinceBatch.restart();
+    QList<Entry> batch;
+    batch.swap(m_entries);
+    m_stopped = !m_sink(std::move(batch));
+    return !m_stopped;
 }

@@ -6,10 +6,19 @@
 
 #include <functional>
 
-// The ten entry texts every driver offers after SetArcFile, read by index from 0, and the
-// formatting they share. An index outside the listing reads as an empty text.
+// The ten entry texts of a listing, read by index from 0, and the formatting they share. An index
+// outside the listing reads as an empty text. Drivers fill one while they read an archive; the
+// archive browser keeps one that grows by the batches a reading on a worker hands over.
 class cArchiveListing {
 public:
+    struct Entry {
+        QString FileName, FilePath, FileOriginal, FilePacked, FileRatio, FileDate, FILETIME, FileAttr,
+            FileType, FileCRC;
+    };
+    // Where a reading hands its entries, a batch at a time (moved out of the listing); answering
+    // false stops the reading.
+    using Sink = std::function<bool(QList<Entry>&& batch)>;
+
     virtual ~cArchiveListing() = default;
 
     // Every entry read; SetArcFile's 16-bit count stops at 32767, an archive need not.
@@ -25,12 +34,9 @@ public:
     QString FileType(int i) const { return m_entries.value(i).FileType; }
     QString FileCRC(int i) const { return m_entries.value(i).FileCRC; }
 
-    // Told the number of entries read about every 50 ms while a listing is read; answering
-    // false stops the reading and keeps the entries read so far.
-    using Progress = std::function<bool(int entriesRead)>;
-    void SetProgress(Progress progress) { m_progress = std::move(progress); }
-    // Whether the last listing was stopped before its end.
-    bool Stopped() const { return m_stopped; }
+    // Adds entries at the end, as a batch of a reading arrives.
+    void Append(const QList<Entry>& entries) { m_entries += entries; }
+    void Clear() { m_entries.clear(); }
 
     // "#,###": digits grouped by thousands, empty for 0.
     static QString GroupedSize(quint64 value);
@@ -41,34 +47,18 @@ public:
     static QString CrcText(quint32 crc);
 
 protected:
-    struct Entry {
-        QString FileName, FilePath, FileOriginal, FilePacked, FileRatio, FileDate, FILETIME, FileAttr,
-            FileType, FileCRC;
-    };
-
-    // SetArcFile for every driver: read(file) fills m_entries; when it fails the listing is
-    // emptied, "Can not open" is shown in a box titled kindName + " Message", and 0 returned.
-    template <typename Read> qint16 loadListing(const QString& file, const QString& kindName, Read read)
-    {
-        m_entries.clear();
-        m_stopped = false;
-        m_sinceProgress.start();
-        if (read(file))
-            return qint16(qMin(m_entries.size(), qsizetype(32767)));
-        m_entries.clear();
-        warnCannotOpen(file, kindName);
-        return 0;
-    }
-
-    // For the reading loops after each entry: tells the progress when it is due; false to stop.
+    // Readings hand their entries to sink (kept here without one) and end with flush().
+    void beginReading(Sink sink);
+    // For the reading loops after each entry: hands a batch over when one is due; false to stop.
     bool keepReading();
+    // Hands what is left over; false when the sink stopped the reading.
+    bool flush();
 
     QList<Entry> m_entries;
 
 private:
-    static void warnCannotOpen(const QString& file, const QString& kindName);
-
-    Progress m_progress;
-    QElapsedTimer m_sinceProgress;
+    Sink m_sink;
+    QElapsedTimer m_sinceBatch;
+    qsizetype m_batchSize = 0;
     bool m_stopped = false;
 };

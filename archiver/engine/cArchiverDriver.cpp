@@ -1,13 +1,14 @@
 #include "archiver/engine/cArchiverDriver.h"
 
+#include "archiver/engine/ExtractionProgress.h"
+#include "common/mmFile.h"
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/core/FileName.h"
-#include "platform/prompt/SystemMessageBox.h"
 
 #include <QHash>
 
-
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -233,7 +234,8 @@ bool cArchiverDriver::readListing(const QString& file)
         if (packedEx && packedEx(handle, &size) == 0)
             entry.FilePacked = GroupedSize(quint64(size));
         m_entries << entry;
-        // A big compressed archive takes long: the window shows progress and may stop us.
+        // A big compressed archive takes long: the entries go to the window in batches, and the
+        // window may stop us.
         if (!keepReading())
             break;
     }
@@ -241,7 +243,22 @@ bool cArchiverDriver::readListing(const QString& file)
     return true;
 }
 
-qint16 cArchiverDriver::SetArcFile(const QString& file)
+common::Status cArchiverDriver::Extract(const QString& command, const QString& archive, const QString& target,
+    const QString& list, ArcRunUi* ui)
 {
-    return loadListing(file, m_traits.kindName, [this](const QString& f) { return readListing(f); });
+    setCursorMode(false);
+    setBackGroundMode(true);
+    std::optional<ExtractionProgress> progress;
+    if (ui) {
+        progress.emplace(*ui, archive);
+        setCommandProgress([&progress](const QString& member, qint64 done, qint64 total) {
+            return progress->Report(member, done, total);
+        });
+    }
+    const QString folder = mmFile::AddTrailingSeparator(target).trimmed();
+    setCommandLine(command + u' ' + mmFile::QuoteIfSpaced(archive) + u' ' + mmFile::QuoteIfSpaced(folder) + u' ' + list);
+    setCommandProgress({});
+    if (ReturnCode() != 0)
+        return common::Error {ReturnCode(), archive};
+    return {};
 }

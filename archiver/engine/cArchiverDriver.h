@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiver/engine/cArchiveListing.h"
+#include "archiver/engine/cUnpacker.h"
 #include "platform/archivers/ArchiverApi.h"
 
 #include <QList>
@@ -26,8 +26,8 @@ struct cArchiverTraits {
 };
 
 // The members every Common Archivers Library driver offers: the command line, the listing
-// (cArchiveListing), the error texts, and the library's modes.
-class cArchiverDriver : public cArchiveListing {
+// (cUnpacker), the error texts, and the library's modes.
+class cArchiverDriver : public cUnpacker {
 public:
     // The state a driver keeps between calls; the ARJ driver shares one among all its objects.
     struct State {
@@ -61,11 +61,12 @@ public:
     bool BackGroundMode() const;
     void setBackGroundMode(bool on);
     bool Running() const;
-    bool CheckArchive(const QString& file) const;
-    // Reads the archive's listing; the number of entries (0 after a warning when it cannot).
-    virtual qint16 SetArcFile(const QString& file);
+    bool CheckArchive(const QString& file) const override;
+    QString KindName() const override { return m_traits.kindName; }
     QString ConfigDialog(const QString& option, qint16 mode);
-
+    // Runs command + archive + target\ + list; the return code as the error when it is not 0.
+    common::Status Extract(const QString& command, const QString& archive, const QString& target,
+        const QString& list, ArcRunUi* ui) override;
 
     // The message for a return code, the same in every driver.
     static QString ErrorText(qint32 code);
@@ -77,6 +78,7 @@ protected:
     // Fills FilePath and FileName from a member name with its folders.
     static void splitName(const QString& fullName, Entry& entry);
     static Entry entryFromRecord(const ArcEntryRecord& record, int methodChars);
+    bool readListing(const QString& file) override;
     template <typename F> F call(const char* suffix) const
     {
         return reinterpret_cast<F>(resolve(suffix));
@@ -86,7 +88,6 @@ protected:
 
 private:
     void* resolve(const char* suffix) const;
-    bool readListing(const QString& file);
     static int commandProgressHandler(void* driver, const char* member, std::int64_t done, std::int64_t total);
 
     std::unique_ptr<State> m_ownState;

@@ -1,8 +1,10 @@
 #include "archiver/engine/cUnAce.h"
 
+#include "archiver/engine/ArcError.h"
+#include "archiver/engine/ExtractionProgress.h"
+#include "archiver/engine/PromptRunUi.h"
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/archivers/ArchiverApi.h"
-#include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include <QFile>
@@ -14,11 +16,17 @@ void warn(const QString& text)
     platform::SystemMessageBox(text, QStringLiteral("ACE Message"), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
-// The password question; empty when cancelled or left empty.
-QString askPassword()
-{
-    return platform::ArchivePasswordBox(QStringLiteral("Password")).value_or(QString());
-}
+// ACEExtract's own questions: the password window through the prompt service, and its warning
+// before a password is asked again.
+class PromptUi : public PromptRunUi {
+public:
+    PromptUi() : PromptRunUi(QStringLiteral("Password")) {}
+    std::optional<QString> PasswordAgain(const QString& memberName) override
+    {
+        warn(QStringLiteral("Password is not correct ! Try it again."));
+        return Password(memberName);
+    }
+};
 
 } // namespace
 
@@ -34,7 +42,7 @@ void* cUnAce::call(const char* name) const
     return m_library->symbol(name);
 }
 
-bool cUnAce::CheckArchive(const QString& file)
+bool cUnAce::CheckArchive(const QString& file) const
 {
     auto open = reinterpret_cast<AceOpenArchiveFn>(call("ACEOpenArchive"));
     auto close = reinterpret_cast<AceCloseArchiveFn>(call("ACECloseArchive"));
@@ -88,11 +96,6 @@ bool cUnAce::readListing(const QString& file)
     return true;
 }
 
-qint16 cUnAce::SetArcFile(const QString& file)
-{
-    return loadListing(file, QStringLiteral("ACE"), [this](const QString& f) { return readListing(f); });
-}
-
 bool cUnAce::IsChosen(const QString& list, const QString& fullName)
 {
     if (list.startsWith(QLatin1String("*.*")))
@@ -109,16 +112,19 @@ bool cUnAce::IsChosen(const QString& list, const QString& fullName)
     return false;
 }
 
-int cUnAce::extractAll(quint32 handle, const QString& dir, const QString& list, bool useFolder)
+common::Status cUnAce::extractAll(quint32 handle, const QString& dir, const QString& list, bool useFolder,
+    ArcRunUi& ui, ExtractionProgress& progress, int& count)
 {
     auto read = reinterpret_cast<AceReadHeaderFn>(call("ACEReadHeader"));
     auto process = reinterpret_cast<AceProcessFileFn>(call("ACEProcessFile"));
     auto setPassword = reinterpret_cast<AceSetPasswordFn>(call("ACESetPassword"));
-    int count = 0;
     AceHeaderRecord h {};
     while (read(handle, &h) == 0) {
         QString name = QString::fromUtf8(h.fileName, int(qstrnlen(h.fileName, sizeof h.fileName)));
         name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        // The library unpacks a member in one call: a cancel is heard between members.
+        if (!progress.Report(QString(name).replace(u'\\', u'/'), count, 0))
+            return common::Error {arcerr::UserCancel, name};
         const bool folder = h.attributes & 0x10;
         const int operation = !folder && IsChosen(list, name) ? 2 : 0;
         const QString part = useFolder ? name : name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
@@ -133,46 +139,69 @@ int cUnAce::extractAll(quint32 handle, const QString& dir, const QString& list, 
             if (result == 11)
                 break;
             if (result == 9 || result == 131) {
-                if (result == 9)
-                    warn(QStringLiteral("Password is not correct ! Try it again."));
-                const QString password = askPassword();
-                if (password.isEmpty())
-                    return count;
-                setPassword(handle, password.toUtf8().constData());
+                const std::optional<QString> password = result == 9 ? ui.PasswordAgain(name) : ui.Password(name);
+                if (!password || password->isEmpty())
+                    return {};
+                setPassword(handle, password->toUtf8().constData());
                 continue;
             }
-            warn(result == 132 ? QStringLiteral("Unknown compression method !")
-                               : QStringLiteral("%1 %2 %3").arg(result).arg(h.method).arg(name));
-            return count;
+            if (result == 132)
+                return common::Error {ArcError::AceUnknownMethod, name};
+            return common::Error {ArcError::AceFailed, QStringLiteral("%1 %2 %3").arg(result).arg(h.method).arg(name)};
         }
     }
-    return count;
+    return {};
+}
+
+common::Status cUnAce::extract(const QString& archive, const QString& dir, const QString& list, bool useFolder,
+    ArcRunUi& ui, int& count)
+{
+    count = 0;
+    QString names = list;
+    if (names.startsWith(QLatin1Char('@'))) {
+        QFile file(names.mid(1));
+        names = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(16 * 1024 * 1024)) : QString();
+        names = names.split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()).join(QStringLiteral("\r\n"));
+    }
+    names.remove(QLatin1Char('"'));
+    names.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    names.remove(QStringLiteral("\\*.*"));
+    QString folder = dir;
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    auto open = reinterpret_cast<AceOpenArchiveFn>(call("ACEOpenArchive"));
+    auto close = reinterpret_cast<AceCloseArchiveFn>(call("ACECloseArchive"));
+    if (!open || !close || !call("ACEReadHeader") || !call("ACEProcessFile") || !call("ACESetPassword"))
+        return common::Error {arcerr::CannotOpenArchive, archive};
+    const QByteArray path = archive.toUtf8();
+    AceOpenRecord record {path.constData(), 1, 1, {}};
+    const ArcHandle handle = open(&record);
+    if (!handle || record.openResult != 0)
+        return common::Error {arcerr::CannotOpenArchive, archive};
+    ExtractionProgress progress(ui, archive);
+    const common::Status status = extractAll(handle, folder, names, useFolder, ui, progress, count);
+    close(handle);
+    return status;
 }
 
 int cUnAce::ACEExtract(const QString& sArcFile, const QString& sArcDir, const QString& sArcList, bool bUseFolder)
 {
-    QString list = sArcList;
-    if (list.startsWith(QLatin1Char('@'))) {
-        QFile file(list.mid(1));
-        list = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(16 * 1024 * 1024)) : QString();
-        list = list.split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()).join(QStringLiteral("\r\n"));
-    }
-    list.remove(QLatin1Char('"'));
-    list.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    list.remove(QStringLiteral("\\*.*"));
-    QString dir = sArcDir;
-    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
-        dir += QLatin1Char('/');
-    auto open = reinterpret_cast<AceOpenArchiveFn>(call("ACEOpenArchive"));
-    auto close = reinterpret_cast<AceCloseArchiveFn>(call("ACECloseArchive"));
-    if (!open || !close || !call("ACEReadHeader") || !call("ACEProcessFile") || !call("ACESetPassword"))
+    PromptUi ui;
+    int count = 0;
+    const common::Status status = extract(sArcFile, sArcDir, sArcList, bUseFolder, ui, count);
+    if (status)
+        return count;
+    const common::Error& error = status.error();
+    if (error.code == arcerr::CannotOpenArchive)
         return -1;
-    const QByteArray path = sArcFile.toUtf8();
-    AceOpenRecord record {path.constData(), 1, 1, {}};
-    const ArcHandle handle = open(&record);
-    if (!handle || record.openResult != 0)
-        return -1;
-    const int count = extractAll(handle, dir, list, bUseFolder);
-    close(handle);
+    warn(error.code == ArcError::AceUnknownMethod ? QStringLiteral("Unknown compression method !") : error.detail);
     return count;
+}
+
+common::Status cUnAce::Extract(const QString& command, const QString& archive, const QString& target,
+    const QString& list, ArcRunUi* ui)
+{
+    PromptUi prompts;
+    int count = 0;
+    return extract(archive, target, list, command.toUpper() == QStringLiteral("-D"), ui ? *ui : prompts, count);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiver/engine/cArchiveListing.h"
+#include "archiver/engine/cUnpacker.h"
 
 #include <QString>
 
@@ -9,26 +9,38 @@
 namespace platform {
 class ArchiverLibrary;
 }
+class ExtractionProgress;
 
-// The ACE driver over UnAce: open, read header, process file. It has no command line.
-class cUnAce : public cArchiveListing {
+// The ACE driver over UnAce: open, read header, process file. It has no command line: its
+// extraction takes "-d" (keep the members' folders) or nothing for a command.
+class cUnAce : public cUnpacker {
 public:
     cUnAce();
-    ~cUnAce();
+    ~cUnAce() override;
 
-    bool CheckArchive(const QString& file);
-    qint16 SetArcFile(const QString& file);
-    // Extracts the members chosen by sArcList ("@file", "*.*", "*.ext" or names); the count, or -1
-    // when the archive cannot be opened (or the library lacks its calls).
+    QString KindName() const override { return QStringLiteral("ACE"); }
+    bool CheckArchive(const QString& file) const override;
+    common::Status Extract(const QString& command, const QString& archive, const QString& target,
+        const QString& list, ArcRunUi* ui) override;
+
+    // Extracts the members chosen by sArcList ("@file", "*.*", "*.ext" or names), asking for a
+    // password and telling a failure in its own boxes; the count, or -1 when the archive cannot be
+    // opened (or the library lacks its calls).
     int ACEExtract(const QString& sArcFile, const QString& sArcDir, const QString& sArcList, bool bUseFolder);
 
     // The choice rule of ACEExtract for a prepared list and a member's full name.
     static bool IsChosen(const QString& list, const QString& fullName);
 
+protected:
+    bool readListing(const QString& file) override;
+
 private:
     void* call(const char* name) const;
-    bool readListing(const QString& file);
-    int extractAll(quint32 handle, const QString& dir, const QString& list, bool useFolder);
+    // What stopped the extraction, if anything; count tells the members extracted.
+    common::Status extract(const QString& archive, const QString& dir, const QString& list, bool useFolder,
+        ArcRunUi& ui, int& count);
+    common::Status extractAll(quint32 handle, const QString& dir, const QString& list, bool useFolder,
+        ArcRunUi& ui, ExtractionProgress& progress, int& count);
 
     std::unique_ptr<platform::ArchiverLibrary> m_library;
 };

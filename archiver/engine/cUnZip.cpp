@@ -5,12 +5,13 @@ cUnZip::cUnZip()
 {
 }
 
-qint16 cUnZip::SetArcFile(const QString& file)
+bool cUnZip::readListing(const QString& file)
 {
     if (Version() >= 80)
-        return cArchiverDriver::SetArcFile(file);
+        return cArchiverDriver::readListing(file);
     setCommandLine(QStringLiteral("-l ") + file);
-    return ParseListOutput(OutPut());
+    ParseListOutput(OutPut());
+    return true;
 }
 
 qint16 cUnZip::ParseListOutput(const QString& output)

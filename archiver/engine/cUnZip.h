@@ -9,8 +9,9 @@ public:
     cUnZip();
     qint16 TestMode() const { return checkMode(); }
     void setTestMode(qint16 mode) { setCheckMode(mode); }
-    qint16 SetArcFile(const QString& file) override;
-
     // Entries from the "-l" output text; the number read.
     qint16 ParseListOutput(const QString& output);
+
+protected:
+    bool readListing(const QString& file) override;
 };

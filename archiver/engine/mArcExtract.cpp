@@ -1,9 +1,12 @@
 #include "archiver/engine/mArcExtract.h"
 
+#include "archiver/engine/ArcError.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/ExtractionCommand.h"
+#include "archiver/engine/cArchiveSession.h"
 #include "archiver/engine/mUnPack.h"
 #include "common/mmFile.h"
+#include "platform/archivers/ArchiverApi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,18 +27,16 @@ QString listLine(qint32 kind, const QString& memberPath)
 }
 
 // With folders, overwriting nothing: every extraction goes to a new folder.
-bool extractInto(quint32 owner, const QString& folder, const QString& list, ArcRunUi* ui)
+common::Status extractInto(const cArchiveSession& session, const QString& folder, const QString& list, ArcRunUi* ui)
 {
-    const ArchiverState& state = TheArchiverState();
-    const QString command = ExtractionCommand::For(state.currentKind, {true, false, list.startsWith(u'@')});
-    return mUnPack::RunExtraction(owner, command, state.currentArchive, folder, list, ui);
+    const QString command = ExtractionCommand::For(session.kind, {true, false, list.startsWith(u'@')});
+    return mUnPack::RunExtraction(session.kind, command, session.archive, folder, list, ui);
 }
 
 } // namespace
 
-QString MakePrivateFolder()
+QString MakePrivateFolder(const QString& temp)
 {
-    const QString temp = TheArchiverState().tempFolder;
     if (temp.isEmpty())
         return QString();
     QDir().mkpath(temp);
@@ -64,38 +65,51 @@ QString PathInside(const QString& folder, const QString& relative)
     return path;
 }
 
-QString ExtractMember(quint32 owner, const QString& memberPath, ArcRunUi* ui)
+common::Result<QString> ExtractMember(const cArchiveSession& session, const QString& memberPath, ArcRunUi* ui)
 {
-    const QString folder = MakePrivateFolder();
-    if (folder.isEmpty() || PathInside(folder, memberPath).isEmpty())
-        return QString();
-    extractInto(owner, folder, listLine(TheArchiverState().currentKind, memberPath), ui);
+    const QString folder = MakePrivateFolder(session.tempFolder);
+    if (folder.isEmpty())
+        return common::Error {arcerr::TempFile, session.tempFolder};
+    if (PathInside(folder, memberPath).isEmpty())
+        return common::Error {arcerr::CannotOpenOutput, memberPath};
+    if (const common::Status extracted = extractInto(session, folder, listLine(session.kind, memberPath), ui);
+        !extracted) {
+        QDir(folder).removeRecursively();
+        return extracted.error();
+    }
     for (QString name : {memberPath, QString(memberPath).replace(u' ', u'_')}) {
         const QString path = PathInside(folder, name);
         if (!path.isEmpty() && QFileInfo(path).isFile())
             return path;
     }
-    return QString();
+    return common::Error {arcerr::NotFound, memberPath};
 }
 
-bool ExtractListInto(quint32 owner, const QString& folder, const QString& listFile, ArcRunUi* ui)
+common::Status ExtractListInto(const cArchiveSession& session, const QString& folder, const QString& listFile,
+    ArcRunUi* ui)
 {
-    return extractInto(owner, folder, u'@' + listFile, ui);
+    return extractInto(session, folder, u'@' + listFile, ui);
 }
 
-QStringList ExtractSelection(quint32 owner, const QString& selectionList, const QStringList& keys)
+common::Result<QStringList> ExtractSelection(const cArchiveSession& session, const QString& selectionList,
+    const QStringList& keys, ArcRunUi* ui)
 {
-    const QString folder = MakePrivateFolder();
-    const QString listFile = mUnPack::WriteListFile(selectionList);
+    const QString folder = MakePrivateFolder(session.tempFolder);
+    const QString listFile = mUnPack::WriteListFile(session.tempFolder, selectionList);
     if (folder.isEmpty() || listFile.isEmpty())
-        return {};
-    ExtractListInto(owner, folder, listFile);
+        return common::Error {arcerr::TempFile, session.tempFolder};
+    const common::Status extracted = ExtractListInto(session, folder, listFile, ui);
     QFile::remove(listFile);
     QStringList paths;
     for (const QString& key : keys) {
         const QString path = PathInside(folder, mmFile::StripTrailingSeparator(key.mid(1)));
         if (!path.isEmpty() && QFileInfo::exists(path))
             paths << path;
+    }
+    // What came out whole is handed on, unless the user stopped the run.
+    if (!extracted && (paths.isEmpty() || extracted.error().code == arcerr::UserCancel)) {
+        QDir(folder).removeRecursively();
+        return extracted.error();
     }
     return paths;
 }

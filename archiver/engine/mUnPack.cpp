@@ -1,16 +1,11 @@
 #include "archiver/engine/mUnPack.h"
 
+#include "archiver/engine/ArcError.h"
+#include "platform/archivers/ArchiverApi.h"
 #include "archiver/engine/ArchiverDrivers.h"
-#include "archiver/engine/ArchiverState.h"
-#include "archiver/engine/ExtractionProgress.h"
-#include "archiver/engine/cUnAce.h"
 #include "common/mmFile.h"
-#include "platform/core/DoEvents.h"
-#include "platform/prompt/SystemMessageBox.h"
 
 #include <QFileInfo>
-
-#include <optional>
 
 namespace mUnPack {
 
@@ -21,22 +16,11 @@ QStringList lines(const QString& list)
     return list.split(QStringLiteral("\r\n"));
 }
 
-// Every kind tells a failed extraction the same way: the return code's text in one box. A run
-// the user cancelled needs no box.
-bool reportOutcome(qint32 code)
-{
-    if (code != arcerr::Ok && code != arcerr::UserCancel)
-        platform::SystemMessageBox(cArchiverDriver::ErrorText(code), QStringLiteral("Extraction Message"),
-            platform::MB_OK | platform::MB_ICONWARNING);
-    platform::DoEvents();
-    return code == arcerr::Ok;
-}
-
 } // namespace
 
-QString WriteListFile(const QString& text)
+QString WriteListFile(const QString& tempFolder, const QString& text)
 {
-    const QString path = mmFile::TempFileName(TheArchiverState().tempFolder, QStringLiteral("DPX"));
+    const QString path = mmFile::TempFileName(tempFolder, QStringLiteral("DPX"));
     if (path.isEmpty() || !mmFile::WriteTextFile(path, text))
         return QString();
     return path;
@@ -83,31 +67,13 @@ QString PackingList(const QString& base, const QString& list, const QString& fol
     return kept.join(QStringLiteral("\r\n"));
 }
 
-bool RunExtraction(quint32 owner, const QString& command, const QString& archive, const QString& target,
+common::Status RunExtraction(qint32 kind, const QString& command, const QString& archive, const QString& target,
     const QString& list, ArcRunUi* ui)
 {
-    if (TheArchiverState().currentKind == ArchiverKind::Ace) {
-        const int count = cUnAce().ACEExtract(archive, target, list, command.toUpper() == QStringLiteral("-D"));
-        return reportOutcome(count < 0 ? arcerr::CannotOpenArchive : arcerr::Ok);
-    }
-    auto driver = CreateArchiverDriver(TheArchiverState().currentKind);
+    std::unique_ptr<cUnpacker> driver = CreateUnpacker(kind);
     if (!driver)
-        return false;
-    driver->sethWnd(owner);
-    driver->setCursorMode(false);
-    driver->setBackGroundMode(true);
-    std::optional<ExtractionProgress> progress;
-    if (ui) {
-        progress.emplace(*ui, archive);
-        driver->setCommandProgress([&progress](const QString& member, qint64 done, qint64 total) {
-            return progress->Report(member, done, total);
-        });
-    }
-    const QString folder = mmFile::AddTrailingSeparator(target).trimmed();
-    driver->setCommandLine(command + u' ' + mmFile::QuoteIfSpaced(archive) + u' ' + mmFile::QuoteIfSpaced(folder)
-        + u' ' + list);
-    progress.reset();
-    return reportOutcome(driver->ReturnCode());
+        return common::Error {arcerr::Unsupported, archive};
+    return driver->Extract(command, archive, target, list, ui);
 }
 
 } // namespace mUnPack

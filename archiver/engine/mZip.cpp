@@ -1,13 +1,11 @@
 #include "archiver/engine/mZip.h"
 
-#include "archiver/engine/ArcRunUi.h"
+#include "archiver/engine/ArcError.h"
+#include "archiver/engine/PromptRunUi.h"
 #include "common/mmFile.h"
 #include "common/mmFileFind.h"
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/archivers/ArchiverApi.h"
-#include "platform/core/DoEvents.h"
-#include "platform/prompt/Prompt.h"
-#include "platform/prompt/SystemMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +13,7 @@
 #include <QList>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -23,50 +22,6 @@ namespace {
 
 constexpr int MaxNamesPerCall = ZpMaxNames - 1;
 const QString CrLf = QStringLiteral("\r\n");
-
-// Shows nothing; the password is asked with the masked input box.
-class SilentUi : public ArcRunUi {
-public:
-    void Open(const QString&, const QString&) override {}
-    void SetPrg1(qint64, qint64) override {}
-    void Summary(const QString&) override {}
-    void Action(const QString&) override {}
-    void CurrentFile(const QString&, const QString&) override {}
-    bool Canceled() const override { return false; }
-    void Close() override {}
-    std::optional<QString> Password(const QString& memberName) override
-    {
-        return platform::ArchivePasswordBox(QStringLiteral("Enter the password for %1").arg(memberName));
-    }
-};
-
-void warn(const QString& text, const QString& title)
-{
-    platform::SystemMessageBox(text, title, platform::MB_OK | platform::MB_ICONWARNING);
-}
-
-QString errorText(int code)
-{
-    switch (code) {
-    case 2: return QStringLiteral("Unexpected End Of Zip File Error");
-    case 3: return QStringLiteral("Zip File Structure Error");
-    case 4: return QStringLiteral("Out Of Memory Error");
-    case 5: return QStringLiteral("Internal Logic Error");
-    case 6: return QStringLiteral("Entry Too Large To Split Error");
-    case 7: return QStringLiteral("Invalid Comment Format Error");
-    case 8: return QStringLiteral("Zip Test (-T) Failed Or Out Of Memory Error");
-    case 9: return QStringLiteral("User Interrupted Or Abnormal Termination");
-    case 10: return QStringLiteral("Error Using A Temp File");
-    case 11: return QStringLiteral("Read Or Seek Error");
-    case 12: return QStringLiteral("Nothing To Do");
-    case 13: return QStringLiteral("Missing Or Empty Zip File Error");
-    case 14: return QStringLiteral("Error Writing To A File");
-    case 15: return QStringLiteral("Could't Open To Write Error");
-    case 16: return QStringLiteral("Bad Command Line Argument Error");
-    case 18: return QStringLiteral("Could Not Open A Specified File To Read Error");
-    default: return QString();
-    }
-}
 
 QString unquoted(const QString& line)
 {
@@ -107,7 +62,8 @@ public:
     void start(const QString& archive, const QStringList& names);
     int archive(const QString& archive, const QStringList& names);
 
-    static ZipRun* current;
+    // The run the library's callbacks belong to; runs go on a worker, one at a time.
+    static std::atomic<ZipRun*> current;
     static int onPrint(char* text, unsigned long size);
     static int onComment(char* buffer);
     static int onPassword(char* buffer, int size, const char* prompt, const char* name);
@@ -119,6 +75,7 @@ private:
     void setBar(qint64 value, qint64 max = -1);
     void print(QString text);
     void countAction(const QString& what, const QStringList& parts);
+    int comment(char* buffer);
     void refreshSummary();
     int service(const QString& name);
     int password(char* buffer, int size, const QString& name);
@@ -135,7 +92,7 @@ private:
     QByteArray m_password;           // asked once per run, however many library calls it takes
 };
 
-ZipRun* ZipRun::current = nullptr;
+std::atomic<ZipRun*> ZipRun::current = nullptr;
 
 void ZipRun::setBar(qint64 value, qint64 max)
 {
@@ -197,7 +154,6 @@ void ZipRun::print(QString text)
             countAction(what, parts);
         }
     }
-    platform::DoEvents();
 }
 
 int ZipRun::service(const QString& name)
@@ -214,7 +170,6 @@ int ZipRun::service(const QString& name)
             refreshSummary();
         }
     }
-    platform::DoEvents();
     return m_ui.Canceled() ? 1 : 0;
 }
 
@@ -230,18 +185,10 @@ int ZipRun::password(char* buffer, int size, const QString& name)
     return 0;
 }
 
-int ZipRun::onPrint(char* text, unsigned long size)
-{
-    if (current && text)
-        current->print(QString::fromUtf8(text, int(qstrnlen(text, size))));
-    return 0;
-}
-
-int ZipRun::onComment(char* buffer)
+int ZipRun::comment(char* buffer)
 {
     // The library's comment buffer holds a zip comment (at most 65535 bytes).
-    const QByteArray text = platform::InputBox(QStringLiteral("Enter the comment"), QString())
-                                .value_or(QString()).toUtf8().left(65535);
+    const QByteArray text = m_ui.Comment().value_or(QString()).toUtf8().left(65535);
     if (text.isEmpty() || !buffer)
         return 1;
     std::memcpy(buffer, text.constData(), size_t(text.size()));
@@ -249,14 +196,29 @@ int ZipRun::onComment(char* buffer)
     return 1;
 }
 
+int ZipRun::onPrint(char* text, unsigned long size)
+{
+    if (ZipRun* run = current; run && text)
+        run->print(QString::fromUtf8(text, int(qstrnlen(text, size))));
+    return 0;
+}
+
+int ZipRun::onComment(char* buffer)
+{
+    ZipRun* run = current;
+    return run ? run->comment(buffer) : 1;
+}
+
 int ZipRun::onPassword(char* buffer, int size, const char*, const char* name)
 {
-    return current ? current->password(buffer, size, QString::fromUtf8(name ? name : "")) : 1;
+    ZipRun* run = current;
+    return run ? run->password(buffer, size, QString::fromUtf8(name ? name : "")) : 1;
 }
 
 int ZipRun::onService(const char* name, unsigned long)
 {
-    return current ? current->service(QString::fromUtf8(name ? name : "")) : 0;
+    ZipRun* run = current;
+    return run ? run->service(QString::fromUtf8(name ? name : "")) : 0;
 }
 
 ZpOptions ZipRun::options(const QByteArray& root, const QByteArray& temp) const
@@ -386,39 +348,60 @@ QStringList PackNames(const Command& command, const QString& base, const QString
     return names;
 }
 
-bool run(const QString& command, const QString& archive, const QString& base, const QString& list, ArcRunUi* ui)
+common::Status run(const QString& command, const QString& archive, const QString& base, const QString& list,
+    ArcRunUi* ui)
 {
     if (QString(list).remove(CrLf).isEmpty())
-        return false;
-    // The library keeps one run's state: a second run started from the events the first lets
-    // through must wait for it.
-    if (ZipRun::current) {
-        warn(QStringLiteral("Another archive is being compressed. Try again when it is done."), QStringLiteral("Zip Message"));
-        return false;
-    }
+        return common::Error {ArcError::NothingToDo, archive};
     Command parsed;
     switch (ParseCommand(command, parsed)) {
-    case CommandError::UnknownCommand: warn(QStringLiteral("Unknown command"), QStringLiteral("Zip Message")); return false;
-    case CommandError::BadLevel: warn(QStringLiteral("Compression Level Error"), QStringLiteral("Zip Message")); return false;
+    case CommandError::UnknownCommand: return common::Error {ArcError::ZipUnknownCommand, command};
+    case CommandError::BadLevel: return common::Error {ArcError::ZipBadLevel, command};
     case CommandError::None: break;
     }
     const QStringList names = PackNames(parsed, base, list);
     if (names.isEmpty())
-        return false;
-    SilentUi silent;
+        return common::Error {ArcError::NothingToDo, archive};
+    PromptRunUi silent(QStringLiteral("Enter the password for %1"));
     ArcRunUi& shown = ui ? *ui : silent;
     ZipRun run(parsed, base, shown);
-    ZipRun::current = &run;
+    // The library keeps one run's state: a second run must wait for the first.
+    ZipRun* none = nullptr;
+    if (!ZipRun::current.compare_exchange_strong(none, &run))
+        return common::Error {ArcError::ZipBusy, archive};
     run.start(archive, names);
     const int code = run.archive(archive, names);
     ZipRun::current = nullptr;
-    // The box says what went wrong; the progress window has nothing more to show.
+    // What went wrong is the window's to tell; the progress window has nothing more to show.
     shown.Close();
     if (code < 0)
-        warn(QStringLiteral("InfoZip32.dll can not be loaded."), QStringLiteral("Zip Message"));
-    else if (code != 0 && !errorText(code).isEmpty())
-        warn(errorText(code), QStringLiteral("Compression Error"));
-    return code == 0;
+        return common::Error {ArcError::ZipMissing, QStringLiteral("InfoZip32.dll")};
+    if (code != 0)
+        return common::Error {ArcError::ZipResult + code, archive};
+    return {};
+}
+
+QString ErrorText(int code)
+{
+    switch (code) {
+    case 2: return QStringLiteral("Unexpected End Of Zip File Error");
+    case 3: return QStringLiteral("Zip File Structure Error");
+    case 4: return QStringLiteral("Out Of Memory Error");
+    case 5: return QStringLiteral("Internal Logic Error");
+    case 6: return QStringLiteral("Entry Too Large To Split Error");
+    case 7: return QStringLiteral("Invalid Comment Format Error");
+    case 8: return QStringLiteral("Zip Test (-T) Failed Or Out Of Memory Error");
+    case 9: return QStringLiteral("User Interrupted Or Abnormal Termination");
+    case 10: return QStringLiteral("Error Using A Temp File");
+    case 11: return QStringLiteral("Read Or Seek Error");
+    case 12: return QStringLiteral("Nothing To Do");
+    case 13: return QStringLiteral("Missing Or Empty Zip File Error");
+    case 14: return QStringLiteral("Error Writing To A File");
+    case 15: return QStringLiteral("Could't Open To Write Error");
+    case 16: return QStringLiteral("Bad Command Line Argument Error");
+    case 18: return QStringLiteral("Could Not Open A Specified File To Read Error");
+    default: return QString();
+    }
 }
 
 } // namespace mZip

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,10 +32,14 @@ CommandError ParseCommand(const QString& text, Command& command);
 // Delete and repair take the lines as they are.
 QStringList PackNames(const Command& command, const QString& base, const QString& list);
 
-// Runs the command on the archive; true when the library reported success. Failures are shown
-// in the "Compression Error" or "Zip Message" box. ui shows the progress and asks for the
-// password; without one the run shows nothing and asks through the prompt service.
-bool run(const QString& command, const QString& archive, const QString& base, const QString& list,
+// Runs the command on the archive. A failure comes back as a code of ArcError (the library's
+// result as ZipResult + result). ui shows the progress and asks for the password and the comment;
+// without one the run shows nothing and asks for the password through the prompt service. One run
+// at a time: the library keeps a run's state.
+common::Status run(const QString& command, const QString& archive, const QString& base, const QString& list,
     ArcRunUi* ui = nullptr);
+
+// The text of the zip library's result (2 .. 18); empty for a result that shows no box.
+QString ErrorText(int code);
 
 } // namespace mZip

@@ -2,6 +2,8 @@
 
 #include "platform/prompt/SystemMessageBox.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtDebug>
 
 #include <atomic>
@@ -44,10 +46,20 @@ Answer dismissedAnswer(const Question& question)
 
 Answer ask(const Question& question)
 {
-    if (PromptService* service = installed)
-        return service->ask(question);
-    qWarning("No prompt service to ask: %s", qPrintable(question.text));
-    return dismissedAnswer(question);
+    PromptService* service = installed;
+    if (!service) {
+        qWarning("No prompt service to ask: %s", qPrintable(question.text));
+        return dismissedAnswer(question);
+    }
+    // Questions are the window's: one asked on a worker (an archiver library meeting an encrypted
+    // member) is asked on the window's thread while the worker waits for the answer.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        Answer answer = dismissedAnswer(question);
+        QMetaObject::invokeMethod(app, [&] { answer = service->ask(question); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    return service->ask(question);
 }
 
 int SystemMessageBox(const QString& text, const QString& title, quint32 style)

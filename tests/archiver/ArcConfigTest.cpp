@@ -3,7 +3,7 @@
 #include "archiver/ArcConfig.h"
 
 #include "archiver/engine/ArchiverSettings.h"
-#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ArchiverSetup.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QCheckBox>
@@ -44,12 +44,12 @@ protected:
     {
         window.reset();
         EXPECT_TRUE(prompt().allAnswered());
-        TheArchiverState() = ArchiverState();
+        setup = ArchiverSetup();
     }
     // Every library is found except the missing ones; the mask is loaded as at start-up.
     void install(const QStringList& missing)
     {
-        ArchiverState& state = TheArchiverState();
+        ArchiverSetup& state = setup;
         state.libraryVersions.clear();
         state.availableMask = 0;
         for (const BoxRow& r : rows) {
@@ -62,7 +62,7 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<arcvault::fConfig>();
+        window = std::make_unique<arcvault::fConfig>(setup);
         window->show();
     }
     QCheckBox* box(const char* name) { return window->findChild<QCheckBox*>(QLatin1String(name)); }
@@ -72,6 +72,7 @@ protected:
         EXPECT_FALSE(window->isVisible());
     }
 
+    ArchiverSetup setup;
     std::unique_ptr<arcvault::fConfig> window;
 };
 
@@ -99,10 +100,10 @@ TEST_F(ArcConfigTest, AMissingLibrarysKindIsClearedByOKAndStaysOffOnceInstalled)
     press("cmdOK");
     const qint32 stored = ArchiverSettings::LoadEnabledMask();
     EXPECT_EQ(stored, (ArchiverKind::Packers | ArchiverKind::Unpackers) & ~ArchiverKind::Rar);
-    EXPECT_EQ(TheArchiverState().enabledMask, stored);
+    EXPECT_EQ(setup.enabledMask, stored);
 
     install({});
-    EXPECT_FALSE(TheArchiverState().effectiveMask() & ArchiverKind::Rar);
+    EXPECT_FALSE(setup.effectiveMask() & ArchiverKind::Rar);
     openWindow();
     EXPECT_TRUE(box("chkUnPacker_1")->isEnabled());
     EXPECT_FALSE(box("chkUnPacker_1")->isChecked());
@@ -110,22 +111,22 @@ TEST_F(ArcConfigTest, AMissingLibrarysKindIsClearedByOKAndStaysOffOnceInstalled)
     box("chkPacker_2")->click();
     press("cmdOK");
     EXPECT_EQ(ArchiverSettings::LoadEnabledMask(), (ArchiverKind::Packers | ArchiverKind::Unpackers) & ~ArchiverKind::PackCab);
-    EXPECT_TRUE(TheArchiverState().effectiveMask() & ArchiverKind::Rar);
-    EXPECT_FALSE(TheArchiverState().effectiveMask() & ArchiverKind::PackCab);
+    EXPECT_TRUE(setup.effectiveMask() & ArchiverKind::Rar);
+    EXPECT_FALSE(setup.effectiveMask() & ArchiverKind::PackCab);
 }
 
 TEST_F(ArcConfigTest, CancelKeepsTheStoredAndTheEffectiveMask)
 {
     ArchiverSettings::SaveEnabledMask(ArchiverKind::PackZip | ArchiverKind::Zip | ArchiverKind::Tar);
     install({QStringLiteral("Tar32.dll")});
-    const qint32 effective = TheArchiverState().effectiveMask();
+    const qint32 effective = setup.effectiveMask();
     EXPECT_EQ(effective, ArchiverKind::PackZip | ArchiverKind::Zip);
     openWindow();
     box("chkUnPacker_0")->click();
     box("chkUnPacker_2")->click();
     press("cmdCancel");
     EXPECT_EQ(ArchiverSettings::LoadEnabledMask(), ArchiverKind::PackZip | ArchiverKind::Zip | ArchiverKind::Tar);
-    EXPECT_EQ(TheArchiverState().effectiveMask(), effective);
+    EXPECT_EQ(setup.effectiveMask(), effective);
 }
 
 } // namespace

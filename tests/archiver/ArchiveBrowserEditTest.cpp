@@ -38,7 +38,8 @@ protected:
         QStringList out;
         fArcMain* window = fArcMain::Instance();
         const QString shown = window->CurrentKey();
-        window->FillControl(QStringLiteral("\\"));
+        EXPECT_TRUE(settle());
+        fill(QStringLiteral("\\"));
         for (const QString& key : nodes()) {
             window->ShowFolder(key);
             for (const QString& row : rows()) {
@@ -66,6 +67,7 @@ TEST_P(BrowserEditTest, DeletesTheSelectionAfterTheQuestion)
     select({QStringLiteral("a.txt"), QStringLiteral("docs")});
     prompt().expect(QuestionKind::MessageBox, QStringLiteral("docs/*.*\r\na.txt\r\n"), 0);
     window->DeleteMembers();
+    EXPECT_TRUE(settle());
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_EQ(prompt().asked().last().title, QStringLiteral("Deleting..."));
     EXPECT_EQ(prompt().asked().last().buttons.mid(0, 2), (QStringList {"&Yes", "&No"}));
@@ -108,9 +110,8 @@ TEST_P(BrowserEditTest, PastedFilesAreAddedButNotTheBrowsersOwnListFile)
     fArcMain* window = openSample();
     ASSERT_NE(window, nullptr);
     select({QStringLiteral("a.txt")});
-    window->CopyOut();
-    const QString listFile = QString::fromUtf8(
-        QApplication::clipboard()->mimeData()->data(QString::fromLatin1(cArcMemberMimeData::ListFileFormat)));
+    QString listFile;
+    copyOut(&listFile);
     ASSERT_FALSE(listFile.isEmpty());
     // Pasting the browser's own members back offers them from the temp folder: refused.
     EXPECT_FALSE(window->PasteIn());
@@ -130,8 +131,8 @@ TEST_P(BrowserEditTest, AListFileDroppedInAFolderBringsTheMembersThere)
     ASSERT_NE(window, nullptr);
     window->ShowFolder(QStringLiteral("\\docs\\"));
     select({QStringLiteral("b.txt"), QStringLiteral("img")});
-    std::unique_ptr<QMimeData> data(window->SelectionData());
-    const QString listFile = QString::fromUtf8(data->data(QString::fromLatin1(cArcMemberMimeData::ListFileFormat)));
+    QString listFile;
+    copyOut(&listFile);
     ASSERT_FALSE(listFile.isEmpty());
     QDir().mkpath(path(QStringLiteral("target")));
     prompt().expect(QuestionKind::MessageBox, QStringLiteral("docs\\b.txt"), 0);

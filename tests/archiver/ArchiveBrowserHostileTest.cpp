@@ -85,13 +85,14 @@ protected:
         for (const QString& key : nodes()) {
             window->ShowFolder(key);
             const int count = list()->model()->rowCount();
-            for (int row = 0; row < count && window->ShowFolder(key); ++row)
+            for (int row = 0; row < count && window->ShowFolder(key); ++row) {
                 window->OpenItem(row);
+                EXPECT_TRUE(settle());
+            }
             window->ShowFolder(key);
             list()->selectAll();
-            std::unique_ptr<QMimeData> data(window->SelectionData());
-            for (const QUrl& url : data->urls())
-                EXPECT_TRUE(url.toLocalFile().startsWith(temp())) << qPrintable(url.toLocalFile());
+            for (const QString& file : copyOut())
+                EXPECT_TRUE(file.startsWith(temp())) << qPrintable(file);
         }
     }
     AnswerAll answers;
@@ -210,10 +211,9 @@ TEST_F(HostileBrowserTest, ArchiveDeletedWhileItsBrowserIsOpen)
     const QString before = outsideTemp();
     useEverything(window);
     select({QStringLiteral("a.txt")});
-    std::unique_ptr<QMimeData> data(window->SelectionData());
-    EXPECT_TRUE(data->urls().isEmpty());
+    EXPECT_TRUE(copyOut().isEmpty());
     window->DeleteMembers();
-    window->FillControl(QStringLiteral("\\docs\\"));
+    fill(QStringLiteral("\\docs\\"));
     EXPECT_EQ(nodes(), QStringList {"\\"});
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFile::exists(trace));

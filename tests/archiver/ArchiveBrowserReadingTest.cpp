@@ -1,17 +1,15 @@
-// The archive browser while a big compressed listing is read: events run, the status counts, Esc
-// stops the reading, and closing the window or opening another archive meanwhile is safe.
-#include "archiver/engine/ArchiverState.h"
+// The archive browser while a big compressed listing is read on its worker: the window answers at
+// once, the status counts, Esc stops the reading, and closing the window or opening another
+// archive meanwhile is safe.
 #include "archiver/fArcMain.h"
 #include "tests/archiver/BrowserFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
-
-#include <functional>
 
 using namespace duopane::test;
 
@@ -21,38 +19,28 @@ constexpr int members = ArchiveFixture::longArchiveFiles + 1;
 
 class BrowserReadingTest : public BrowserFixture {
 protected:
-    // Opens the archive with `step` queued to run at the first chance events get; whether it ran
-    // before the open returned, that is while the listing was read.
-    bool openWithStep(const QString& archive, const std::function<void()>& step)
+    QString makeSmallArchive()
     {
-        bool returned = false;
-        bool ranInside = false;
-        QTimer::singleShot(0, [&] {
-            ranInside = !returned;
-            if (ranInside) {
-                readingStatus = status();
-                step();
-            }
-        });
-        opened = pack->OpenArchive(archive, QString());
-        returned = true;
-        return ranInside;
+        writeFile(QStringLiteral("s/a.txt"), "alpha\n");
+        EXPECT_EQ(run(QStringLiteral("tar"), {QStringLiteral("-czf"), path(QStringLiteral("small.tgz")),
+                      QStringLiteral("-C"), path(QStringLiteral("s")), QStringLiteral("a.txt")}),
+            0);
+        return path(QStringLiteral("small.tgz"));
     }
-
-    QString readingStatus;  // the status line when the step ran
-    bool opened = false;
 };
 
-TEST_F(BrowserReadingTest, EventsRunAndTheStatusCountsWhileTheListingIsRead)
+TEST_F(BrowserReadingTest, TheOpenReturnsAtOnceAndTheStatusCountsWhileTheListingIsRead)
 {
     const QString archive = makeLongArchive();
+    ASSERT_TRUE(pack->OpenArchive(archive, QString()));
+    fArcMain* window = fArcMain::Instance();
     // Busy already: the main window's pack commands stay off while the listing is read.
-    bool busyWhileReading = false;
-    ASSERT_TRUE(openWithStep(archive, [&] { busyWhileReading = pack->IsBusy(); }));
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(busyWhileReading);
-    EXPECT_TRUE(readingStatus.startsWith(QStringLiteral("Reading archive... "))) << qPrintable(readingStatus);
+    EXPECT_TRUE(window->IsReading());
+    EXPECT_TRUE(pack->IsBusy());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Reading archive... "))) << qPrintable(status());
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("tBar1"))->isEnabled());
     // Read to the end: every member is there.
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has %1 files ").arg(members))) << qPrintable(status());
     EXPECT_EQ(rows().size(), members);
     EXPECT_TRUE(pack->IsBusy());
@@ -61,16 +49,15 @@ TEST_F(BrowserReadingTest, EventsRunAndTheStatusCountsWhileTheListingIsRead)
 TEST_F(BrowserReadingTest, EscStopsTheListingWithTheEntriesReadSoFar)
 {
     const QString archive = makeLongArchive();
-    ASSERT_TRUE(openWithStep(archive, [] {
-        fArcMain* window = fArcMain::Instance();
-        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
-    }));
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(pack->OpenArchive(archive, QString()));
+    fArcMain* window = fArcMain::Instance();
+    ASSERT_TRUE(window->IsReading());
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+    ASSERT_TRUE(settle());
     const QRegularExpressionMatch stopped
         = QRegularExpression(QStringLiteral("^Reading stopped after (\\d+) files$")).match(status());
     ASSERT_TRUE(stopped.hasMatch()) << qPrintable(status());
     const int read = stopped.captured(1).toInt();
-    EXPECT_GT(read, 0);
     EXPECT_LT(read, members);
     EXPECT_EQ(rows().size(), read);
     EXPECT_TRUE(pack->IsBusy());
@@ -82,53 +69,42 @@ TEST_F(BrowserReadingTest, EscStopsTheListingWithTheEntriesReadSoFar)
 TEST_F(BrowserReadingTest, ClosingTheWindowDuringTheListingEndsIt)
 {
     const QString archive = makeLongArchive();
-    QPointer<fArcMain> window;
-    ASSERT_TRUE(openWithStep(archive, [&window] {
-        window = fArcMain::Instance();
-        window->close();
-    }));
-    // At once, before any more events: the reading is over and the archiver is free.
+    ASSERT_TRUE(pack->OpenArchive(archive, QString()));
+    QPointer<fArcMain> window = fArcMain::Instance();
+    window->close();
+    // At once: the reading is over and the archiver is free.
     EXPECT_FALSE(pack->IsBusy());
-    EXPECT_FALSE(TheArchiverState().busy);
     ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }));
+    EXPECT_TRUE(waitUntil([&window] { return window.isNull(); }));
     // And the browser opens again.
-    writeFile(QStringLiteral("s/a.txt"), "alpha\n");
-    ASSERT_EQ(run(QStringLiteral("tar"), {QStringLiteral("-czf"), path(QStringLiteral("small.tgz")),
-                  QStringLiteral("-C"), path(QStringLiteral("s")), QStringLiteral("a.txt")}),
-        0);
-    ASSERT_NE(open(path(QStringLiteral("small.tgz"))), nullptr);
+    ASSERT_NE(open(makeSmallArchive()), nullptr);
     EXPECT_EQ(rows(), QStringList {QStringLiteral("a.txt")});
     EXPECT_TRUE(pack->IsBusy());
 }
 
-TEST_F(BrowserReadingTest, AnotherOpenDuringTheListingLeavesItAlone)
+TEST_F(BrowserReadingTest, AnotherOpenDuringTheListingReadsTheNewArchive)
 {
     const QString archive = makeLongArchive();
-    writeFile(QStringLiteral("s/a.txt"), "alpha\n");
-    ASSERT_EQ(run(QStringLiteral("tar"), {QStringLiteral("-czf"), path(QStringLiteral("small.tgz")),
-                  QStringLiteral("-C"), path(QStringLiteral("s")), QStringLiteral("a.txt")}),
-        0);
-    bool second = false;
-    ASSERT_TRUE(openWithStep(archive, [&] { second = pack->OpenArchive(path(QStringLiteral("small.tgz")), QString()); }));
-    EXPECT_TRUE(second);
-    EXPECT_EQ(TheArchiverState().currentArchive.toStdString(), archive.toStdString());
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has %1 files ").arg(members))) << qPrintable(status());
-    EXPECT_EQ(rows().size(), members);
+    const QString small = makeSmallArchive();
+    ASSERT_TRUE(pack->OpenArchive(archive, QString()));
+    ASSERT_TRUE(fArcMain::Instance()->IsReading());
+    EXPECT_TRUE(pack->OpenArchive(small, QString()));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fArcMain::Instance()->Session().archive.toStdString(), small.toStdString());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Archive has 1 files "))) << qPrintable(status());
+    EXPECT_EQ(rows(), QStringList {QStringLiteral("a.txt")});
 }
 
-// Program quit during the listing: the archiver unloads its window while the reading is on the stack.
+// Program quit during the listing: the archiver unloads its window while the reading goes on.
 TEST_F(BrowserReadingTest, UnloadingTheBrowserDuringTheListingIsSafe)
 {
     const QString archive = makeLongArchive();
-    QPointer<fArcMain> window;
-    ASSERT_TRUE(openWithStep(archive, [&] {
-        window = fArcMain::Instance();
-        fArcMain::UnloadAll();
-    }));
-    EXPECT_FALSE(TheArchiverState().busy);
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }));
+    ASSERT_TRUE(pack->OpenArchive(archive, QString()));
+    QPointer<fArcMain> window = fArcMain::Instance();
+    fArcMain::UnloadAll();
+    EXPECT_FALSE(pack->IsBusy());
+    EXPECT_TRUE(window.isNull());
 }
 
 } // namespace

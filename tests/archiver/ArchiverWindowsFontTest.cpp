@@ -3,7 +3,8 @@
 #include "archiver/fArcUnPack.h"
 #include "archiver/fSelect.h"
 
-#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ArchiverSetup.h"
+#include "archiver/engine/cArchiveSession.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -18,15 +19,17 @@ namespace {
 TEST(ArchiverWindowsFont, EveryWindowTakesTheComponentFont)
 {
     qputenv("DUOPANE_NO_WEB_ENGINE", "1");
-    TheArchiverState().fontName = QStringLiteral("DejaVu Serif");
+    ArchiverSetup setup;
+    setup.fontName = QStringLiteral("DejaVu Serif");
+    cArchiveSession session;
     const struct {
         const char* window;
         std::function<std::unique_ptr<QDialog>()> make;
         const char* button;
     } cases[] = {
-        {"fArcUnPack", [] { return std::make_unique<fArcUnPack>(); }, "cmdOK"},
-        {"fConfig", [] { return std::make_unique<arcvault::fConfig>(); }, "cmdOK"},
-        {"fSelect", [] { return std::make_unique<fSelect>(QDir::homePath()); }, "cmdOk"},
+        {"fArcUnPack", [&] { return std::make_unique<fArcUnPack>(session, setup.fontName); }, "cmdOK"},
+        {"fConfig", [&] { return std::make_unique<arcvault::fConfig>(setup); }, "cmdOK"},
+        {"fSelect", [&] { return std::make_unique<fSelect>(QDir::homePath(), nullptr, setup.fontName); }, "cmdOk"},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<QDialog> window = c.make();
@@ -34,7 +37,6 @@ TEST(ArchiverWindowsFont, EveryWindowTakesTheComponentFont)
         ASSERT_TRUE(button) << c.window;
         EXPECT_EQ(button->font().family(), QStringLiteral("DejaVu Serif")) << c.window;
     }
-    TheArchiverState() = ArchiverState();
 }
 
 } // namespace

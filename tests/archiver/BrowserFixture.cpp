@@ -2,14 +2,17 @@
 
 #include "archiver/cArchiveListModel.h"
 #include "archiver/cArchiveTreeModel.h"
+#include "archiver/cArcMemberMimeData.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/cUnLHA.h"
 #include "archiver/fArcMain.h"
 #include "tests/archiver/AceWriter.h"
 #include "tests/archiver/RarWriter.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -37,7 +40,6 @@ const QList<ArchiveKindCase>& archiveKinds()
 void BrowserFixture::SetUp()
 {
     ArchiveFixture::SetUp();
-    TheArchiverState() = ArchiverState();
     pack = std::make_unique<cBrivoPack>();
     pack->SetTempDir(temp());
 }
@@ -135,7 +137,41 @@ QString BrowserFixture::waitForTrace(const QString& trace)
 
 fArcMain* BrowserFixture::open(const QString& archive)
 {
-    return pack->OpenArchive(archive, QString()) ? fArcMain::Instance() : nullptr;
+    if (!pack->OpenArchive(archive, QString()))
+        return nullptr;
+    // The listing is read on a worker: the window is filled once it has arrived.
+    EXPECT_TRUE(settle());
+    return fArcMain::Instance();
+}
+
+bool BrowserFixture::settle()
+{
+    return waitUntil([] {
+        const fArcMain* window = fArcMain::Instance();
+        return !window || (!window->IsReading() && !window->IsWorking());
+    });
+}
+
+void BrowserFixture::fill(const QString& key)
+{
+    fArcMain::Instance()->FillControl(key);
+    EXPECT_TRUE(settle());
+}
+
+QStringList BrowserFixture::copyOut(QString* listFile)
+{
+    QApplication::clipboard()->clear();
+    fArcMain::Instance()->CopyOut();
+    EXPECT_TRUE(settle());
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl& url : data->urls())
+        paths << url.toLocalFile();
+    if (listFile)
+        *listFile = QString::fromUtf8(data->data(QString::fromLatin1(cArcMemberMimeData::ListFileFormat)));
+    return paths;
 }
 
 QTreeView* BrowserFixture::list() const

@@ -36,8 +36,15 @@ protected:
     // Writes the files below src-<archive>/ and packs them into the archive with the kind's
     // standard tool (a writer of the tests for RAR and ACE); the archive's full path.
     QString makeArchive(const ArchiveKindCase& kind, const Files& files);
-    // Opens the browser on an archive; the window, or null.
+    // Opens the browser on an archive; the window (its listing read), or null.
     fArcMain* open(const QString& archive);
+    // Waits until the window has read its listing and ended its run; false after a minute.
+    bool settle();
+    // Reads the archive again showing the folder, and waits for it.
+    void fill(const QString& key);
+    // Copies the selection out as the user does with Ctrl+C, waits for the members to come out,
+    // and answers the files the clipboard then holds (and the list file with it).
+    QStringList copyOut(QString* listFile = nullptr);
 
     QTreeView* list() const;
     QTreeView* tree() const;

@@ -1,7 +1,7 @@
 #include "tests/archiver/ExtractDialogFixture.h"
 
-#include "archiver/engine/ArchiverState.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,24 +18,24 @@ void ExtractDialogFixture::SetUp()
 {
     ArchiveFixture::SetUp();
     QDir().mkpath(path(QStringLiteral("temp")));
-    TheArchiverState().tempFolder = path(QStringLiteral("temp/"));
+    session.tempFolder = path(QStringLiteral("temp/"));
 }
 
 void ExtractDialogFixture::TearDown()
 {
     dialog.reset();
     EXPECT_TRUE(prompt().allAnswered());
-    TheArchiverState() = ArchiverState();
+    session = cArchiveSession();
     ArchiveFixture::TearDown();
 }
 
 fArcUnPack& ExtractDialogFixture::open(const QString& archive, qint32 kind, const QString& target,
     const QString& selection)
 {
-    TheArchiverState().currentArchive = archive;
-    TheArchiverState().currentKind = kind;
+    session.archive = archive;
+    session.kind = kind;
     QDir().mkpath(target);
-    dialog = std::make_unique<fArcUnPack>();
+    dialog = std::make_unique<fArcUnPack>(session);
     dialog->SetFolder(target);
     dialog->SetFiles(selection);
     dialog->show();
@@ -56,7 +56,7 @@ void ExtractDialogFixture::pressOK()
     auto* ok = control<QPushButton>(QStringLiteral("cmdOK"));
     ASSERT_TRUE(ok->isEnabled());
     ok->click();
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(waitUntil([this] { return !dialog->isVisible(); }));
 }
 
 bool ExtractDialogFixture::makeReadOnly(const QString& relative, QString* reason)

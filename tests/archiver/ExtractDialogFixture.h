@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archiver/engine/cArchiveSession.h"
 #include "archiver/fArcUnPack.h"
 #include "tests/archiver/ArchiveFixture.h"
 
@@ -26,11 +27,12 @@ protected:
     }
     // The user's choices: optExtract(extract), the pattern for "&Files", the two options.
     void choose(int extract, bool useFolderNames, bool yesToAll = true, const QString& pattern = {});
-    // Presses OK; the dialog runs the extraction and closes.
+    // Presses OK; the dialog runs the extraction (on a worker) and closes when it has ended.
     void pressOK();
     // Remounts a mounted folder read-only; false (with the reason) when that is refused.
     bool makeReadOnly(const QString& relative, QString* reason);
 
+    cArchiveSession session;  // the browser's archive, as the dialog gets it
     std::unique_ptr<fArcUnPack> dialog;
 };
 

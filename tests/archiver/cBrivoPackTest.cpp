@@ -2,7 +2,8 @@
 // tells the user when it cannot, where its windows open, and what it keeps.
 #include "archiver/cBrivoPack.h"
 #include "archiver/engine/ArchiverSettings.h"
-#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ArchiverSetup.h"
+#include "archiver/fArcPack.h"
 #include "archiver/fArcMain.h"
 #include "common/mmFile.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -60,7 +61,7 @@ TEST_P(CanOpenTest, DetectsByExtensionAndChecksWithTheDriver)
     run(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("../x.tar.gz"), QStringLiteral("a.txt")}, path(QStringLiteral("src")));
     writeFile(QStringLiteral("bad.zip"), "this is no zip archive");
     writeFile(QStringLiteral("x.txt"), "text");
-    TheArchiverState().enabledMask = c.enabled;
+    pack->Setup().enabledMask = c.enabled;
     const QString file = *c.file ? path(QString::fromLatin1(c.file)) : QString();
     if (c.box)
         prompt().expect(QuestionKind::SystemMessageBox, QString::fromLatin1(c.box), platform::IDOK);
@@ -98,16 +99,16 @@ TEST(BrivoPackNames, EveryArchiveNameHasTheKindOfItsLastExtension)
 
 TEST_F(BrivoPackTest, FindsEveryLibraryWithItsVersion)
 {
-    const ArchiverState& state = TheArchiverState();
+    const ArchiverSetup& state = pack->Setup();
     EXPECT_EQ(state.availableMask, Packers | Unpackers);
     EXPECT_EQ(state.libraryVersions.size(), 8);
     for (auto it = state.libraryVersions.cbegin(); it != state.libraryVersions.cend(); ++it)
         EXPECT_FALSE(it.value().isEmpty()) << qPrintable(it.key());
     EXPECT_TRUE(pack->CanCreateArchive());
-    TheArchiverState().enabledMask = Unpackers;
+    pack->Setup().enabledMask = Unpackers;
     EXPECT_FALSE(pack->CanCreateArchive());
-    TheArchiverState().enabledMask = -1;
-    TheArchiverState().availableMask = Unpackers;
+    pack->Setup().enabledMask = -1;
+    pack->Setup().availableMask = Unpackers;
     EXPECT_FALSE(pack->CanCreateArchive());
 }
 
@@ -124,10 +125,10 @@ TEST_F(BrivoPackTest, OpensInsideTheParentAndKeepsTheArchive)
     fArcMain* window = fArcMain::Instance();
     EXPECT_EQ(window->parentWidget(), &parent);
     EXPECT_EQ(window->size(), QSize(600, 480));
-    const ArchiverState& state = TheArchiverState();
-    EXPECT_EQ(state.currentArchive, archive);
-    EXPECT_EQ(state.currentFolder, QFileInfo(archive).path() + u'/');
-    EXPECT_EQ(state.currentKind, Zip);
+    const cArchiveSession& state = window->Session();
+    EXPECT_EQ(state.archive, archive);
+    EXPECT_EQ(state.folder, QFileInfo(archive).path() + u'/');
+    EXPECT_EQ(state.kind, Zip);
     EXPECT_TRUE(pack->IsBusy());
     // A damaged archive is not opened, and tells the caller to try otherwise.
     writeFile(QStringLiteral("damaged.zip"), "PK\x03\x04 but nothing else");
@@ -142,16 +143,16 @@ TEST_F(BrivoPackTest, CreateArchiveOpensThePackingDialogAndAnswersFalse)
     EXPECT_TRUE(prompt().asked().isEmpty());
     // The dialog opens on the archive, folder and list handed in.
     writeFile(QStringLiteral("src/a.txt"), "alpha\n");
-    ArchiverState seen;
-    prompt().expect(QuestionKind::Modal, QStringLiteral("Compress"), [&seen](const platform::Question&) {
-        seen = TheArchiverState();
+    cArchiveSession seen;
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Compress"), [&seen](const platform::Question& q) {
+        seen = qobject_cast<fArcPack*>(q.window)->Session();
         return platform::Answer {0, {}};
     });
     EXPECT_FALSE(pack->CreateArchive(path(QStringLiteral("new.zip")), path(QStringLiteral("src/")), QStringLiteral("a.txt\r\n")));
     EXPECT_TRUE(prompt().allAnswered());
-    EXPECT_EQ(seen.currentArchive, path(QStringLiteral("new.zip")));
-    EXPECT_EQ(seen.currentFolder, path(QStringLiteral("src/")));
-    EXPECT_EQ(seen.currentFileList, QStringLiteral("a.txt\r\n"));
+    EXPECT_EQ(seen.archive, path(QStringLiteral("new.zip")));
+    EXPECT_EQ(seen.folder, path(QStringLiteral("src/")));
+    EXPECT_EQ(seen.fileList, QStringLiteral("a.txt\r\n"));
     prompt().expect(QuestionKind::Modal, QString(), 0);
     pack->Configure();
     EXPECT_TRUE(prompt().allAnswered());
@@ -160,7 +161,7 @@ TEST_F(BrivoPackTest, CreateArchiveOpensThePackingDialogAndAnswersFalse)
 TEST_F(BrivoPackTest, TempFolderIsMadeAndStaysWritable)
 {
     pack->SetTempDir(path(QStringLiteral("new temp")));
-    EXPECT_EQ(TheArchiverState().tempFolder, path(QStringLiteral("new temp/")));
+    EXPECT_EQ(pack->Setup().tempFolder, path(QStringLiteral("new temp/")));
     const QFileInfo folder(path(QStringLiteral("new temp")));
     EXPECT_TRUE(folder.isDir());
     EXPECT_TRUE(folder.isWritable());
@@ -168,10 +169,9 @@ TEST_F(BrivoPackTest, TempFolderIsMadeAndStaysWritable)
 
 TEST_F(BrivoPackTest, DestructionSavesTheMask)
 {
-    TheArchiverState().enabledMask = Zip | PackZip;
+    pack->Setup().enabledMask = Zip | PackZip;
     pack.reset();
     EXPECT_EQ(ArchiverSettings::LoadEnabledMask(), Zip | PackZip);
-    TheArchiverState().enabledMask = -1;
     pack = std::make_unique<cBrivoPack>();
-    EXPECT_EQ(TheArchiverState().enabledMask, Zip | PackZip);
+    EXPECT_EQ(pack->Setup().enabledMask, Zip | PackZip);
 }

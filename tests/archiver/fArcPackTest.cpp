@@ -1,6 +1,7 @@
 // The Compress Files dialog driven like a user would, packing real trees that the standard tools
 // read back.
-#include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/ArchiverSetup.h"
+#include "archiver/engine/cArchiveSession.h"
 #include "archiver/engine/mZip.h"
 #include "archiver/fArcPack.h"
 #include "archiver/fArcPassword.h"
@@ -13,6 +14,7 @@
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,30 +83,26 @@ protected:
     void SetUp() override
     {
         ArchiveFixture::SetUp();
-        ArchiverState& state = TheArchiverState();
-        m_saved = state;
-        state = ArchiverState {};
-        state.availableMask = ArchiverKind::Packers | ArchiverKind::Unpackers;
-        state.tempFolder = path(QStringLiteral("tmp/"));
-        QDir().mkpath(state.tempFolder);
+        setup.availableMask = ArchiverKind::Packers | ArchiverKind::Unpackers;
+        setup.tempFolder = path(QStringLiteral("tmp/"));
+        session.tempFolder = setup.tempFolder;
+        QDir().mkpath(setup.tempFolder);
     }
     void TearDown() override
     {
         EXPECT_TRUE(prompt().allAnswered());
-        TheArchiverState() = m_saved;
         ArchiveFixture::TearDown();
     }
     void setState(const QString& archive, const QString& base, const QString& list)
     {
-        ArchiverState& state = TheArchiverState();
-        state.currentArchive = archive;
-        state.currentFolder = base;
-        state.currentFileList = list;
+        session.archive = archive;
+        session.folder = base;
+        session.fileList = list;
     }
     // Opens the dialog on the state, makes the choices and presses OK.
     bool packWithDialog(const Combination& c)
     {
-        fArcPack dialog;
+        fArcPack dialog(setup, session);
         QComboBox* packer = combo(dialog, "cmbPacker");
         choose(packer, packer->findData(c.packer));
         choose(combo(dialog, "cmbAction"), c.action);
@@ -114,9 +112,8 @@ protected:
             chkArc(dialog, i)->setChecked(c.has(i));
         if (c.packer == ArchiverKind::PackZip && c.has(2))
             expectPasswordWindow(Password);
-        auto* ok = child<QPushButton>(dialog, QStringLiteral("cmdOk"));
-        EXPECT_TRUE(ok->isEnabled()) << qPrintable(c.text());
-        ok->click();
+        EXPECT_TRUE(child<QPushButton>(dialog, QStringLiteral("cmdOk"))->isEnabled()) << qPrintable(c.text());
+        pressOk(dialog);
         return !dialog.Canceled();
     }
     void makeTree(const QString& src)
@@ -174,8 +171,15 @@ protected:
         zip_close(zip);
     }
     void checkCombination(const Combination& c, int serial);
+    // Presses OK; the packer runs on a worker and the dialog waits for it.
+    void pressOk(fArcPack& dialog)
+    {
+        child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+        EXPECT_TRUE(waitUntil([&dialog] { return !dialog.IsRunning(); }));
+    }
 
-    ArchiverState m_saved;
+    ArchiverSetup setup;
+    cArchiveSession session;
 };
 
 const char* extensionOf(qint32 packer)
@@ -213,7 +217,7 @@ void PackDialogTest::checkCombination(const Combination& c, int serial)
 
     setState(path(archive), path(src + QStringLiteral("/")), Items);
     ASSERT_TRUE(packWithDialog(c));
-    EXPECT_EQ(TheArchiverState().currentArchive, path(archive));
+    EXPECT_EQ(session.archive, path(archive));
     EXPECT_TRUE(prompt().allAnswered());
 
     const QString out = dir + QStringLiteral("/x");
@@ -286,7 +290,7 @@ protected:
 
 TEST_F(PackDialogChoicesTest, OpensWithTheDefaultsAndTheirCommands)
 {
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Compress Files"));
     EXPECT_EQ(combo(dialog, "cmbPacker")->count(), 3);
     EXPECT_EQ(combo(dialog, "cmbPacker")->currentText(), QStringLiteral("Zip"));
@@ -334,7 +338,7 @@ TEST_F(PackDialogChoicesTest, ChoosingAPackerSetsItsControlsAndExtension)
         {"Lha", "d:\\a\\pack.lzh", true, false, 0b01001},
         {"Zip", "d:\\a\\pack.zip", true, true, 0b11111},
     };
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     auto* text = child<QLineEdit>(dialog, QStringLiteral("txtArcFile"));
     text->setText(QStringLiteral("d:\\a\\pack.zip"));
     for (const Case& c : cases) {
@@ -360,7 +364,7 @@ TEST_F(PackDialogChoicesTest, TheTypedExtensionSelectsThePacker)
         const char* packer;
     };
     const Case cases[] = {{"pack.LZH", "Lha"}, {"pack.tar", "Lha"}, {"pack.Cab", "Cab"}, {"pack", "Cab"}, {"pack.zIp", "Zip"}};
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     for (const Case& c : cases) {
         child<QLineEdit>(dialog, QStringLiteral("txtArcFile"))->setText(path(QStringLiteral("out/")) + QLatin1String(c.name));
         EXPECT_EQ(combo(dialog, "cmbPacker")->currentText(), QLatin1String(c.packer)) << c.name;
@@ -376,25 +380,25 @@ TEST_F(PackDialogChoicesTest, AnArchiveNeverPacksItself)
     ASSERT_EQ(run(QStringLiteral("zip"), {QStringLiteral("-q"), path(QStringLiteral("src/pack.zip")), path(QStringLiteral("src/readme.txt"))}), 0);
     setState(path(QStringLiteral("src/pack.zip")), path(QStringLiteral("src/")),
         QStringLiteral("pack.zip\r\ndocs\r\nreadme.txt\r\npack.zip\r\n"));
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     EXPECT_EQ(shownItems(dialog), (QStringList {path(QStringLiteral("src/docs")), path(QStringLiteral("src/readme.txt"))}));
-    child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+    pressOk(dialog);
     EXPECT_FALSE(dialog.Canceled());
     EXPECT_FALSE(zipMembers(QStringLiteral("src/pack.zip")).contains(QStringLiteral("pack.zip")));
     EXPECT_TRUE(zipMembers(QStringLiteral("src/pack.zip")).contains(QStringLiteral("docs/a.txt")));
-    EXPECT_EQ(TheArchiverState().currentFileList, QStringLiteral("docs\r\nreadme.txt"));
+    EXPECT_EQ(session.fileList, QStringLiteral("docs\r\nreadme.txt"));
 
     // A file of the same name in another folder is not the archive: it is packed.
     writeFile(QStringLiteral("out/pack.zip"), "not the archive");
     setState(path(QStringLiteral("src/pack.zip")), path(QStringLiteral("out/")), QStringLiteral("pack.zip"));
-    fArcPack other;
+    fArcPack other(setup, session);
     EXPECT_EQ(shownItems(other), QStringList {path(QStringLiteral("out/pack.zip"))});
 }
 
 TEST_F(PackDialogChoicesTest, OkNeedsItemsTheBaseAndTheArchiveFolder)
 {
     {
-        fArcPack dialog;
+        fArcPack dialog(setup, session);
         auto* ok = child<QPushButton>(dialog, QStringLiteral("cmdOk"));
         EXPECT_TRUE(ok->isEnabled());
         child<QLineEdit>(dialog, QStringLiteral("txtArcFile"))->setText(path(QStringLiteral("nowhere/pack.zip")));
@@ -404,25 +408,25 @@ TEST_F(PackDialogChoicesTest, OkNeedsItemsTheBaseAndTheArchiveFolder)
         EXPECT_TRUE(ok->isEnabled());
     }
     setState(path(QStringLiteral("out/pack.zip")), path(QStringLiteral("gone/")), Items);
-    fArcPack dialog;
-    EXPECT_TRUE(TheArchiverState().currentFileList.isEmpty());
+    fArcPack dialog(setup, session);
+    EXPECT_TRUE(session.fileList.isEmpty());
     EXPECT_TRUE(shownItems(dialog).isEmpty());
     auto* ok = child<QPushButton>(dialog, QStringLiteral("cmdOk"));
     EXPECT_FALSE(ok->isEnabled());
-    ok->click();
+    pressOk(dialog);
     EXPECT_TRUE(dialog.Canceled());
     EXPECT_FALSE(exists(QStringLiteral("out/pack.zip")));
 }
 
 TEST_F(PackDialogChoicesTest, AddOnlyLocksThePackerAndTheArchive)
 {
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     dialog.SetAddOnly(true);
     EXPECT_FALSE(combo(dialog, "cmbPacker")->isEnabled());
     EXPECT_FALSE(child<QLineEdit>(dialog, QStringLiteral("txtArcFile"))->isEnabled());
     EXPECT_FALSE(child<QPushButton>(dialog, QStringLiteral("cmdArcFile"))->isEnabled());
     EXPECT_TRUE(combo(dialog, "cmbAction")->isEnabled());
-    child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+    pressOk(dialog);
     EXPECT_FALSE(dialog.Canceled());
     EXPECT_EQ(zipMembers(QStringLiteral("out/pack.zip")), (QStringList {"docs/", "docs/.secret", "docs/a.txt", "docs/img/",
         "docs/img/a.png", "empty.dat", "readme.txt"}));
@@ -430,7 +434,7 @@ TEST_F(PackDialogChoicesTest, AddOnlyLocksThePackerAndTheArchive)
 
 TEST_F(PackDialogChoicesTest, BrowseAsksForTheArchiveToCreate)
 {
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     choose(combo(dialog, "cmbPacker"), 1);
     prompt().expect(QuestionKind::SaveFile, QStringLiteral("Create LHA File"), [this](const platform::Question& q) {
         EXPECT_EQ(q.details.value(QStringLiteral("filter")).toString(), QStringLiteral("All Files (*.*);;LHA Files (*.lzh)"));
@@ -447,7 +451,7 @@ TEST_F(PackDialogChoicesTest, BrowseAsksForTheArchiveToCreate)
 
 TEST_F(PackDialogChoicesTest, CancelPacksNothing)
 {
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     child<QPushButton>(dialog, QStringLiteral("cmdCancel"))->click();
     EXPECT_TRUE(dialog.Canceled());
     EXPECT_FALSE(exists(QStringLiteral("out/pack.zip")));
@@ -455,10 +459,10 @@ TEST_F(PackDialogChoicesTest, CancelPacksNothing)
 
 TEST_F(PackDialogChoicesTest, WithoutAPackerOkDoesNothing)
 {
-    TheArchiverState().availableMask = ArchiverKind::Unpackers;
-    fArcPack dialog;
+    setup.availableMask = ArchiverKind::Unpackers;
+    fArcPack dialog(setup, session);
     EXPECT_EQ(combo(dialog, "cmbPacker")->count(), 0);
-    child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+    pressOk(dialog);
     EXPECT_TRUE(dialog.Canceled());
     EXPECT_FALSE(exists(QStringLiteral("out/pack.zip")));
 }
@@ -467,19 +471,19 @@ TEST_F(PackDialogChoicesTest, DriverFailuresShowTheirMessage)
 {
     writeFile(QStringLiteral("out/bad.lzh"), "this is no LHA archive at all");
     setState(path(QStringLiteral("out/bad.lzh")), path(QStringLiteral("src/")), Items);
-    TheArchiverState().currentArchive = path(QStringLiteral("out/bad.lzh"));
+    session.archive = path(QStringLiteral("out/bad.lzh"));
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("LHA Message"), [](const platform::Question& q) {
         EXPECT_EQ(q.title, QStringLiteral("LHA Message"));
         EXPECT_FALSE(q.text.isEmpty());
         return platform::Answer {platform::IDOK, {}};
     });
     {
-        fArcPack dialog;
+        fArcPack dialog(setup, session);
         EXPECT_EQ(combo(dialog, "cmbPacker")->currentText(), QStringLiteral("Lha"));
-        TheArchiverState().currentArchive = QStringLiteral("previous.zip");
-        child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+        session.archive = QStringLiteral("previous.zip");
+        pressOk(dialog);
     }
-    EXPECT_EQ(TheArchiverState().currentArchive, QStringLiteral("previous.zip"));
+    EXPECT_EQ(session.archive, QStringLiteral("previous.zip"));
     EXPECT_EQ(readFile(QStringLiteral("out/bad.lzh")), QByteArray("this is no LHA archive at all"));
 
     QString reason;
@@ -488,10 +492,10 @@ TEST_F(PackDialogChoicesTest, DriverFailuresShowTheirMessage)
     ASSERT_EQ(::mount("none", QFile::encodeName(path(QStringLiteral("ro"))).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     setState(path(QStringLiteral("ro/pack.cab")), path(QStringLiteral("src/")), Items);
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("CAB Message"), platform::IDOK);
-    fArcPack dialog;
-    child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+    fArcPack dialog(setup, session);
+    pressOk(dialog);
     EXPECT_FALSE(exists(QStringLiteral("ro/pack.cab")));
-    EXPECT_EQ(TheArchiverState().currentArchive, path(QStringLiteral("ro/pack.cab")));  // as it was
+    EXPECT_EQ(session.archive, path(QStringLiteral("ro/pack.cab")));  // as it was
 }
 
 TEST_F(PackDialogChoicesTest, AFailedMoveKeepsTheSources)
@@ -508,10 +512,10 @@ TEST_F(PackDialogChoicesTest, AFailedMoveKeepsTheSources)
     };
     for (const Case& c : {Case {"ro/pack.zip", 0, "Compression Error"}, Case {"ro/pack.lzh", 1, "LHA Message"}}) {
         setState(path(QLatin1String(c.archive)), path(QStringLiteral("src/")), Items);
-        fArcPack dialog;
+        fArcPack dialog(setup, session);
         choose(combo(dialog, "cmbAction"), 3);
         prompt().expect(QuestionKind::SystemMessageBox, QLatin1String(c.title), platform::IDOK);
-        child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+        pressOk(dialog);
         EXPECT_FALSE(exists(QLatin1String(c.archive)));
         EXPECT_EQ(filesBelow(path(QStringLiteral("src"))), before) << c.archive;
     }
@@ -519,17 +523,17 @@ TEST_F(PackDialogChoicesTest, AFailedMoveKeepsTheSources)
 
 TEST_F(PackDialogChoicesTest, NothingToDoIsReported)
 {
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     choose(combo(dialog, "cmbAction"), 2);  // freshen a new archive
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("Nothing To Do"), [](const platform::Question& q) {
         EXPECT_EQ(q.title, QStringLiteral("Compression Error"));
         EXPECT_EQ(q.style, platform::MB_OK | platform::MB_ICONWARNING);
         return platform::Answer {platform::IDOK, {}};
     });
-    TheArchiverState().currentArchive.clear();
-    child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
+    session.archive.clear();
+    pressOk(dialog);
     EXPECT_FALSE(exists(QStringLiteral("out/pack.zip")));
-    EXPECT_TRUE(TheArchiverState().currentArchive.isEmpty());
+    EXPECT_TRUE(session.archive.isEmpty());
 }
 
 // What the user sees: the dialog over a folder of a report's files.
@@ -540,7 +544,7 @@ TEST_F(PackDialogTest, Screenshot)
         writeFile(QDir(path(QString())).relativeFilePath(base + QLatin1String(name)), "content");
     setState(QDir::homePath() + QStringLiteral("/Documents/Quarterly report.zip"), base,
         QStringLiteral("chapters\r\nfigures\r\nreport.odt\r\nnotes.md\r\n"));
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     dialog.show();
     const QImage shot = dialog.grab().toImage();
     ASSERT_FALSE(shot.isNull());
@@ -552,7 +556,7 @@ TEST_F(PackDialogTest, Screenshot)
 TEST_F(PackDialogChoicesTest, TheItemPickerChoosesTheBaseAndItems)
 {
     qputenv("DUOPANE_NO_WEB_ENGINE", "1");
-    fArcPack dialog;
+    fArcPack dialog(setup, session);
     const QString docs = path(QStringLiteral("src/docs/"));
     // The user opens docs in the picker, selects two items there and presses OK.
     prompt().expect(QuestionKind::Modal, QStringLiteral("Select File or Folder"), [&](const platform::Question& q) {
@@ -574,13 +578,13 @@ TEST_F(PackDialogChoicesTest, TheItemPickerChoosesTheBaseAndItems)
         return platform::Answer {picker->result(), {}};
     });
     child<QPushButton>(dialog, QStringLiteral("cmdArcList"))->click();
-    EXPECT_EQ(TheArchiverState().currentFolder, docs);
+    EXPECT_EQ(session.folder, docs);
     EXPECT_EQ(shownItems(dialog), (QStringList {docs + QStringLiteral("a.txt"), docs + QStringLiteral("img")}));
     EXPECT_TRUE(child<QPushButton>(dialog, QStringLiteral("cmdOk"))->isEnabled());
     // Cancelling the picker changes nothing.
     prompt().expect(QuestionKind::Modal, QStringLiteral("Select File or Folder"), -1);
     child<QPushButton>(dialog, QStringLiteral("cmdArcList"))->click();
-    EXPECT_EQ(TheArchiverState().currentFolder, docs);
+    EXPECT_EQ(session.folder, docs);
     EXPECT_EQ(shownItems(dialog).size(), 2);
 }
 

@@ -1,17 +1,22 @@
 // The progress window on its own and during a real ZIP run.
 #include "archiver/ArcRunWindows.h"
 #include "archiver/engine/mZip.h"
+#include "archiver/fArcPassword.h"
 #include "archiver/fArcProgress.h"
 #include "platform/prompt/SystemMessageBox.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace duopane::test;
 using platform::QuestionKind;
@@ -103,19 +108,17 @@ protected:
 
 TEST_F(ProgressRunTest, ShownOnTopDuringTheRunAndClosedAfterIt)
 {
-    QString seenTitle;
-    bool onTop = false;
-    QMetaObject::invokeMethod(qApp, [&] {
-        if (fArcProgress* window = shownProgressWindow()) {
-            seenTitle = window->windowTitle();
-            onTop = window->windowFlags() & Qt::WindowStaysOnTopHint;
-        }
-    }, Qt::QueuedConnection);
     ArcRunWindows windows;
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("p.zip")), path(QStringLiteral("src/")), list, &windows));
-    EXPECT_TRUE(seenTitle.endsWith(QLatin1String(" % p.zip"))) << qPrintable(seenTitle);
-    EXPECT_TRUE(onTop);
+    std::optional<common::Status> ended;
+    windows.Run([this](ArcRunUi& ui) {
+        return mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("p.zip")), path(QStringLiteral("src/")), list, &ui);
+    }, QStringLiteral("Zip Message"), [&ended](const common::Status& status) { ended = status; });
+    ASSERT_TRUE(waitUntil([&ended] { return ended.has_value(); }));
+    ASSERT_TRUE(*ended);
     ASSERT_NE(windows.Progress(), nullptr);
+    EXPECT_TRUE(windows.Progress()->windowTitle().endsWith(QLatin1String(" % p.zip")))
+        << qPrintable(windows.Progress()->windowTitle());
+    EXPECT_TRUE(windows.Progress()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(windows.Progress()->isVisible());
     EXPECT_EQ(windows.Progress()->findChild<QLabel*>(QStringLiteral("lblSize"))->text(), QStringLiteral("2/2 KBytes processed"));  // 2,275 bytes, all of them
     EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), path(QStringLiteral("p.zip"))}), 0);
@@ -123,14 +126,26 @@ TEST_F(ProgressRunTest, ShownOnTopDuringTheRunAndClosedAfterIt)
 
 TEST_F(ProgressRunTest, CancelStopsTheLibrary)
 {
-    // The user presses Cancel as soon as the window answers events.
-    QMetaObject::invokeMethod(qApp, [] {
-        if (fArcProgress* window = shownProgressWindow())
-            window->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-    }, Qt::QueuedConnection);
+    // The run asks for the password first: the user presses Cancel in the progress window, then
+    // answers, and the library stops at its next file.
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Password"), [](const platform::Question& q) {
+        fArcProgress* progress = shownProgressWindow();
+        EXPECT_NE(progress, nullptr);
+        if (progress)
+            progress->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        auto* window = qobject_cast<fArcPassword*>(q.window);
+        window->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("secret"));
+        window->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return platform::Answer {window->result(), {}};
+    });
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("User Interrupted Or Abnormal Termination"), platform::IDOK);
     ArcRunWindows windows;
-    EXPECT_FALSE(mZip::run(QStringLiteral("m -r -l6"), path(QStringLiteral("c.zip")), path(QStringLiteral("src/")), list, &windows));
+    std::optional<common::Status> ended;
+    windows.Run([this](ArcRunUi& ui) {
+        return mZip::run(QStringLiteral("m -r -p -l6"), path(QStringLiteral("c.zip")), path(QStringLiteral("src/")), list, &ui);
+    }, QStringLiteral("Zip Message"), [&ended](const common::Status& status) { ended = status; });
+    ASSERT_TRUE(waitUntil([&ended] { return ended.has_value(); }));
+    EXPECT_FALSE(*ended);
     ASSERT_NE(windows.Progress(), nullptr);
     EXPECT_TRUE(windows.Progress()->Canceled());
     EXPECT_FALSE(exists(QStringLiteral("c.zip")));

@@ -127,7 +127,7 @@ TEST_F(UnPackDialogTest, FileListIsTheSelectionInAListFileAllOrThePattern)
     const QString selection = QStringLiteral("docs/*.*\r\n\"my file.txt\"\r\n");
     open(zip, ArchiverKind::Zip, path(QStringLiteral("out")), selection);
     const QString listed = dialog->FileListArgument();
-    ASSERT_TRUE(listed.startsWith(u'@' + TheArchiverState().tempFolder + QStringLiteral("DPX"))) << qPrintable(listed);
+    ASSERT_TRUE(listed.startsWith(u'@' + session.tempFolder + QStringLiteral("DPX"))) << qPrintable(listed);
     EXPECT_EQ(readFile(QStringLiteral("temp/") + QFileInfo(listed.mid(1)).fileName()), (selection + QStringLiteral("\r\n")).toUtf8());
     choose(1, true);
     EXPECT_EQ(dialog->FileListArgument(), QStringLiteral("*.*"));
@@ -287,9 +287,9 @@ TEST_F(UnPackDialogTest, Screenshot)
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Downloads/sample"));
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents"));
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Music"));
-    TheArchiverState().currentArchive = sampleZip();
-    TheArchiverState().currentKind = ArchiverKind::Zip;
-    dialog = std::make_unique<fArcUnPack>();
+    session.archive = sampleZip();
+    session.kind = ArchiverKind::Zip;
+    dialog = std::make_unique<fArcUnPack>(session);
     dialog->tree()->SetSelFolderByHier(QStringLiteral("Desktop\\Home\\Downloads\\sample\\"));
     dialog->SetFiles(QStringLiteral("docs/*.*\r\nreadme.txt\r\n"));
     dialog->show();

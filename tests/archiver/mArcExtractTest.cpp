@@ -31,17 +31,17 @@ protected:
     void SetUp() override
     {
         ArchiveFixture::SetUp();
-        TheArchiverState() = ArchiverState();
-        TheArchiverState().tempFolder = path(QStringLiteral("temp/"));
+        tempFolder = path(QStringLiteral("temp/"));
     }
+    QString tempFolder;
 };
 
 } // namespace
 
 TEST_F(ExtractFolderTest, PrivateFoldersAreNewAndTheUsersAlone)
 {
-    const QString one = mArcExtract::MakePrivateFolder();
-    const QString two = mArcExtract::MakePrivateFolder();
+    const QString one = mArcExtract::MakePrivateFolder(tempFolder);
+    const QString two = mArcExtract::MakePrivateFolder(tempFolder);
     ASSERT_FALSE(one.isEmpty());
     EXPECT_NE(one, two);
     for (const QString& folder : {one, two}) {
@@ -50,13 +50,13 @@ TEST_F(ExtractFolderTest, PrivateFoldersAreNewAndTheUsersAlone)
         EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    TheArchiverState().tempFolder.clear();
-    EXPECT_TRUE(mArcExtract::MakePrivateFolder().isEmpty());
+    tempFolder.clear();
+    EXPECT_TRUE(mArcExtract::MakePrivateFolder(tempFolder).isEmpty());
 }
 
 TEST_F(ExtractFolderTest, NamesStayInsideByTextAndOnDisk)
 {
-    const QString folder = mArcExtract::MakePrivateFolder();
+    const QString folder = mArcExtract::MakePrivateFolder(tempFolder);
     QDir().mkpath(folder + QStringLiteral("docs/img"));
     QDir().mkpath(path(QStringLiteral("outside")));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), folder + QStringLiteral("out")));

@@ -1,5 +1,6 @@
 #include "archiver/engine/mUnPack.h"
 
+#include "archiver/ArcErrorBox.h"
 #include "archiver/ArcRunWindows.h"
 #include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverState.h"
@@ -9,6 +10,7 @@
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace duopane::test;
 using platform::QuestionKind;
@@ -31,13 +34,17 @@ protected:
     {
         ArchiveFixture::SetUp();
         QDir().mkpath(path(QStringLiteral("temp")));
-        TheArchiverState().tempFolder = path(QStringLiteral("temp/"));
+        tempFolder = path(QStringLiteral("temp/"));
     }
-    void TearDown() override
+    // The runner as the extraction dialog uses it: a failure told in the "Extraction Message" box.
+    static bool runExtraction(qint32 kind, const QString& command, const QString& archive, const QString& target,
+        const QString& list, ArcRunUi* ui = nullptr)
     {
-        TheArchiverState() = ArchiverState();
-        ArchiveFixture::TearDown();
+        const common::Status status = mUnPack::RunExtraction(kind, command, archive, target, list, ui);
+        ArcErrorBox::Show(status, QStringLiteral("Extraction Message"));
+        return bool(status);
     }
+    QString tempFolder;
     QString sampleZip()
     {
         makeSampleTree(QStringLiteral("src"));
@@ -94,23 +101,23 @@ TEST_F(UnPackListsTest, PackingListKeepsTheSpacesOfANameThatHasThem)
 
 TEST_F(UnPackListsTest, ListFileLivesInTheTempFolder)
 {
-    const QString file = mUnPack::WriteListFile(QStringLiteral("a.txt\r\ndocs/*.*"));
+    const QString file = mUnPack::WriteListFile(tempFolder, QStringLiteral("a.txt\r\ndocs/*.*"));
     ASSERT_FALSE(file.isEmpty());
-    EXPECT_EQ(QFileInfo(file).absolutePath() + u'/', TheArchiverState().tempFolder);
+    EXPECT_EQ(QFileInfo(file).absolutePath() + u'/', tempFolder);
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("DPX")));
     EXPECT_EQ(readFile(QStringLiteral("temp/") + QFileInfo(file).fileName()), "a.txt\r\ndocs/*.*\r\n");
-    EXPECT_NE(mUnPack::WriteListFile(QStringLiteral("a")), file);
+    EXPECT_NE(mUnPack::WriteListFile(tempFolder, QStringLiteral("a")), file);
 
-    TheArchiverState().tempFolder = path(QStringLiteral("gone/"));
-    EXPECT_TRUE(mUnPack::WriteListFile(QStringLiteral("a")).isEmpty());
+    tempFolder = path(QStringLiteral("gone/"));
+    EXPECT_TRUE(mUnPack::WriteListFile(tempFolder, QStringLiteral("a")).isEmpty());
 }
 
 TEST_F(UnPackListsTest, RunnerExtractsThroughTheKindsDriver)
 {
     const QString zip = sampleZip();
-    TheArchiverState().currentKind = ArchiverKind::Zip;
-    const QString list = mUnPack::WriteListFile(QStringLiteral("docs/*.*"));
-    ASSERT_TRUE(mUnPack::RunExtraction(0, QStringLiteral(" -x -i --j -o"), zip, path(QStringLiteral("out")),
+    const qint32 kind = ArchiverKind::Zip;
+    const QString list = mUnPack::WriteListFile(tempFolder, QStringLiteral("docs/*.*"));
+    ASSERT_TRUE(runExtraction(kind, QStringLiteral(" -x -i --j -o"), zip, path(QStringLiteral("out")),
         u'@' + list));
     EXPECT_EQ(filesBelow(path(QStringLiteral("out"))),
         (QStringList{QStringLiteral("docs/a.txt"), QStringLiteral("docs/img/a.png")}));
@@ -119,9 +126,9 @@ TEST_F(UnPackListsTest, RunnerExtractsThroughTheKindsDriver)
 TEST_F(UnPackListsTest, RunnerReportsAFailureInTheExtractionBox)
 {
     writeFile(QStringLiteral("broken.zip"), "PK\x03\x04 not really a zip");
-    TheArchiverState().currentKind = ArchiverKind::Zip;
+    const qint32 kind = ArchiverKind::Zip;
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("Extraction Message"), 1);
-    EXPECT_FALSE(mUnPack::RunExtraction(0, QStringLiteral(" -x -i --j -o"), path(QStringLiteral("broken.zip")),
+    EXPECT_FALSE(runExtraction(kind, QStringLiteral(" -x -i --j -o"), path(QStringLiteral("broken.zip")),
         path(QStringLiteral("out")), QStringLiteral("*.*")));
     EXPECT_TRUE(prompt().allAnswered());
 }
@@ -129,12 +136,12 @@ TEST_F(UnPackListsTest, RunnerReportsAFailureInTheExtractionBox)
 TEST_F(UnPackListsTest, AceArchiveThatCannotBeOpenedIsAFailedExtraction)
 {
     writeFile(QStringLiteral("garbage.ace"), "not an ace archive at all");
-    TheArchiverState().currentKind = ArchiverKind::Ace;
+    const qint32 kind = ArchiverKind::Ace;
     for (const QString& name : {QStringLiteral("garbage.ace"), QStringLiteral("missing.ace")}) {
         SCOPED_TRACE(name.toStdString());
         prompt().clear();
         prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("Can not open archive file"), 1);
-        EXPECT_FALSE(mUnPack::RunExtraction(0, QStringLiteral("-D"), path(name), path(QStringLiteral("out")),
+        EXPECT_FALSE(runExtraction(kind, QStringLiteral("-D"), path(name), path(QStringLiteral("out")),
             QStringLiteral("*.*")));
         EXPECT_TRUE(prompt().allAnswered());
         EXPECT_EQ(prompt().asked().value(0).title, QStringLiteral("Extraction Message"));
@@ -147,8 +154,8 @@ TEST_F(UnPackListsTest, AceArchiveExtractsThroughTheRunner)
     if (!have(QStringLiteral("unace")))
         GTEST_SKIP() << "unace is not installed";
     writeFile(QStringLiteral("sample.ace"), aceArchive({{"readme.txt", "read me"}, {"docs\\a.txt", "alpha"}}));
-    TheArchiverState().currentKind = ArchiverKind::Ace;
-    EXPECT_TRUE(mUnPack::RunExtraction(0, QStringLiteral("-D"), path(QStringLiteral("sample.ace")),
+    const qint32 kind = ArchiverKind::Ace;
+    EXPECT_TRUE(runExtraction(kind, QStringLiteral("-D"), path(QStringLiteral("sample.ace")),
         path(QStringLiteral("out")), QStringLiteral("*.*")));
     EXPECT_EQ(filesBelow(path(QStringLiteral("out"))), (QStringList{QStringLiteral("docs/a.txt"), QStringLiteral("readme.txt")}));
     EXPECT_TRUE(prompt().asked().isEmpty());
@@ -311,18 +318,20 @@ class ExtractionWindowTest : public ExtractionProgressTest {};
 TEST_F(ExtractionWindowTest, AShortExtractionShowsNoWindow)
 {
     const QString archive = makeArchive(ArchiverKind::Zip);
-    TheArchiverState().currentKind = ArchiverKind::Zip;
+    const qint32 kind = ArchiverKind::Zip;
     ArcRunWindows windows;
-    EXPECT_TRUE(mUnPack::RunExtraction(0, QStringLiteral(" -x -i --j -o"), archive, path(QStringLiteral("out")),
+    EXPECT_TRUE(runExtraction(kind, QStringLiteral(" -x -i --j -o"), archive, path(QStringLiteral("out")),
         QStringLiteral("*.*"), &windows));
     EXPECT_EQ(windows.Progress(), nullptr);
     EXPECT_EQ(filesBelow(path(QStringLiteral("out"))).size(), 3);
 }
 
+// The run goes on a worker: the window keeps answering, shows the progress after a moment, and its
+// Cancel stops the run.
 TEST_F(ExtractionWindowTest, ALongExtractionShowsItsProgressAndCancelStopsIt)
 {
     const QString archive = makeLongArchive();
-    TheArchiverState().currentKind = ArchiverKind::Tar;
+    const qint32 kind = ArchiverKind::Tar;
     QString title, file;
     bool modal = false;
     QTimer user;
@@ -339,9 +348,14 @@ TEST_F(ExtractionWindowTest, ALongExtractionShowsItsProgressAndCancelStopsIt)
     });
     user.start(10);
     ArcRunWindows windows;
+    const QString out = path(QStringLiteral("out"));
+    std::optional<common::Status> ended;
+    windows.Run([kind, archive, out](ArcRunUi& ui) {
+        return mUnPack::RunExtraction(kind, QStringLiteral(" xvfo"), archive, out, QStringLiteral("*.*"), &ui);
+    }, QStringLiteral("Extraction Message"), [&ended](const common::Status& status) { ended = status; });
+    ASSERT_TRUE(waitUntil([&ended] { return ended.has_value(); }));
     // Cancelled by the user: a failed run, but no box about it.
-    EXPECT_FALSE(mUnPack::RunExtraction(0, QStringLiteral(" xvfo"), archive, path(QStringLiteral("out")),
-        QStringLiteral("*.*"), &windows));
+    EXPECT_FALSE(*ended);
     EXPECT_TRUE(prompt().asked().isEmpty());
     ASSERT_FALSE(title.isEmpty()) << "the window showed while the run went on";
     EXPECT_TRUE(title.endsWith(QLatin1String(" % big.tgz"))) << qPrintable(title);

@@ -1,16 +1,22 @@
 // The ZIP packing engine on real trees: the archives are read back with unzip and bsdtar.
+#include "archiver/ArcErrorBox.h"
 #include "archiver/engine/ArcRunUi.h"
+#include "archiver/engine/cArcJob.h"
 #include "archiver/engine/mZip.h"
 #include "common/mmFile.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+
+#include <functional>
+#include <optional>
 
 #include <sys/mount.h>
 
@@ -45,6 +51,8 @@ public:
     std::optional<QString> Password(const QString&) override
     {
         ++passwordAsked;
+        if (whenAsked)
+            whenAsked();
         return password;
     }
 
@@ -52,6 +60,7 @@ public:
     qint64 value = -1, max = -1;
     int closed = 0, passwordAsked = 0, cancelAfterFiles = -1;
     std::optional<QString> password;
+    std::function<void()> whenAsked;
 };
 
 const QString Samples = QStringLiteral("docs\r\nreadme.txt\r\nempty.dat\r\n");
@@ -91,6 +100,15 @@ protected:
             return {platform::IDOK, {}};
         });
     }
+    // A run as the windows make one: a failure told in its box.
+    static common::Status zipRun(const QString& command, const QString& archive, const QString& base,
+        const QString& list, ArcRunUi* ui)
+    {
+        common::Status status = mZip::run(command, archive, base, list, ui);
+        ArcErrorBox::Show(status, QStringLiteral("Zip Message"));
+        return status;
+    }
+
     QString base;
     RecordingUi ui;
 };
@@ -134,9 +152,9 @@ TEST_F(ZipEngineTest, CommandsParse)
 TEST_F(ZipEngineTest, BadCommandsShowTheZipMessageAndRunNothing)
 {
     expectBox(QStringLiteral("Zip Message"), QStringLiteral("Unknown command"));
-    EXPECT_FALSE(mZip::run(QStringLiteral("q -r"), path(QStringLiteral("a.zip")), base, Samples, &ui));
+    EXPECT_FALSE(zipRun(QStringLiteral("q -r"), path(QStringLiteral("a.zip")), base, Samples, &ui));
     expectBox(QStringLiteral("Zip Message"), QStringLiteral("Compression Level Error"));
-    EXPECT_FALSE(mZip::run(QStringLiteral("a -r -lz"), path(QStringLiteral("a.zip")), base, Samples, &ui));
+    EXPECT_FALSE(zipRun(QStringLiteral("a -r -lz"), path(QStringLiteral("a.zip")), base, Samples, &ui));
     EXPECT_TRUE(ui.opened.isEmpty());
     EXPECT_FALSE(exists(QStringLiteral("a.zip")));
 }
@@ -144,7 +162,7 @@ TEST_F(ZipEngineTest, BadCommandsShowTheZipMessageAndRunNothing)
 TEST_F(ZipEngineTest, EmptyListDoesNothing)
 {
     for (const QString& list : {QString(), QStringLiteral("\r\n"), QStringLiteral("\r\n\r\n")})
-        EXPECT_FALSE(mZip::run(QStringLiteral("a -r"), path(QStringLiteral("a.zip")), base, list, &ui));
+        EXPECT_FALSE(zipRun(QStringLiteral("a -r"), path(QStringLiteral("a.zip")), base, list, &ui));
     EXPECT_TRUE(ui.opened.isEmpty());
     EXPECT_FALSE(exists(QStringLiteral("a.zip")));
 }
@@ -171,7 +189,7 @@ TEST_F(ZipEngineTest, NamesForTheLibrary)
 
 TEST_F(ZipEngineTest, PacksATreeAndShowsItsProgress)
 {
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -s -l9"), path(QStringLiteral("new.zip")), base, Samples, &ui));
+    ASSERT_TRUE(zipRun(QStringLiteral("a -r -s -l9"), path(QStringLiteral("new.zip")), base, Samples, &ui));
     expectSameTree(QStringLiteral("new.zip"));
     EXPECT_EQ(ui.opened, QStringList {QStringLiteral("new.zip|Preprocessing ... Wait a second!")});
     const qint64 total = 40 * 14 + 100 * 17 + 15;
@@ -190,7 +208,7 @@ TEST_F(ZipEngineTest, PacksATreeAndShowsItsProgress)
 
 TEST_F(ZipEngineTest, FullPathNamesCarryTheBase)
 {
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -d -l6"), path(QStringLiteral("full.zip")), base,
+    ASSERT_TRUE(zipRun(QStringLiteral("a -d -l6"), path(QStringLiteral("full.zip")), base,
         QStringLiteral("readme.txt\r\n"), &ui));
     QString member = path(QStringLiteral("src/readme.txt"));
     EXPECT_EQ(zipMembers(QStringLiteral("full.zip")), QStringList {member.mid(1)});
@@ -199,10 +217,10 @@ TEST_F(ZipEngineTest, FullPathNamesCarryTheBase)
 TEST_F(ZipEngineTest, DeletesEntriesIncludingQuotedNames)
 {
     writeFile(QStringLiteral("src/my file.txt"), "spaced");
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("d.zip")), base,
+    ASSERT_TRUE(zipRun(QStringLiteral("a -r -l6"), path(QStringLiteral("d.zip")), base,
         Samples + QStringLiteral("my file.txt\r\n"), &ui));
     RecordingUi deleting;
-    ASSERT_TRUE(mZip::run(QStringLiteral("d"), path(QStringLiteral("d.zip")), QString(),
+    ASSERT_TRUE(zipRun(QStringLiteral("d"), path(QStringLiteral("d.zip")), QString(),
         QStringLiteral("\"my file.txt\"\r\nreadme.txt\r\ndocs/*.*\r\n"), &deleting));
     EXPECT_EQ(zipMembers(QStringLiteral("d.zip")), QStringList {QStringLiteral("empty.dat")});
     EXPECT_TRUE(deleting.actions.contains(QStringLiteral("Deleting... ")));
@@ -220,7 +238,7 @@ TEST_F(ZipEngineTest, ManyNamesGoInSeveralCalls)
         file.write(name.toUtf8());
         names << name;
     }
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -l0"), path(QStringLiteral("many.zip")), path(QStringLiteral("many")),
+    ASSERT_TRUE(zipRun(QStringLiteral("a -l0"), path(QStringLiteral("many.zip")), path(QStringLiteral("many")),
         names.join(QStringLiteral("\r\n")), &ui));
     EXPECT_EQ(zipMembers(QStringLiteral("many.zip")).size(), 4100);
 }
@@ -229,7 +247,7 @@ TEST_F(ZipEngineTest, NothingToDoIsAnError)
 {
     // Freshening a new archive finds nothing to freshen.
     expectBox(QStringLiteral("Compression Error"), QStringLiteral("Nothing To Do"));
-    EXPECT_FALSE(mZip::run(QStringLiteral("f -l6"), path(QStringLiteral("none.zip")), base, Samples, &ui));
+    EXPECT_FALSE(zipRun(QStringLiteral("f -l6"), path(QStringLiteral("none.zip")), base, Samples, &ui));
     EXPECT_FALSE(exists(QStringLiteral("none.zip")));
     EXPECT_EQ(ui.closed, 1);
 }
@@ -248,7 +266,7 @@ TEST_F(ZipEngineTest, AFullDiskFailsAndKeepsTheSources)
         EXPECT_FALSE(q.text.isEmpty());
         return {platform::IDOK, {}};
     });
-    EXPECT_FALSE(mZip::run(QStringLiteral("m -l0"), path(QStringLiteral("small/big.zip")), base,
+    EXPECT_FALSE(zipRun(QStringLiteral("m -l0"), path(QStringLiteral("small/big.zip")), base,
         QStringLiteral("noise.bin\r\nreadme.txt"), &ui));
     EXPECT_FALSE(exists(QStringLiteral("small/big.zip")));
     EXPECT_EQ(readFile(QStringLiteral("src/noise.bin")), noise);
@@ -267,13 +285,13 @@ TEST_F(ZipEngineTest, AReadOnlyFolderFails)
         EXPECT_FALSE(q.text.isEmpty());
         return {platform::IDOK, {}};
     });
-    EXPECT_FALSE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("ro/x.zip")), base, Samples, &ui));
+    EXPECT_FALSE(zipRun(QStringLiteral("a -r -l6"), path(QStringLiteral("ro/x.zip")), base, Samples, &ui));
     EXPECT_FALSE(exists(QStringLiteral("ro/x.zip")));
 }
 
 TEST_F(ZipEngineTest, MoveRemovesTheSourcesAfterSuccess)
 {
-    ASSERT_TRUE(mZip::run(QStringLiteral("m -r -l6"), path(QStringLiteral("moved.zip")), base,
+    ASSERT_TRUE(zipRun(QStringLiteral("m -r -l6"), path(QStringLiteral("moved.zip")), base,
         QStringLiteral("docs\r\nreadme.txt"), &ui));
     EXPECT_EQ(zipMembers(QStringLiteral("moved.zip")), (QStringList {"docs/", "docs/a.txt", "docs/img/", "docs/img/a.png",
         "readme.txt"}));
@@ -286,7 +304,7 @@ TEST_F(ZipEngineTest, CancelStopsTheLibrary)
 {
     ui.cancelAfterFiles = 1;
     expectBox(QStringLiteral("Compression Error"), QStringLiteral("User Interrupted Or Abnormal Termination"));
-    EXPECT_FALSE(mZip::run(QStringLiteral("m -r -s -l6"), path(QStringLiteral("c.zip")), base, Samples, &ui));
+    EXPECT_FALSE(zipRun(QStringLiteral("m -r -s -l6"), path(QStringLiteral("c.zip")), base, Samples, &ui));
     EXPECT_FALSE(exists(QStringLiteral("c.zip")));
     EXPECT_EQ(filesBelow(path(QStringLiteral("src"))).size(), 4);  // nothing moved
 }
@@ -294,7 +312,7 @@ TEST_F(ZipEngineTest, CancelStopsTheLibrary)
 TEST_F(ZipEngineTest, EncryptsWithThePasswordAskedOnce)
 {
     ui.password = QStringLiteral("s3cret");
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -p -l6"), path(QStringLiteral("e.zip")), base, Samples, &ui));
+    ASSERT_TRUE(zipRun(QStringLiteral("a -r -p -l6"), path(QStringLiteral("e.zip")), base, Samples, &ui));
     EXPECT_EQ(ui.passwordAsked, 1);
     // Every unzip reads it.
     QByteArray wrong;
@@ -316,7 +334,7 @@ TEST_F(ZipEngineTest, EncryptsWithThePasswordAskedOnce)
 TEST_F(ZipEngineTest, CancelledPasswordWritesNothing)
 {
     expectBox(QStringLiteral("Compression Error"), QStringLiteral("User Interrupted Or Abnormal Termination"));
-    EXPECT_FALSE(mZip::run(QStringLiteral("a -r -p -l6"), path(QStringLiteral("p.zip")), base, Samples, &ui));
+    EXPECT_FALSE(zipRun(QStringLiteral("a -r -p -l6"), path(QStringLiteral("p.zip")), base, Samples, &ui));
     EXPECT_EQ(ui.passwordAsked, 1);
     EXPECT_FALSE(exists(QStringLiteral("p.zip")));
 }
@@ -324,7 +342,7 @@ TEST_F(ZipEngineTest, CancelledPasswordWritesNothing)
 TEST_F(ZipEngineTest, CommentFromTheInputBox)
 {
     prompt().expect(QuestionKind::InputBox, QStringLiteral("Enter the comment"), 1, QStringLiteral("packed for you"));
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -c -l6"), path(QStringLiteral("k.zip")), base, QStringLiteral("readme.txt"), &ui));
+    ASSERT_TRUE(zipRun(QStringLiteral("a -c -l6"), path(QStringLiteral("k.zip")), base, QStringLiteral("readme.txt"), &ui));
     QByteArray out;
     ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-z"), path(QStringLiteral("k.zip"))}, {}, &out), 0);
     EXPECT_TRUE(out.contains("packed for you")) << out.constData();
@@ -332,17 +350,26 @@ TEST_F(ZipEngineTest, CommentFromTheInputBox)
 
 TEST_F(ZipEngineTest, ASecondRunWaitsForTheFirst)
 {
-    // While the first run lets events through, something asks for another run.
-    bool second = true;
-    QMetaObject::invokeMethod(qApp, [&] {
-        second = mZip::run(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt"));
-    }, Qt::QueuedConnection);
+    // The first run goes on a worker; while it waits for its password, something asks for another.
+    common::Status second;
+    ui.password = QStringLiteral("s3cret");
+    ui.whenAsked = [&] {
+        second = zipRun(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt"), nullptr);
+    };
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("Another archive is being compressed"), platform::IDOK);
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("one.zip")), base, Samples, &ui));
+    cArcJob job(ui);
+    std::optional<common::Status> first;
+    QObject::connect(&job, &cArcJob::Finished, [&first](const common::Status& status) { first = status; });
+    const QString archive = path(QStringLiteral("one.zip"));
+    job.Start([archive, base = base](ArcRunUi& relay) {
+        return mZip::run(QStringLiteral("a -r -p -l6"), archive, base, Samples, &relay);
+    });
+    ASSERT_TRUE(waitUntil([&first] { return first.has_value(); }));
+    ASSERT_TRUE(*first);
     EXPECT_FALSE(second);
     EXPECT_FALSE(exists(QStringLiteral("two.zip")));
     // Once it is done, the next run goes.
-    EXPECT_TRUE(mZip::run(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt")));
+    EXPECT_TRUE(zipRun(QStringLiteral("a -l6"), path(QStringLiteral("two.zip")), base, QStringLiteral("readme.txt"), nullptr));
 }
 
 TEST_F(ZipEngineTest, FullMessagesCountTheLibrarysDots)
@@ -351,11 +378,11 @@ TEST_F(ZipEngineTest, FullMessagesCountTheLibrarysDots)
     // not the files.
     const qint64 size = 200 * 1024 + 123;
     writeFile(QStringLiteral("src/big.bin"), QByteArray(int(size), 'b'));
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -v -l0"), path(QStringLiteral("v.zip")), base, QStringLiteral("big.bin"), &ui));
+    ASSERT_TRUE(zipRun(QStringLiteral("a -v -l0"), path(QStringLiteral("v.zip")), base, QStringLiteral("big.bin"), &ui));
     EXPECT_EQ(ui.max, size);
     EXPECT_EQ(ui.value, size / 32768 * 32768);
     RecordingUi quiet;
-    ASSERT_TRUE(mZip::run(QStringLiteral("a -l0"), path(QStringLiteral("q.zip")), base, QStringLiteral("big.bin"), &quiet));
+    ASSERT_TRUE(zipRun(QStringLiteral("a -l0"), path(QStringLiteral("q.zip")), base, QStringLiteral("big.bin"), &quiet));
     EXPECT_EQ(quiet.value, size);
 }
 

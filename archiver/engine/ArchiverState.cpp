@@ -1,7 +1,0 @@
-#include "archiver/engine/ArchiverState.h"
-
-ArchiverState& TheArchiverState()
-{
-    static ArchiverState state;
-    return state;
-}
