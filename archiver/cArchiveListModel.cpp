@@ -76,52 +76,134 @@ void cArchiveListModel::ShowFolder(const cArchiveIndex* index, const cArchiveLis
     m_index = index;
     m_listing = listing;
     m_rows.clear();
+    m_keys.clear();
     m_folder = -1;
     m_shownFolders = m_shownFiles = 0;
     if (index && folder >= 0 && folder < index->folderCount()) {
-        const cArchiveIndex::Folder& f = index->folder(folder);
         m_folder = folder;
-        m_shownFolders = f.children.size();
-        m_shownFiles = f.files.size();
-        m_rows.reserve(f.children.size() + f.files.size());
-        for (int child : f.children)
-            m_rows << Row {true, child};
-        for (int member : f.files)
-            m_rows << Row {false, member};
+        m_rows = newRows();
         // A folder shows by name, ascending.
-        QList<Row> sorted;
-        sorted.reserve(m_rows.size());
-        for (int position : sortedPositions(Name, Qt::AscendingOrder))
-            sorted << m_rows[position];
-        m_rows = sorted;
+        m_keys = sortByName(m_rows);
     }
     endResetModel();
+}
+
+bool cArchiveListModel::ShowsAllOf(int folder) const
+{
+    if (!m_index || folder != m_folder || m_keys.size() != m_rows.size())
+        return false;
+    const cArchiveIndex::Folder& f = m_index->folder(folder);
+    return m_shownFolders == f.children.size() && m_shownFiles == f.files.size();
+}
+
+QList<cArchiveListModel::Row> cArchiveListModel::newRows()
+{
+    const cArchiveIndex::Folder& f = m_index->folder(m_folder);
+    QList<Row> rows;
+    rows.reserve(f.children.size() - m_shownFolders + f.files.size() - m_shownFiles);
+    for (qsizetype i = m_shownFolders; i < f.children.size(); ++i)
+        rows << Row {true, f.children[i]};
+    for (qsizetype i = m_shownFiles; i < f.files.size(); ++i)
+        rows << Row {false, f.files[i]};
+    m_shownFolders = f.children.size();
+    m_shownFiles = f.files.size();
+    return rows;
+}
+
+bool cArchiveListModel::nameOrder(const Row& a, const QString& keyA, const Row& b, const QString& keyB)
+{
+    if (a.folder != b.folder)
+        return a.folder;
+    return keyA.compare(keyB) < 0;
+}
+
+QStringList cArchiveListModel::sortByName(QList<Row>& rows) const
+{
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const Row& r : std::as_const(rows))
+        keys << textOf(r, Name).toCaseFolded();
+    QList<int> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    const auto before = [&](int a, int b) { return nameOrder(rows[a], keys[a], rows[b], keys[b]); };
+    // Archives mostly list their members in order already: a big folder then needs no sorting.
+    if (std::is_sorted(positions.cbegin(), positions.cend(), before))
+        return keys;
+    std::stable_sort(positions.begin(), positions.end(), before);
+    QList<Row> sortedRows;
+    QStringList sortedKeys;
+    sortedRows.reserve(rows.size());
+    sortedKeys.reserve(rows.size());
+    for (int position : positions) {
+        sortedRows << rows[position];
+        sortedKeys << keys[position];
+    }
+    rows = sortedRows;
+    return sortedKeys;
 }
 
 void cArchiveListModel::Grow()
 {
     if (!m_index || m_folder < 0)
         return;
-    const cArchiveIndex::Folder& f = m_index->folder(m_folder);
-    insertRows(int(m_shownFolders), true, f.children, m_shownFolders);
-    m_shownFolders = f.children.size();
-    insertRows(int(m_rows.size()), false, f.files, m_shownFiles);
-    m_shownFiles = f.files.size();
+    QList<Row> added = newRows();
+    if (added.isEmpty())
+        return;
+    // Rows sorted otherwise than by name take the new ones at the end.
+    if (m_keys.size() != m_rows.size()) {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + added.size()) - 1);
+        m_rows += added;
+        endInsertRows();
+        return;
+    }
+    const QStringList addedKeys = sortByName(added);
+    mergeByName(added, addedKeys);
 }
 
-void cArchiveListModel::insertRows(int at, bool folders, const QList<int>& numbers, qsizetype from)
+// The new rows take their places among the shown ones in one change of the layout: a big folder
+// arriving in batches stays in name order without being sorted again. Each new row's place is
+// searched for, and the shown rows are moved, not compared.
+void cArchiveListModel::mergeByName(const QList<Row>& added, const QStringList& addedKeys)
 {
-    const qsizetype added = numbers.size() - from;
-    if (added <= 0)
-        return;
-    beginInsertRows({}, at, at + int(added) - 1);
-    QList<Row> rows;
-    rows.reserve(added);
-    for (qsizetype i = from; i < numbers.size(); ++i)
-        rows << Row {folders, numbers[i]};
-    m_rows.insert(at, added, Row {});
-    std::copy(rows.cbegin(), rows.cend(), m_rows.begin() + at);
-    endInsertRows();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    // Where each new row goes among the shown ones: after those that sort alike.
+    QList<qsizetype> at(added.size());
+    qsizetype from = 0;
+    for (qsizetype j = 0; j < added.size(); ++j) {
+        qsizetype low = from, high = m_rows.size();
+        while (low < high) {
+            const qsizetype middle = (low + high) / 2;
+            if (nameOrder(added[j], addedKeys[j], m_rows[middle], m_keys[middle]))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        at[j] = from = low;
+    }
+    QList<Row> rows(m_rows.size() + added.size());
+    QStringList keys(m_rows.size() + added.size());
+    qsizetype shown = 0, out = 0;
+    for (qsizetype j = 0; j <= added.size(); ++j) {
+        const qsizetype until = j < added.size() ? at[j] : m_rows.size();
+        std::copy(m_rows.cbegin() + shown, m_rows.cbegin() + until, rows.begin() + out);
+        std::move(m_keys.begin() + shown, m_keys.begin() + until, keys.begin() + out);
+        out += until - shown;
+        shown = until;
+        if (j < added.size()) {
+            rows[out] = added[j];
+            keys[out++] = addedKeys[j];
+        }
+    }
+    m_rows = rows;
+    m_keys = keys;
+    QModelIndexList after;
+    for (const QModelIndex& i : before) {
+        const qsizetype moved = std::upper_bound(at.cbegin(), at.cend(), qsizetype(i.row())) - at.cbegin();
+        after << index(i.row() + int(moved), i.column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void cArchiveListModel::Clear()
@@ -157,7 +239,11 @@ QString cArchiveListModel::Text(int row, Column column) const
 {
     if (!m_index || row < 0 || row >= m_rows.size())
         return QString();
-    const Row& r = m_rows[row];
+    return textOf(m_rows[row], column);
+}
+
+QString cArchiveListModel::textOf(const Row& r, Column column) const
+{
     if (r.folder) {
         if (column == Name)
             return m_index->folder(r.number).text;
@@ -189,12 +275,13 @@ QList<int> cArchiveListModel::sortedPositions(Column column, Qt::SortOrder order
     texts.reserve(m_rows.size());
     for (int row = 0; row < m_rows.size(); ++row)
         texts << Text(row, column).toCaseFolded();
-    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         if (m_rows[a].folder != m_rows[b].folder)
             return m_rows[a].folder;
         const int cmp = texts[a].compare(texts[b]);
         return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
-    });
+    };
+    std::stable_sort(positions.begin(), positions.end(), before);
     return positions;
 }
 
@@ -213,6 +300,7 @@ void cArchiveListModel::sort(int column, Qt::SortOrder order)
         newRowOf[positions[i]] = i;
     }
     m_rows = sorted;
+    m_keys.clear();
     QModelIndexList after;
     for (const QModelIndex& i : before)
         after << index(newRowOf[i.row()], i.column());

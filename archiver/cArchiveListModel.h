@@ -32,9 +32,11 @@ public:
     // Shows folder number folder of the index: its child folders, then its named members, each
     // by name ascending.
     void ShowFolder(const cArchiveIndex* index, const cArchiveListing* listing, int folder);
-    // Shows what the index has gained in the shown folder since: its new child folders after the
-    // folders shown, its new members at the end.
+    // Shows what the index has gained in the shown folder since, each new row in its place by
+    // name (at the end when the rows are sorted otherwise).
     void Grow();
+    // Whether the rows are all of that folder's, in name order.
+    bool ShowsAllOf(int folder) const;
     void Clear();
     // Textual sort of a column with folders first in both directions.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -69,7 +71,14 @@ private:
     const TypeInfo& typeOf(const QString& fileName) const;
     const TypeInfo& folderType() const;
 
-    void insertRows(int at, bool folders, const QList<int>& numbers, qsizetype from);
+    QString textOf(const Row& row, Column column) const;
+    // The rows of the shown folder's children and members not shown yet.
+    QList<Row> newRows();
+    // Folders first, then by the folded name.
+    static bool nameOrder(const Row& a, const QString& keyA, const Row& b, const QString& keyB);
+    // Puts the rows in name order; their folded names, in that order.
+    QStringList sortByName(QList<Row>& rows) const;
+    void mergeByName(const QList<Row>& added, const QStringList& addedKeys);
     QList<int> sortedPositions(Column column, Qt::SortOrder order) const;
 
     QString m_tempFolder;
@@ -81,5 +90,6 @@ private:
     qint32 m_kind = 0;
     QList<Column> m_columns;
     QList<Row> m_rows;
+    QStringList m_keys;  // the rows' folded names while they are in name order; empty otherwise
     mutable QHash<QString, TypeInfo> m_types;  // by lower-case extension; "/" for folders
 };

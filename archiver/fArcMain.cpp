@@ -346,8 +346,10 @@ void fArcMain::showFolderNumber(int folder)
     ui->cmbURL->setCurrentIndex(ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     if (m_index.memberCount() == 0)
         return;
-    // Shown by name ascending; the first header click sorts ascending, the next flips.
-    m_list->ShowFolder(&m_index, &m_listing, folder);
+    // Shown by name ascending; the first header click sorts ascending, the next flips. The rows a
+    // listing brought in as it was read are there already, in that order.
+    if (!m_list->ShowsAllOf(folder))
+        m_list->ShowFolder(&m_index, &m_listing, folder);
     ui->LV1->clearSelection();
     m_sortDescending = true;
     ui->LV1->header()->setSortIndicator(0, Qt::AscendingOrder);

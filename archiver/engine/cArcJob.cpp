@@ -2,6 +2,8 @@
 
 #include "archiver/engine/ArcRunUi.h"
 
+#include "archiver/engine/WorkerPriority.h"
+
 #include <QMetaObject>
 
 #include <atomic>
@@ -199,6 +201,7 @@ void cArcJob::Start(Work work)
     }
     m_shared->cancelled = false;
     m_thread = std::thread([shared = m_shared, work = std::move(work)] {
+        LowerWorkerPriority();
         common::Status status;
         {
             RelayUi ui(shared);

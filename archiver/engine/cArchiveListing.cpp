@@ -7,7 +7,7 @@ namespace {
 // Small enough that the first rows show at once, large enough that 100,000 entries are few
 // events; a slow archive still hands over what it has every so often.
 constexpr qsizetype FirstBatch = 256;
-constexpr qsizetype BatchSize = 8192;
+constexpr qsizetype BatchSize = 4096;
 constexpr qint64 BatchEveryMs = 100;
 
 QString twoDigits(int value)

@@ -1,8 +1,8 @@
 #include "archiver/engine/cArchiveReader.h"
 
-#include "archiver/engine/ArcError.h"
-#include "platform/archivers/ArchiverApi.h"
 #include "archiver/engine/ArchiverDrivers.h"
+#include "archiver/engine/WorkerPriority.h"
+#include "platform/archivers/ArchiverApi.h"
 
 #include <QMetaObject>
 
@@ -13,6 +13,8 @@
 namespace {
 // How long a cancel waits for the thread's current library call before leaving it to itself.
 constexpr auto JoinWait = std::chrono::milliseconds(100);
+// The most entries the window takes at once.
+constexpr qsizetype MaxBatch = 4096;
 }
 
 // What the reader and its thread share; the thread may outlive the reader.
@@ -68,22 +70,42 @@ void cArchiveReader::Start(qint32 kind, const QString& archive)
     // batch that finds the flag unset finds the reader alive.
     cArchiveReader* self = this;
     m_thread = std::thread([self, run, kind, archive] {
-        auto post = [&run, self](std::function<void()> call) {
+        LowerWorkerPriority();
+        auto post = [&run](std::function<void()> call) {
             QMetaObject::invokeMethod(run->relay.get(), [cancelled = run->cancelled, call = std::move(call)] {
                 if (!cancelled->load())
                     call();
             }, Qt::QueuedConnection);
         };
+        // One batch at a time on its way, and never a big one: the window takes each in one go
+        // between its other events, and what is read meanwhile waits for the next.
+        auto inFlight = std::make_shared<std::atomic_bool>(false);
+        QList<cArchiveListing::Entry> pending;
+        auto offer = [&](bool last) {
+            do {
+                while (last && inFlight->load() && !run->cancelled->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (pending.isEmpty() || inFlight->load())
+                    return;
+                inFlight->store(true);
+                post([self, inFlight, entries = pending.first(qMin(pending.size(), MaxBatch))] {
+                    self->deliver(entries);
+                    inFlight->store(false);
+                });
+                pending.remove(0, qMin(pending.size(), MaxBatch));
+            } while (last);
+        };
         common::Status status = common::Error {arcerr::Unsupported, archive};
         bool stopped = false;
         if (std::unique_ptr<cUnpacker> driver = CreateUnpacker(kind)) {
             status = driver->List(archive, [&](QList<cArchiveListing::Entry>&& batch) {
-                if (!batch.isEmpty())
-                    post([self, entries = std::move(batch)] { self->deliver(entries); });
+                pending += std::move(batch);
+                offer(false);
                 stopped = run->stopped || run->cancelled->load();
                 return !stopped;
             });
         }
+        offer(true);
         post([self, status, stopped] { self->finish(status, stopped); });
         const std::lock_guard<std::mutex> guard(run->lock);
         run->done = true;

@@ -62,11 +62,12 @@ protected:
         ::close(lock);
         return QFileInfo::exists(archive) ? archive : QString();
     }
-    // 117,000 empty files in a gzip-compressed tar.
+    // 117,000 empty files in a gzip-compressed tar, in no order: the browser sorts them as they come.
     static QString manyMembersArchive()
     {
-        return fixture(QStringLiteral("members-117000.tgz"),
-            QStringLiteral("seq -f 'f%06g.txt' 1 %1 > names && xargs touch < names && tar -cf - -T names | gzip -1 > out")
+        return fixture(QStringLiteral("members-117000-shuffled.tgz"),
+            QStringLiteral("seq -f 'f%06g.txt' 1 %1 > sorted && xargs touch < sorted && "
+                           "shuf --random-source=sorted sorted > names && tar -cf - -T names | gzip -1 > out")
                 .arg(manyMembers));
     }
     // One member of 1 GiB of zeros in a ZIP archive.

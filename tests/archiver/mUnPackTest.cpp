@@ -337,7 +337,8 @@ TEST_F(ExtractionWindowTest, ALongExtractionShowsItsProgressAndCancelStopsIt)
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         fArcProgress* window = shownProgressWindow();
-        if (!window || !title.isEmpty())
+        // The archive is checked first; the user waits for a member to show.
+        if (!window || !title.isEmpty() || window->findChild<QLabel*>(QStringLiteral("lblFile"))->text().isEmpty())
             return;
         title = window->windowTitle();
         file = window->findChild<QLabel*>(QStringLiteral("lblFile"))->text();

@@ -284,14 +284,14 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
     if (!reader)
         return arcerr::CannotOpenArchive;
     struct archive* a = reader.get();
+    // Progress is how far into the archive file the reading is: members passed over count too.
+    if (target)
+        target->setMeasure([a] { return qint64(archive_filter_bytes(a, -1)); }, QFileInfo(archivePath).size());
     // libarchive reads past a gzip member's trailer without checking it. The check reads the
     // whole archive once: the run stays heard and may be stopped meanwhile.
     if (archive_filter_code(a, 0) == ARCHIVE_FILTER_GZIP
         && !gzipStreamIntact(archivePath, [target] { return !target || target->keepGoing({}); }))
         return target && target->stopped() ? arcerr::UserCancel : arcerr::ArchiveCrc;
-    // Progress is how far into the archive file the reading is: members passed over count too.
-    if (target)
-        target->setMeasure([a] { return qint64(archive_filter_bytes(a, -1)); }, QFileInfo(archivePath).size());
     archive_entry* header = nullptr;
     int result = 0;
     for (bool first = true; !(target && target->stopped()); first = false) {
