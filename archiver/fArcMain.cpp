@@ -4,6 +4,9 @@
 
 #include "archiver/ArcErrorBox.h"
 #include "archiver/ArcRunWindows.h"
+#include "archiver/cArcFilesIn.h"
+#include "archiver/cArcListLayout.h"
+#include "archiver/cArcMembersOut.h"
 #include "archiver/cArcMemberMimeData.h"
 #include "archiver/cArchiveListModel.h"
 #include "archiver/cArchiveTreeModel.h"
@@ -87,6 +90,7 @@ fArcMain::fArcMain(const ArchiverSetup& setup, QWidget* parent)
     , m_setup(setup)
     , m_session {QString(), 0, QString(), QString(), setup.tempFolder}
     , m_run(new ArcRunWindows(this, setup.fontName))
+    , m_membersOut(*this, this)
 {
     ui->setupUi(this);
     m_list = new cArchiveListModel(setup.tempFolder, this);
@@ -94,13 +98,19 @@ fArcMain::fArcMain(const ArchiverSetup& setup, QWidget* parent)
     BrivoShellNotify1 = new BrivoShellNotify(this);
     BrivoShellNotify1->setObjectName(QStringLiteral("BrivoShellNotify1"));
     BrivoShellNotify1->hide();
-    tmrOLE.setParent(this);
-    tmrOLE.setObjectName(QStringLiteral("tmrOLE"));
-    tmrOLE.setSingleShot(true);
-    tmrOLE.setInterval(200);
-    connect(&tmrOLE, &QTimer::timeout, this, &fArcMain::addWaitingFiles);
-    connect(&m_reader, &cArchiveReader::Batch, this, &fArcMain::onBatch);
-    connect(&m_reader, &cArchiveReader::Finished, this, &fArcMain::onListingEnded);
+    m_filesIn = new cArcFilesIn(*this, this);
+    connect(&m_contents, &cArchiveContents::Grown, this, [this] {
+        m_tree->Grow();
+        m_list->Grow();
+    });
+    connect(&m_contents, &cArchiveContents::Counted, this, [this](int read) {
+        ui->sBar1->showMessage(QStringLiteral("Reading archive... ") + QString::number(read) + QStringLiteral(" files"));
+    });
+    connect(&m_contents, &cArchiveContents::Replacing, this, [this] {
+        m_list->Clear();
+        m_tree->SetIndex(nullptr);
+    });
+    connect(&m_contents, &cArchiveContents::Finished, this, &fArcMain::onListingEnded);
     setUpControls();
     setUpMenu();
     mmWindow::SetFontName(this, setup.fontName);
@@ -109,7 +119,7 @@ fArcMain::fArcMain(const ArchiverSetup& setup, QWidget* parent)
 fArcMain::~fArcMain()
 {
     // The views go after the members: they must no longer show the listing.
-    m_reader.Cancel();
+    m_contents.Cancel();
     m_list->Clear();
     m_tree->SetIndex(nullptr);
 }
@@ -117,12 +127,8 @@ fArcMain::~fArcMain()
 void fArcMain::setUpControls()
 {
     ui->LV1->setModel(m_list);
-    // The icon view gets the rows when it is shown; it lays them out in slices.
-    ui->LV1Icons->setLayoutMode(QListView::Batched);
+    m_layout = new cArcListLayout(ui->LV1Views, ui->LV1, ui->LV1Icons, ui->InVisLine, ui->TV1);
     ui->TV1->setModel(m_tree);
-    // The share decides the heights, down to a tenth of the window each.
-    ui->LV1Views->setMinimumHeight(1);
-    ui->TV1->setMinimumHeight(1);
     ui->LV1->header()->setSectionsClickable(true);
     ui->LV1->header()->setSortIndicatorShown(true);
     ui->LV1->header()->setStretchLastSection(false);
@@ -148,7 +154,6 @@ void fArcMain::setUpControls()
     connect(ui->TV1, &QTreeView::clicked, this, [this](const QModelIndex& i) { showFolderNumber(m_tree->FolderOf(i)); });
     connect(ui->cmbURL->lineEdit(), &QLineEdit::returnPressed, this, &fArcMain::addressEntered);
     connect(ui->cmbURL, &QComboBox::activated, this, &fArcMain::addressEntered);
-    connect(ui->InVisLine, &QSplitter::splitterMoved, this, &fArcMain::splitterMoved);
     connect(ui->cmdGoUp, &QAction::triggered, this, &fArcMain::GoUp);
     connect(ui->cmdTree, &QAction::toggled, ui->TV1, &QWidget::setVisible);
     connect(BrivoShellNotify1, &BrivoShellNotify::ShellEvent, this,
@@ -170,15 +175,11 @@ void fArcMain::setUpMenu()
     const QList<QAction*> styles {ui->mnuViewStyle_0, ui->mnuViewStyle_1, ui->mnuViewStyle_2, ui->mnuViewStyle_3};
     for (int style = 0; style < styles.size(); ++style) {
         mnuView->addAction(styles[style]);
-        connect(styles[style], &QAction::triggered, this, [this, style] { setViewStyle(style); });
+        connect(styles[style], &QAction::triggered, this, [this, style] { m_layout->SetStyle(style); });
     }
     connect(mnuView, &QMenu::aboutToShow, this, [this, styles] {
-        const int current = ui->LV1Views->currentWidget() == ui->LV1 ? 3
-            : ui->LV1Icons->viewMode() == QListView::IconMode              ? 0
-            : ui->LV1Icons->isWrapping()                                   ? 2
-                                                                           : 1;
         for (int style = 0; style < styles.size(); ++style)
-            styles[style]->setChecked(style == current);
+            styles[style]->setChecked(style == m_layout->Style());
     });
     mnuEdit->addSeparator();
     mnuEdit->addActions({ui->mnuEditSelect_0, ui->mnuEditSelect_1});
@@ -209,58 +210,32 @@ void fArcMain::FillControl(const QString& sRoot)
     if (m_session.kind == 0)
         return;
     m_fillRoot = sRoot;
-    // A window that shows nothing yet, or another archive, shows the members as they arrive; one
-    // that shows the archive keeps it until the new listing is read.
-    m_live = m_index.memberCount() == 0 || m_shownArchive != m_session.archive;
-    m_shownArchive = m_session.archive;
-    m_nextListing.Clear();
-    m_nextIndex.start(archiveName(m_session));
-    if (m_live) {
+    m_contents.Read(m_session.kind, m_session.archive, archiveName(m_session));
+    if (m_contents.IsLive()) {
+        // The members show as they arrive.
         m_list->Clear();
         m_tree->SetIndex(nullptr);
-        m_listing.Clear();
-        m_index.start(archiveName(m_session));
         resetColumns();
-        m_tree->SetIndex(&m_index);
-        m_list->ShowFolder(&m_index, &m_listing, 0);
+        m_tree->SetIndex(&m_contents.Index());
+        m_list->ShowFolder(&m_contents.Index(), &m_contents.Listing(), 0);
     }
     setWindowTitle(u' ' + archiveName(m_session));
     showReading(true);
     ui->sBar1->showMessage(QStringLiteral("Reading archive... 0 files"));
-    m_reader.Start(m_session.kind, m_session.archive);
-}
-
-void fArcMain::onBatch(const QList<cArchiveListing::Entry>& entries)
-{
-    cArchiveListing& listing = m_live ? m_listing : m_nextListing;
-    const int first = listing.Count();
-    listing.Append(entries);
-    (m_live ? m_index : m_nextIndex).append(listing, first);
-    if (m_live) {
-        m_tree->Grow();
-        m_list->Grow();
-    }
-    ui->sBar1->showMessage(
-        QStringLiteral("Reading archive... ") + QString::number(listing.Count()) + QStringLiteral(" files"));
 }
 
 void fArcMain::onListingEnded(const common::Status& status, bool stopped)
 {
     showReading(false);
-    if (!m_live) {
-        m_list->Clear();
-        m_tree->SetIndex(nullptr);
-        m_listing = m_nextListing;
-        m_index = m_nextIndex;
+    if (!m_contents.IsLive()) {
+        // The new listing has taken the place of the one shown.
         resetColumns();
-        m_tree->SetIndex(&m_index);
+        m_tree->SetIndex(&m_contents.Index());
     }
-    m_nextListing.Clear();
-    m_nextIndex.clear();
-    const int folder = m_index.folderOf(m_fillRoot);
+    const int folder = m_contents.Index().folderOf(m_fillRoot);
     showFolderNumber(folder < 0 ? 0 : folder);
     if (stopped)
-        ui->sBar1->showMessage(QStringLiteral("Reading stopped after ") + QString::number(m_listing.Count())
+        ui->sBar1->showMessage(QStringLiteral("Reading stopped after ") + QString::number(m_contents.Listing().Count())
             + QStringLiteral(" files"));
     else
         showStatusOfArchive();
@@ -286,7 +261,7 @@ bool fArcMain::IsWorking() const
     return m_run->IsRunning();
 }
 
-bool fArcMain::runWork(cArcJob::Work work, const QString& errorTitle, std::function<void(const common::Status&)> done)
+bool fArcMain::RunWork(cArcJob::Work work, const QString& errorTitle, std::function<void(const common::Status&)> done)
 {
     if (m_run->IsRunning() || IsReading())
         return false;
@@ -297,7 +272,7 @@ bool fArcMain::runWork(cArcJob::Work work, const QString& errorTitle, std::funct
 void fArcMain::showStatusOfArchive()
 {
     const QFileInfo file(m_session.archive);
-    ui->sBar1->showMessage(QStringLiteral("Archive has ") + QString::number(m_listing.Count())
+    ui->sBar1->showMessage(QStringLiteral("Archive has ") + QString::number(m_contents.Listing().Count())
         + QStringLiteral(" files ") + cArchiveListing::GroupedSize(quint64(file.size())) + QStringLiteral(" Bytes ")
         + file.lastModified().toString(QStringLiteral("yy/MM/dd hh:mm:ss")));
 }
@@ -317,12 +292,12 @@ void fArcMain::resetColumns()
 QString fArcMain::CurrentKey() const
 {
     const int folder = m_tree->FolderOf(ui->TV1->currentIndex());
-    return folder < 0 ? QStringLiteral("\\") : m_index.folder(folder).key;
+    return folder < 0 ? QStringLiteral("\\") : m_contents.Index().folder(folder).key;
 }
 
 bool fArcMain::ShowFolder(const QString& key)
 {
-    const int folder = m_index.folderOf(key);
+    const int folder = m_contents.Index().folderOf(key);
     if (folder < 0)
         return false;
     showFolderNumber(folder);
@@ -331,25 +306,25 @@ bool fArcMain::ShowFolder(const QString& key)
 
 void fArcMain::showFolderNumber(int folder)
 {
-    if (folder < 0 || folder >= m_index.folderCount())
+    if (folder < 0 || folder >= m_contents.Index().folderCount())
         return;
     const QModelIndex node = m_tree->IndexOf(folder);
     ui->TV1->setCurrentIndex(node);
     ui->TV1->expand(node);
     ui->TV1->scrollTo(node);
-    const QString address = archiveName(m_session) + m_index.folder(folder).key;
+    const QString address = archiveName(m_session) + m_contents.Index().folder(folder).key;
     if (ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         // A sorted drop-down: typed texts are not kept, shown folders are.
         ui->cmbURL->addItem(address);
         ui->cmbURL->model()->sort(0);
     }
     ui->cmbURL->setCurrentIndex(ui->cmbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    if (m_index.memberCount() == 0)
+    if (m_contents.Index().memberCount() == 0)
         return;
     // Shown by name ascending; the first header click sorts ascending, the next flips. The rows a
     // listing brought in as it was read are there already, in that order.
     if (!m_list->ShowsAllOf(folder))
-        m_list->ShowFolder(&m_index, &m_listing, folder);
+        m_list->ShowFolder(&m_contents.Index(), &m_contents.Listing(), folder);
     ui->LV1->clearSelection();
     m_sortDescending = true;
     ui->LV1->header()->setSortIndicator(0, Qt::AscendingOrder);
@@ -428,46 +403,6 @@ void fArcMain::invertSelection()
     selectionStatus();
 }
 
-void fArcMain::setViewStyle(int style)
-{
-    QListView* view = ui->LV1Icons;
-    if (style == 3) {
-        ui->LV1Views->setCurrentWidget(ui->LV1);
-        // Hidden, the icon view would still lay every row out, which a big folder feels.
-        view->setModel(nullptr);
-        return;
-    }
-    if (view->model() != m_list) {
-        view->setModel(m_list);
-        view->setSelectionModel(ui->LV1->selectionModel());
-    }
-    view->setViewMode(style == 0 ? QListView::IconMode : QListView::ListMode);
-    view->setFlow(style == 1 ? QListView::TopToBottom : style == 0 ? QListView::LeftToRight : QListView::TopToBottom);
-    view->setWrapping(style != 1);
-    view->setIconSize(QSize(style == 0 ? 32 : 16, style == 0 ? 32 : 16));
-    ui->LV1Views->setCurrentWidget(view);
-    view->doItemsLayout();
-}
-
-void fArcMain::splitterMoved()
-{
-    const QList<int> sizes = ui->InVisLine->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= 0 || !ui->TV1->isVisible())
-        return;
-    m_share = qBound(10, qRound(100.0 * sizes.value(0) / total), 90);
-    applyShare();
-}
-
-void fArcMain::applyShare()
-{
-    const QList<int> sizes = ui->InVisLine->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    const int list = qRound(total * m_share / 100.0);
-    if (total > 0 && list != sizes.value(0))
-        ui->InVisLine->setSizes({list, total - list});
-}
-
 void fArcMain::addressEntered()
 {
     QString text = ui->cmbURL->currentText();
@@ -479,7 +414,7 @@ void fArcMain::addressEntered()
     if (text.compare(CurrentKey(), Qt::CaseInsensitive) == 0)
         return;
     // A folder the archive does not have leaves the window as it is.
-    const int folder = m_index.findFolder(cArchiveIndex::PathKey(text));
+    const int folder = m_contents.Index().findFolder(cArchiveIndex::PathKey(text));
     showFolderNumber(folder >= 0 ? folder : m_tree->FolderOf(ui->TV1->currentIndex()));
 }
 
@@ -489,7 +424,7 @@ void fArcMain::GoUp()
 {
     const int folder = m_tree->FolderOf(ui->TV1->currentIndex());
     if (folder > 0)
-        showFolderNumber(m_index.folder(folder).parent);
+        showFolderNumber(m_contents.Index().folder(folder).parent);
 }
 
 void fArcMain::OpenItem(int row)
@@ -503,7 +438,7 @@ void fArcMain::OpenItem(int row)
     const cArchiveSession session = m_session;
     const QString member = m_list->Key(row).mid(1);
     auto file = std::make_shared<QString>();
-    runWork(
+    RunWork(
         [session, member, file](ArcRunUi& progress) -> common::Status {
             common::Result<QString> extracted = mArcExtract::ExtractMember(session, member, &progress);
             if (!extracted)
@@ -557,7 +492,7 @@ void fArcMain::DeleteMembers()
         return;
     const QString folder = CurrentKey();
     const cArchiveSession session = m_session;
-    runWork(
+    RunWork(
         [session, list](ArcRunUi& progress) {
             return mArcEdit::DeleteMembers(session.archive, session.kind, list, session.tempFolder, &progress);
         },
@@ -690,27 +625,15 @@ void fArcMain::membersOut(std::function<void(QMimeData*)> handOn)
         QFile::remove(m_pendingListFile);
     m_pendingListFile = mUnPack::WriteListFile(m_session.tempFolder, list);
     const QString listFile = m_pendingListFile;
-    const cArchiveSession session = m_session;
-    auto paths = std::make_shared<QStringList>();
-    runWork(
-        [session, list, keys, paths](ArcRunUi& progress) -> common::Status {
-            common::Result<QStringList> extracted = mArcExtract::ExtractSelection(session, list, keys, &progress);
-            if (!extracted)
-                return extracted.error();
-            *paths = *extracted;
-            return {};
-        },
-        QStringLiteral("Extraction Message"),
-        [this, paths, listFile, handOn = std::move(handOn)](const common::Status& status) {
-            if (status) {
-                handOn(new cArcMemberMimeData(*paths, listFile));
-                return;
-            }
-            // Nothing came out: nothing names the list file any more.
-            QFile::remove(listFile);
-            if (m_pendingListFile == listFile)
-                m_pendingListFile.clear();
-        });
+    // Nothing came out: nothing names the list file any more.
+    m_membersOut.Extract(keys, list, listFile, std::move(handOn), [this, listFile] { forgetListFile(listFile); });
+}
+
+void fArcMain::forgetListFile(const QString& listFile)
+{
+    QFile::remove(listFile);
+    if (m_pendingListFile == listFile)
+        m_pendingListFile.clear();
 }
 
 void fArcMain::startDrag()
@@ -773,33 +696,8 @@ void fArcMain::extractDroppedList(const QString& listFile)
 
 void fArcMain::extractListTo(const QString& target)
 {
-    const QString unpacked = mArcExtract::MakePrivateFolder(m_session.tempFolder);
-    if (unpacked.isEmpty())
-        return;
-    const cArchiveSession session = m_session;
     const QString listFile = m_pendingListFile;
-    const bool started = runWork(
-        [session, unpacked, listFile](ArcRunUi& progress) {
-            return mArcExtract::ExtractListInto(session, unpacked, listFile, &progress);
-        },
-        QStringLiteral("Extraction Message"),
-        [this, unpacked, target, listFile](const common::Status&) {
-            // What the shown folder holds goes to the target; names are checked against the folder.
-            const QString shown = mArcExtract::PathInside(unpacked, CurrentKey().mid(1));
-            const QString source = shown.isEmpty() ? unpacked : shown;
-            QString folder = target;
-            const QStringList items
-                = QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-            if (!items.isEmpty())
-                mmFileOper::ShellMove(this, source, folder, items.join(u'\0'), false);
-            QDir(unpacked).removeRecursively();
-            mmClipFileCopy::ClearClipboard();
-            QFile::remove(listFile);
-            if (m_pendingListFile == listFile)
-                m_pendingListFile.clear();
-        });
-    if (!started)
-        QDir(unpacked).removeRecursively();
+    m_membersOut.ExtractInto(listFile, target, [this, listFile] { forgetListFile(listFile); });
 }
 
 // ---- Files in: drop and paste ----------------------------------------------------------------------
@@ -833,18 +731,14 @@ bool fArcMain::listDrop(QEvent* event)
 
 bool fArcMain::canTake(const QStringList& paths) const
 {
-    // Members of this archive brought out to the temp folder are not packed back in.
-    return canAdd() && !paths.isEmpty() && m_index.folderCount() > 0
-        && !paths.first().startsWith(m_session.tempFolder);
+    return m_filesIn->CanTake(paths, canAdd() && m_contents.Index().folderCount() > 0);
 }
 
 bool fArcMain::AcceptFiles(const QStringList& paths)
 {
     if (!canTake(paths))
         return false;
-    m_waitingFiles = paths;
-    // The drop finishes first; the question comes when the timer fires.
-    tmrOLE.start();
+    m_filesIn->Accept(paths);
     return true;
 }
 
@@ -855,66 +749,12 @@ bool fArcMain::PasteIn()
     return !files.isEmpty() && files.first() != m_pendingListFile && AcceptFiles(files);
 }
 
-void fArcMain::addWaitingFiles()
-{
-    const QStringList files = m_waitingFiles;
-    m_waitingFiles.clear();
-    if (files.isEmpty() || Boxara::instance().Show(QStringLiteral("Compress ") + QString::number(files.size())
-                    + QStringLiteral(" files and folders ?") + crlf
-                    + QStringLiteral("If files already exist, they will be overwritten."),
-                QStringLiteral("Compressing..."), QStringLiteral("&Yes"), QStringLiteral("&No"))
-            != 0)
-        return;
-    const QString key = CurrentKey();
-    const QString base = mmFile::ParentPart(mmFile::StripTrailingSeparator(files.first()));
-    QString list;
-    for (const QString& file : files)
-        list += mmFile::StripTrailingSeparator(file).mid(base.size()) + crlf;
-    if (key == QStringLiteral("\\")) {
-        addToArchive(base, list, key, QString());
-        return;
-    }
-    // Into a folder of the archive: the items are laid out as that folder below a private one.
-    const QString stage = mArcExtract::MakePrivateFolder(m_session.tempFolder);
-    if (stage.isEmpty())
-        return;
-    const QString inner = key.mid(1).chopped(1);
-    QString folder = stage + QString(inner).replace(u'\\', u'/') + u'/';
-    if (mmFileOper::CreateFolderPath(folder)) {
-        QStringList names;
-        for (const QString& file : files)
-            names << mmFile::StripTrailingSeparator(file).mid(base.size());
-        mmFileOper::ShellCopy(this, base, folder, names.join(u'\0'), 0x0614);
-        addToArchive(stage, inner + crlf, key, stage);
-        return;
-    }
-    QDir(stage).removeRecursively();
-}
-
-void fArcMain::addToArchive(const QString& base, const QString& list, const QString& folderKey, const QString& stage)
-{
-    const cArchiveSession session = m_session;
-    const bool started = runWork(
-        [session, base, list](ArcRunUi& progress) {
-            return mArcEdit::AddFiles(session.archive, session.kind, base, list, session.tempFolder, &progress);
-        },
-        QStringLiteral("LHA Message"),
-        [this, folderKey, stage](const common::Status& status) {
-            if (!stage.isEmpty())
-                QDir(stage).removeRecursively();
-            if (status)
-                FillControl(folderKey);
-        });
-    if (!started && !stage.isEmpty())
-        QDir(stage).removeRecursively();
-}
-
 // ---- Opening and closing ---------------------------------------------------------------------------
 
 void fArcMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    applyShare();
+    m_layout->ApplyShare();
     BrivoShellNotify1->Activate();
     refreshCommands();
 }
@@ -930,7 +770,7 @@ void fArcMain::keyPressEvent(QKeyEvent* event)
 {
     // The controls are off while a listing is read, so its keys come here.
     if (event->key() == Qt::Key_Escape && IsReading()) {
-        m_reader.Stop();
+        m_contents.Stop();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -939,14 +779,12 @@ void fArcMain::keyPressEvent(QKeyEvent* event)
 void fArcMain::closeEvent(QCloseEvent* event)
 {
     // A listing being read and a run going end here; their threads end by themselves.
-    m_reader.Cancel();
     m_run->Cancel();
     BrivoShellNotify1->Terminate();
-    tmrOLE.stop();
+    m_filesIn->Stop();
     m_list->Clear();
     m_tree->SetIndex(nullptr);
-    m_index.clear();
-    m_listing.Clear();
+    m_contents.Clear();
     if (!m_pendingListFile.isEmpty())
         QFile::remove(m_pendingListFile);
     m_open = false;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archiver/engine/cArchiveIndex.h"
-#include "archiver/engine/cArchiveListing.h"
-#include "archiver/engine/cArchiveReader.h"
+#include "archiver/ArcBrowserHost.h"
+#include "archiver/cArcMembersOut.h"
+#include "archiver/engine/cArchiveContents.h"
 #include "archiver/engine/cArchiveSession.h"
 #include "archiver/engine/cArcJob.h"
 
@@ -21,6 +21,8 @@ namespace platform {
 class ItemIdList;
 }
 class ArcRunWindows;
+class cArcFilesIn;
+class cArcListLayout;
 class BrivoShellNotify;
 struct ArchiverSetup;
 class QAbstractItemView;
@@ -33,7 +35,7 @@ class cArchiveTreeModel;
 // as a list, and commands to open, extract, add and delete members. One window at a time. It owns
 // its archive (the session): the listing is read on a worker and shown as it arrives, and the
 // extractions and changes run on a worker with their progress window.
-class fArcMain : public QWidget {
+class fArcMain : public QWidget, public ArcBrowserHost {
     Q_OBJECT
 public:
     // The window, made when there is none; the setup outlives it.
@@ -46,6 +48,7 @@ public:
 
     // The archive the window shows, its kind and its folder: set them, then FillControl.
     cArchiveSession& Session() { return m_session; }
+    const cArchiveSession& ShownArchive() const override { return m_session; }
     // Open until the window is closed.
     bool IsOpen() const { return m_open; }
 
@@ -53,13 +56,15 @@ public:
     // the root when the archive has no such folder) once it is read. The reading goes on a worker,
     // its members shown as they arrive: Esc stops it with the entries read so far, closing the
     // window ends it.
-    void FillControl(const QString& sRoot);
+    void FillControl(const QString& sRoot) override;
     // True while a listing is being read.
-    bool IsReading() const { return m_reader.IsReading(); }
+    bool IsReading() const { return m_contents.IsReading(); }
     // True while an extraction or a change of the archive runs.
     bool IsWorking() const;
+    bool RunWork(cArcJob::Work work, const QString& errorTitle,
+        std::function<void(const common::Status&)> done) override;
     // The folder key shown, "\" for the root.
-    QString CurrentKey() const;
+    QString CurrentKey() const override;
     // Shows the folder of a key when the archive has it; false otherwise.
     bool ShowFolder(const QString& key);
 
@@ -91,12 +96,9 @@ private:
 
     void setUpControls();
     void setUpMenu();
-    void onBatch(const QList<cArchiveListing::Entry>& entries);
     void onListingEnded(const common::Status& status, bool stopped);
     // While reading, the commands are off.
     void showReading(bool reading);
-    // Runs work on a worker with the progress window; false when a run is going already.
-    bool runWork(cArcJob::Work work, const QString& errorTitle, std::function<void(const common::Status&)> done);
     void resetColumns();
     void showStatusOfArchive();
     void showFolderNumber(int folder);
@@ -104,11 +106,7 @@ private:
     void refreshCommands();
     void selectionStatus();
     void addressEntered();
-    void setViewStyle(int style);
     void invertSelection();
-    void splitterMoved();
-    // The list gets the share of the height, the tree the rest.
-    void applyShare();
     QStringList selectedKeys() const;
     QList<int> selectedRows() const;
     QAbstractItemView* activeView() const;
@@ -120,36 +118,30 @@ private:
     // The selected members, extracted on a worker, then handed on as files.
     void membersOut(std::function<void(QMimeData*)> handOn);
     void startDrag();
-    void addWaitingFiles();
-    void addToArchive(const QString& base, const QString& list, const QString& folderKey, const QString& stage);
     void onShellEvent(const platform::ItemIdList& pidl, const QString& path);
     void extractDroppedList(const QString& listFile);
     void extractListTo(const QString& target);
+    // The list file goes; the pending one is forgotten when it is that one.
+    void forgetListFile(const QString& listFile);
 
     std::unique_ptr<Ui::fArcMain> ui;
     const ArchiverSetup& m_setup;
     cArchiveSession m_session;
-    cArchiveListing m_listing;  // shown
-    cArchiveIndex m_index;
-    cArchiveListing m_nextListing;  // a new reading's, until it is read
-    cArchiveIndex m_nextIndex;
-    bool m_live = false;  // the reading fills what is shown
-    QString m_shownArchive;
-    cArchiveReader m_reader;
+    cArchiveContents m_contents;
     QString m_fillRoot;  // the folder to show once the listing is read
     ArcRunWindows* m_run = nullptr;
+    cArcMembersOut m_membersOut;
     cArchiveListModel* m_list = nullptr;
     cArchiveTreeModel* m_tree = nullptr;
     QMenu* mnuEdit = nullptr;
     QMenu* mnuView = nullptr;
     BrivoShellNotify* BrivoShellNotify1 = nullptr;
-    QTimer tmrOLE;
+    cArcFilesIn* m_filesIn = nullptr;
+    cArcListLayout* m_layout = nullptr;
     bool m_open = true;
     bool m_sortDescending = true;  // flipped by each header click: the first one in a folder ascends
-    int m_share = 50;
     bool m_dragging = false;
     bool m_dragRunning = false;
     QPoint m_pressAt;
-    QStringList m_waitingFiles;
     QString m_pendingListFile;
 };

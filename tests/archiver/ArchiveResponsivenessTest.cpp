@@ -76,7 +76,8 @@ protected:
         return fixture(QStringLiteral("zeros-1GiB.zip"), QStringLiteral("truncate -s 1G zeros.bin && zip -q -1 out.zip zeros.bin && mv out.zip out"));
     }
 
-    // The extraction dialog over the archive, all members into out/, OK pressed.
+    // The extraction dialog over the archive, all members into out/, OK pressed; the meter starts
+    // with the press.
     void startExtraction(const QString& archive)
     {
         session.archive = archive;
@@ -91,6 +92,7 @@ protected:
         dialog->findChild<QRadioButton*>(QStringLiteral("optExtract_1"))->click();
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
         ASSERT_TRUE(ok->isEnabled());
+        meter.start();
         ok->click();
     }
     static fArcProgress* shownProgressWindow()
@@ -154,7 +156,6 @@ TEST_F(LargeArchiveTest, ExtractingA1GiBArchiveKeepsTheWindowAnswering)
 {
     const QString archive = oneGiBArchive();
     ASSERT_FALSE(archive.isEmpty());
-    meter.start();
     startExtraction(archive);
     ASSERT_TRUE(waitUntil([this] { return !dialog->isVisible(); }, 300000));
     meter.stop();

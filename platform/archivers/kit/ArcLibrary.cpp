@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 
 namespace arckit {
 namespace {
@@ -14,9 +16,11 @@ struct OpenArchive {
 };
 
 struct LibraryState {
-    bool cursorMode = true;
-    bool backgroundMode = false;
-    bool running = false;
+    std::atomic<bool> cursorMode {true};
+    std::atomic<bool> backgroundMode {false};
+    std::atomic<int> running {0};  // calls in progress, on any thread
+    // The open archives: a listing may go on a worker while the window checks another file.
+    std::mutex lock;
     ArcHandle lastHandle = 0;
     std::map<ArcHandle, OpenArchive> archives;
 };
@@ -27,18 +31,31 @@ LibraryState& state()
     return s;
 }
 
-// Marks the library busy for one call; a nested call while busy is refused.
+// Marks the library busy for one call; a nested call on the same thread while busy is refused.
 class RunningGuard {
 public:
-    RunningGuard() : m_entered(!state().running) { state().running = true; }
+    RunningGuard() : m_entered(!inCall())
+    {
+        if (m_entered) {
+            inCall() = true;
+            ++state().running;
+        }
+    }
     ~RunningGuard()
     {
-        if (m_entered)
-            state().running = false;
+        if (m_entered) {
+            inCall() = false;
+            --state().running;
+        }
     }
     bool entered() const { return m_entered; }
 
 private:
+    static bool& inCall()
+    {
+        thread_local bool calling = false;
+        return calling;
+    }
     bool m_entered;
 };
 
@@ -91,6 +108,7 @@ ArcHandle exportOpenArchive(ArcFormat& format, const char* file)
     if (!members)
         return 0;
     LibraryState& s = state();
+    const std::lock_guard<std::mutex> locked(s.lock);
     do
         ++s.lastHandle;
     while (s.lastHandle == 0 || s.archives.count(s.lastHandle));
@@ -100,6 +118,7 @@ ArcHandle exportOpenArchive(ArcFormat& format, const char* file)
 
 int exportFindFirst(ArcHandle archive, const char*, ArcEntryRecord* entry)
 {
+    const std::lock_guard<std::mutex> guard(state().lock);
     auto it = state().archives.find(archive);
     if (it == state().archives.end())
         return arcerr::NoHandle;
@@ -109,6 +128,7 @@ int exportFindFirst(ArcHandle archive, const char*, ArcEntryRecord* entry)
 
 int exportFindNext(ArcHandle archive, ArcEntryRecord* entry)
 {
+    const std::lock_guard<std::mutex> guard(state().lock);
     auto it = state().archives.find(archive);
     if (it == state().archives.end())
         return arcerr::NoHandle;
@@ -119,11 +139,13 @@ int exportFindNext(ArcHandle archive, ArcEntryRecord* entry)
 
 int exportCloseArchive(ArcHandle archive)
 {
+    const std::lock_guard<std::mutex> guard(state().lock);
     return state().archives.erase(archive) ? 0 : arcerr::NoHandle;
 }
 
 int exportGetSizeEx(ArcHandle archive, bool original, std::int64_t* size)
 {
+    const std::lock_guard<std::mutex> guard(state().lock);
     auto it = state().archives.find(archive);
     if (it == state().archives.end() || !size || it->second.next <= 0)
         return -1;
@@ -156,7 +178,7 @@ int exportGetBackGroundMode()
 
 int exportGetRunning()
 {
-    return state().running ? 1 : 0;
+    return state().running > 0 ? 1 : 0;
 }
 
 int exportConfigDialog(char*)

@@ -8,9 +8,10 @@ struct Handler {
     void* context = nullptr;
 };
 
+// Each thread's own: a command reports to the handler its caller set, whatever runs elsewhere.
 Handler& handler()
 {
-    static Handler h;
+    thread_local Handler h;
     return h;
 }
 

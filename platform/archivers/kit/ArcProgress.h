@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-// The progress handler the library's user set, one per library as its modes are.
+// The progress handler the library's user set, one per library and thread: a command reports to
+// the handler set on the thread that runs it.
 namespace arckit {
 
 void setProgressHandler(ArcProgressFn handler, void* context);
