@@ -2,18 +2,12 @@
 
 #include "archiver/engine/ArcRunUi.h"
 
-#include "archiver/engine/WorkerPriority.h"
-
-#include <QMetaObject>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 
 namespace {
-// How long dropping a job waits for its thread before leaving it to end by itself.
-constexpr auto JoinWait = std::chrono::milliseconds(100);
 // How often a question's wait looks for a cancel.
 constexpr auto AskPoll = std::chrono::milliseconds(50);
 } // namespace
@@ -21,11 +15,7 @@ constexpr auto AskPoll = std::chrono::milliseconds(50);
 // What the job and its thread share; the thread may outlive the job.
 struct cArcJob::Shared {
     ArcRunUi* shown = nullptr;  // touched on the window's thread only, while the job lives
-    cArcJob* job = nullptr;     // idem; null once the job is gone
     std::atomic_bool cancelled {false};
-    // The calls are queued to this object, which lives on the window's thread; the posted calls
-    // hold the shared state weakly, so one dropped undelivered never ends it.
-    std::unique_ptr<QObject, void (*)(QObject*)> relay {new QObject, [](QObject* object) { object->deleteLater(); }};
 
     std::mutex lock;
     // Progress merged between two deliveries: the latest of each.
@@ -38,17 +28,6 @@ struct cArcJob::Shared {
     bool flushQueued = false;
     std::condition_variable answered;
     std::optional<std::optional<QString>> answer;
-    std::condition_variable ended;
-    bool done = false;
-
-    // Runs call on the window's thread while the job lives.
-    static void post(const std::shared_ptr<Shared>& shared, std::function<void(Shared&)> call)
-    {
-        QMetaObject::invokeMethod(shared->relay.get(), [weak = std::weak_ptr<Shared>(shared), call = std::move(call)] {
-            if (const std::shared_ptr<Shared> s = weak.lock(); s && s->job)
-                call(*s);
-        }, Qt::QueuedConnection);
-    }
 
     void flush()
     {
@@ -74,11 +53,21 @@ struct cArcJob::Shared {
 // The ui the work talks to on its thread.
 class cArcJob::RelayUi : public ArcRunUi {
 public:
-    explicit RelayUi(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    RelayUi(std::shared_ptr<Shared> shared, const cWorker::Link& link) : m_shared(std::move(shared)), m_link(link) {}
+
+    // Runs call on the window's thread while the job lives; the posted calls hold the shared state
+    // weakly, so one dropped undelivered never ends it.
+    void post(std::function<void(Shared&)> call) const
+    {
+        m_link.Post([weak = std::weak_ptr<Shared>(m_shared), call = std::move(call)] {
+            if (const std::shared_ptr<Shared> s = weak.lock())
+                call(*s);
+        });
+    }
 
     void Open(const QString& captionText, const QString& summary) override
     {
-        Shared::post(m_shared, [captionText, summary](Shared& s) { s.shown->Open(captionText, summary); });
+        post([captionText, summary](Shared& s) { s.shown->Open(captionText, summary); });
     }
     void SetPrg1(qint64 value, qint64 max) override
     {
@@ -99,7 +88,7 @@ public:
     bool Canceled() const override { return m_shared->cancelled; }
     void Close() override
     {
-        Shared::post(m_shared, [](Shared& s) {
+        post([](Shared& s) {
             s.flush();
             s.shown->Close();
         });
@@ -127,7 +116,7 @@ private:
             queue = !std::exchange(m_shared->flushQueued, true);
         }
         if (queue)
-            Shared::post(m_shared, [](Shared& s) { s.flush(); });
+            post([](Shared& s) { s.flush(); });
     }
 
     // The window asks; the work waits for the answer, or stops waiting at a cancel.
@@ -137,7 +126,7 @@ private:
             const std::lock_guard<std::mutex> guard(m_shared->lock);
             m_shared->answer.reset();
         }
-        Shared::post(m_shared, [question = std::move(question)](Shared& s) {
+        post([question = std::move(question)](Shared& s) {
             s.flush();
             const std::optional<QString> answer = question(*s.shown);
             const std::lock_guard<std::mutex> guard(s.lock);
@@ -154,38 +143,26 @@ private:
     }
 
     std::shared_ptr<Shared> m_shared;
+    const cWorker::Link& m_link;
 };
 
 cArcJob::cArcJob(ArcRunUi& shown, QObject* parent)
     : QObject(parent)
-    , m_shared(std::make_shared<Shared>())
+    , m_shown(shown)
 {
-    m_shared->shown = &shown;
-    m_shared->job = this;
 }
 
+// Dropping the worker first: no call of the job's thread reaches the window any more.
 cArcJob::~cArcJob()
 {
-    m_shared->job = nullptr;
     Cancel();
-    if (!m_thread.joinable())
-        return;
-    bool done;
-    {
-        std::unique_lock<std::mutex> guard(m_shared->lock);
-        done = m_shared->ended.wait_for(guard, JoinWait, [this] { return m_shared->done; });
-    }
-    // A library call that does not look at the cancel must not hold the window: the thread ends
-    // by itself, finding nobody to tell.
-    if (done)
-        m_thread.join();
-    else
-        m_thread.detach();
+    m_worker.Drop();
 }
 
 void cArcJob::Cancel()
 {
-    m_shared->cancelled = true;
+    if (m_shared)
+        m_shared->cancelled = true;
 }
 
 void cArcJob::Start(Work work)
@@ -193,27 +170,21 @@ void cArcJob::Start(Work work)
     if (m_running)
         return;
     m_running = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    {
-        const std::lock_guard<std::mutex> guard(m_shared->lock);
-        m_shared->done = false;
-    }
-    m_shared->cancelled = false;
-    m_thread = std::thread([shared = m_shared, work = std::move(work)] {
-        LowerWorkerPriority();
+    // A run of its own: an earlier one left to end by itself keeps its cancel.
+    m_shared = std::make_shared<Shared>();
+    m_shared->shown = &m_shown;
+    cArcJob* self = this;
+    m_worker.Start([self, shared = m_shared, work = std::move(work)](const cWorker::Link& link) {
         common::Status status;
         {
-            RelayUi ui(shared);
+            RelayUi ui(shared, link);
             status = work(ui);
         }
-        Shared::post(shared, [status](Shared& s) {
-            s.flush();
-            s.job->end(status);
+        // Posted last: the job that gets it is alive, its worker not dropped.
+        link.Post([self, shared, status] {
+            shared->flush();
+            self->end(status);
         });
-        const std::lock_guard<std::mutex> guard(shared->lock);
-        shared->done = true;
-        shared->ended.notify_all();
     });
 }
 

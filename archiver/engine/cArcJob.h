@@ -1,12 +1,12 @@
 #pragma once
 
+#include "archiver/engine/cWorker.h"
 #include "common/Result.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 class ArcRunUi;
 
@@ -38,7 +38,8 @@ private:
     class RelayUi;
     void end(const common::Status& status);
 
+    ArcRunUi& m_shown;
     std::shared_ptr<Shared> m_shared;
-    std::thread m_thread;
+    cWorker m_worker;
     bool m_running = false;
 };

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "archiver/engine/cArchiveListing.h"
+#include "archiver/engine/cWorker.h"
 #include "common/Result.h"
 
 #include <QList>
 #include <QObject>
 
+#include <atomic>
 #include <memory>
-#include <thread>
 
-// Reads an archive's listing on a thread of its own and hands the entries to the window's thread
-// in batches, so an archive of a hundred thousand members never freezes the window. Stop ends the
-// reading with what was read (the batches on their way still arrive, then Finished); Cancel and
-// dropping the reader end it with nothing more delivered. A library call in progress is waited for
-// a moment only, then left to end by itself.
+// Reads an archive's listing on a worker and hands the entries to the window's thread in batches,
+// one at a time, so an archive of a hundred thousand members never freezes the window. Stop ends
+// the reading with what was read (the batch on its way still arrives, then Finished); Cancel and
+// dropping the reader end it with nothing more delivered.
 class cArchiveReader : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     void Start(qint32 kind, const QString& archive);
     void Stop();
     void Cancel();
-    bool IsReading() const { return m_run != nullptr; }
+    bool IsReading() const { return m_reading; }
 
 signals:
     void Batch(const QList<cArchiveListing::Entry>& entries);
@@ -32,10 +32,9 @@ signals:
     void Finished(const common::Status& status, bool stopped);
 
 private:
-    struct Run;
-    void deliver(const QList<cArchiveListing::Entry>& entries);
     void finish(const common::Status& status, bool stopped);
 
-    std::shared_ptr<Run> m_run;
-    std::thread m_thread;
+    cWorker m_worker;
+    std::shared_ptr<std::atomic_bool> m_stop;
+    bool m_reading = false;
 };

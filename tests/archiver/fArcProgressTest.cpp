@@ -103,18 +103,24 @@ protected:
         EXPECT_TRUE(prompt().allAnswered());
         ArchiveFixture::TearDown();
     }
+    // Runs the ZIP command on the sample tree through the windows, on a worker; its outcome.
+    std::optional<common::Status> runZip(ArcRunWindows& windows, const QString& command, const QString& archive)
+    {
+        std::optional<common::Status> ended;
+        windows.Run([this, command, archive](ArcRunUi& ui) {
+            return mZip::run(command, path(archive), path(QStringLiteral("src/")), list, &ui);
+        }, QStringLiteral("Zip Message"), [&ended](const common::Status& status) { ended = status; });
+        EXPECT_TRUE(waitUntil([&ended] { return ended.has_value(); }));
+        return ended;
+    }
     const QString list = QStringLiteral("docs\r\nreadme.txt\r\nempty.dat");
 };
 
 TEST_F(ProgressRunTest, ShownOnTopDuringTheRunAndClosedAfterIt)
 {
     ArcRunWindows windows;
-    std::optional<common::Status> ended;
-    windows.Run([this](ArcRunUi& ui) {
-        return mZip::run(QStringLiteral("a -r -l6"), path(QStringLiteral("p.zip")), path(QStringLiteral("src/")), list, &ui);
-    }, QStringLiteral("Zip Message"), [&ended](const common::Status& status) { ended = status; });
-    ASSERT_TRUE(waitUntil([&ended] { return ended.has_value(); }));
-    ASSERT_TRUE(*ended);
+    const std::optional<common::Status> ended = runZip(windows, QStringLiteral("a -r -l6"), QStringLiteral("p.zip"));
+    ASSERT_TRUE(ended && *ended);
     ASSERT_NE(windows.Progress(), nullptr);
     EXPECT_TRUE(windows.Progress()->windowTitle().endsWith(QLatin1String(" % p.zip")))
         << qPrintable(windows.Progress()->windowTitle());
@@ -140,11 +146,8 @@ TEST_F(ProgressRunTest, CancelStopsTheLibrary)
     });
     prompt().expect(QuestionKind::SystemMessageBox, QStringLiteral("User Interrupted Or Abnormal Termination"), platform::IDOK);
     ArcRunWindows windows;
-    std::optional<common::Status> ended;
-    windows.Run([this](ArcRunUi& ui) {
-        return mZip::run(QStringLiteral("m -r -p -l6"), path(QStringLiteral("c.zip")), path(QStringLiteral("src/")), list, &ui);
-    }, QStringLiteral("Zip Message"), [&ended](const common::Status& status) { ended = status; });
-    ASSERT_TRUE(waitUntil([&ended] { return ended.has_value(); }));
+    const std::optional<common::Status> ended = runZip(windows, QStringLiteral("m -r -p -l6"), QStringLiteral("c.zip"));
+    ASSERT_TRUE(ended.has_value());
     EXPECT_FALSE(*ended);
     ASSERT_NE(windows.Progress(), nullptr);
     EXPECT_TRUE(windows.Progress()->Canceled());
