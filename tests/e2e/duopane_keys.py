@@ -93,6 +93,8 @@ def main(program, version):
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    XDG_RUNTIME_DIR=os.path.join(home, "run"))
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        # A Duopane running in the desktop's session would take the start over.
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         log = open(os.path.join(home, "duopane.log"), "w")
         duopane = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
         try:
