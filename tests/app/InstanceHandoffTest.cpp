@@ -18,6 +18,11 @@ using duopane::test::TempFolder;
 using duopane::test::waitUntil;
 using Channel = cInstanceHandoff::Channel;
 
+void PrintTo(Channel channel, std::ostream* out)
+{
+    *out << (channel == Channel::Bus ? "session bus" : channel == Channel::Socket ? "socket" : "none");
+}
+
 namespace {
 
 // A session bus of the test's own.

@@ -14,50 +14,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
-WAIT = 60  # seconds for anything the program must show; a loaded machine is slow
-
-
-def wait_for(what, probe, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.2)
-    raise AssertionError(f"timed out waiting for {what}; windows shown: {titles()}")
-
-
-def windows():
-    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True)
-    return run.stdout.split()
-
-
-def title(window):
-    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
-
-
-def titles():
-    return [title(w) for w in windows()]
+from desktop_session import WAIT, seed_settings, title, visible_windows, wait_for
 
 
 def window_titled(text):
-    return lambda: [w for w in windows() if text in title(w)]
-
-
-def seed_settings(hive, version, left, right):
-    os.makedirs(hive)
-    with open(os.path.join(hive, "user.reg"), "w", encoding="utf-8") as reg:
-        reg.write("REGEDIT4\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7]\n"
-                  f"\"Version\"=\"Version {version}\"\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Config]\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Windows]\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Panels]\n"
-                  f"\"FolderL\"=\"{left}/\"\n\"StyleL\"=dword:00000003\n"
-                  f"\"FolderR\"=\"{right}/\"\n\"StyleR\"=dword:00000003\n")
+    return lambda: [w for w in visible_windows() if text in title(w)]
 
 
 class FtpServer:

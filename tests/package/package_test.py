@@ -25,6 +25,9 @@ import time
 import urllib.request
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from desktop_session import titles, wait_for  # shared with the other tests on a display
+
 SKIP = 77
 WAIT = 120  # seconds for anything the program must show; a loaded machine is slow
 HOME = "/root"  # the user of the fresh root; what stays in it is the user's own
@@ -247,21 +250,6 @@ def run_offscreen(root):
     log("the installed program started offscreen and ended cleanly")
 
 
-def titles():
-    shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True)
-    return [subprocess.run(["xdotool", "getwindowname", w], capture_output=True, text=True).stdout.strip()
-            for w in shown.stdout.split()]
-
-
-def wait_for(what, probe):
-    deadline = time.monotonic() + WAIT
-    while time.monotonic() < deadline:
-        if probe():
-            return
-        time.sleep(0.2)
-    raise AssertionError(f"timed out waiting for {what}; windows shown: {titles()}")
-
-
 def run_on_display(root):
     """The archive browser on an archive given on the command line, then a later start's folder."""
     with zipfile.ZipFile(os.path.join(root, "tmp/pack.zip"), "w") as z:
@@ -273,11 +261,11 @@ def run_on_display(root):
         display["XAUTHORITY"] = "/tmp/xauth"
     program = start(root, "/tmp/pack.zip", **display)
     try:
-        wait_for("the archive browser on pack.zip", lambda: any("pack.zip" in t for t in titles()))
+        wait_for("the archive browser on pack.zip", lambda: any("pack.zip" in t for t in titles()), WAIT)
         later = run(in_root(root, *root_env(**display), "/usr/bin/duopane", "/tmp/later"), check=False,
                     capture_output=True, timeout=WAIT)
         assert later.returncode == 0, f"the later start ended with {later.returncode}: {later.stdout}{later.stderr}"
-        wait_for("the later folder in the main window", lambda: "later — Duopane" in titles())
+        wait_for("the later folder in the main window", lambda: "later — Duopane" in titles(), WAIT)
     finally:
         end(program, "the start on the display")
     log("the installed program opened pack.zip with its archiver library and took a later start's folder")
