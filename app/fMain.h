@@ -45,6 +45,7 @@ public:
     // window, a page to the panel); sftp:// goes to the FTP window too. Then the window comes to
     // the front.
     void OpenAddresses(const QStringList& addresses);
+
     // Commands of the active panel.
     void FileCommand(int index);
     // Pack (0) the selection of the active panel, or unpack (1) the one archive selected.
