@@ -10,12 +10,13 @@ The debootstrap result and the downloaded packages are kept in BUILD/package-tes
 run quicker; every run installs into a fresh copy.
 
 usage: package_test.py SOURCE BUILD VERSION ARCHIVER...   (as root, inside xvfb-run)
-Exit status 77: skipped (not root, or the mirror cannot be reached).
+Exit status 77: skipped (not root, mounting refused, or the mirror cannot be reached).
 """
 import fcntl
 import glob
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -240,7 +241,8 @@ def run_offscreen(root):
     program = start(root, QT_QPA_PLATFORM="offscreen", DUOPANE_STARTUP_PROBE="1", DUOPANE_NO_WEB_ENGINE="1")
     lines = []
     deadline = time.monotonic() + WAIT
-    while time.monotonic() < deadline:
+    # The probe writes whole lines; a program that says nothing is not waited for beyond WAIT.
+    while select.select([program.stdout], [], [], max(0, deadline - time.monotonic()))[0]:
         line = program.stdout.readline()
         lines.append(line)
         if not line or "main window shown" in line:
@@ -299,6 +301,12 @@ def purge(root, before):
 def main(source, build, version, archivers):
     if os.geteuid() != 0:
         log("skipped: making and entering a Debian root needs root")
+        return SKIP
+    probe = tempfile.mkdtemp(prefix="duopane-mount-")
+    mounting = run(["unshare", "--mount", "mount", "--bind", probe, probe], check=False, capture_output=True)
+    os.rmdir(probe)
+    if mounting.returncode != 0:
+        log(f"skipped: mounting is refused here ({mounting.stderr.strip()})")
         return SKIP
     suite = codename()
     mirror = mirror_of(suite)
