@@ -85,17 +85,16 @@ TEST_F(OpenAddresses, AnArchiveOpensInTheArchiveBrowser)
 TEST_F(OpenAddresses, FtpAndSftpAddressesOpenTheFtpConnection)
 {
     for (const QString& address : {QStringLiteral("ftp://127.0.0.1:2121/pub/"), QStringLiteral("sftp://127.0.0.1:2222/")}) {
-        QString host, port;
+        // The connection window shows the server and port of the address, and is closed unused.
+        QStringList shown;
         prompt().expect(QuestionKind::Modal, "FTP Quick Connection", [&](const platform::Question& question) {
-            auto* dialog = qobject_cast<QWidget*>(question.window);
-            host = dialog->findChild<QLineEdit*>("txtFTPAccount_0")->text();
-            port = dialog->findChild<QLineEdit*>("txtFTPPort")->text();
-            return platform::Answer{0, {}};     // closed: nothing is connected
+            for (const char* box : {"txtFTPAccount_0", "txtFTPPort"})
+                shown.append(question.window->findChild<QLineEdit*>(box)->text());
+            return platform::Answer{0, {}};
         });
         window->OpenAddresses({address});
         EXPECT_TRUE(prompt().allAnswered()) << address.toStdString();
-        EXPECT_EQ(host, "127.0.0.1");
-        EXPECT_EQ(port, address.section(u':', 2).section(u'/', 0, 0));
+        EXPECT_EQ(shown, QStringList({"127.0.0.1", address.section(u':', 2).section(u'/', 0, 0)}));
         // An open FTP window takes no second address, as with the address box: it closes first.
         QPointer<QWidget> ftp = window->findChild<QWidget*>("fFTPMain");
         ASSERT_TRUE(ftp);
