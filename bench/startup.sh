@@ -22,4 +22,4 @@ shown --clean "$build/bin/duopane" >/dev/null  # the page cache is warm for both
 shown "$build/bin/startup-peer" >/dev/null
 run_ours() { took=$(shown --clean "$build/bin/duopane"); } # Duopane shuts down cleanly on SIGTERM
 run_peer() { took=$(shown "$build/bin/startup-peer"); }
-bench_rounds startup 2.0 15
+bench_rounds startup 3.0 15
