@@ -157,7 +157,10 @@ QString DovecotServer::tlsConfig() const
 {
     if (m_certificateFile.isEmpty())
         return QStringLiteral("ssl = no\ndisable_plaintext_auth = no");
-    return QStringLiteral("ssl = required\nssl_cert = <%1\nssl_key = <%2\ndisable_plaintext_auth = yes")
+    // Dovecot takes a client whose address is its own as secure, whatever the connection: it also
+    // listens on 127.0.0.2, where a client from 127.0.0.1 is not.
+    return QStringLiteral("ssl = required\nssl_cert = <%1\nssl_key = <%2\ndisable_plaintext_auth = yes\n"
+                          "listen = 127.0.0.1, 127.0.0.2")
         .arg(m_certificateFile, m_keyFile);
 }
 

@@ -20,7 +20,8 @@ public:
     // The texts of the messages left, in the order they were added.
     QList<QByteArray> messages(const QString& user) const;
 
-    // TLS required for every login: STLS on the plain port, and an SSL port of its own.
+    // TLS required for every login: STLS on the plain port, and an SSL port of its own. Clients
+    // on 127.0.0.1 count as secure to Dovecot; on 127.0.0.2 they do not.
     void requireTls(const QString& certificateFile, const QString& keyFile);
 
     // Starts the server and waits until it answers; false (with the log in error()) otherwise.

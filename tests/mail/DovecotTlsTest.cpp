@@ -81,8 +81,8 @@ TEST_F(DovecotTls, DeleteSpamOverTlsLeavesTheRestOnTheServer)
 // An account without security is refused by a server that wants TLS; it learns that STLS is there.
 TEST_F(DovecotTls, APlainAccountIsRefusedAndLearnsOfStls)
 {
-    mailtest::addAccount(settings, "localhost", server->port(), "joe", "joespass");
-    prompt().expect(QuestionKind::MessageBox, "Checking mail is failed on 'localhost'", 1);
+    mailtest::addAccount(settings, "127.0.0.2", server->port(), "joe", "joespass");
+    prompt().expect(QuestionKind::MessageBox, "Checking mail is failed on '127.0.0.2'", 1);
     EXPECT_TRUE(mailtest::runCheck(list, settings));
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_EQ(list.Count(), 0);

@@ -180,7 +180,8 @@ TEST(Pop3Session, OtherRefusalsAreShown)
 {
     Dialogue d;
     d.answer = [](const QByteArray& c) -> QByteArray {
-        return c == "STAT" ? "-ERR mailbox locked\r\n" : "+OK\r\n";
+        // A server without CAPA, as the oldest are.
+        return c == "STAT" ? "-ERR mailbox locked\r\n" : c == "CAPA" ? "-ERR\r\n" : "+OK\r\n";
     };
     d.run(2);
     EXPECT_TRUE(d.closed);
@@ -583,7 +584,7 @@ TEST(Pop3Session, AnEndlessReplyLineIsKeptShort)
 {
     Dialogue d;
     d.answer = [](const QByteArray& c) -> QByteArray {
-        return c == "STAT" ? "-ERR " + QByteArray(1 << 20, 'x') + "\r\n" : "+OK\r\n";
+        return c == "STAT" ? "-ERR " + QByteArray(1 << 20, 'x') + "\r\n" : c == "CAPA" ? QByteArray("-ERR\r\n") : QByteArray("+OK\r\n");
     };
     d.run(4096);
     ASSERT_EQ(d.errors.size(), 1);
