@@ -187,6 +187,23 @@ TEST_F(CheckMailTls, BrokenHandshakesEndWithAClearErrorNotAWait)
     }
 }
 
+// A server that takes the connection and never answers the handshake: the wait time ends it.
+TEST_F(CheckMailTls, AServerSilentInTheHandshakeEndsAtTheWaitTime)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QList<QTcpSocket*> held;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] { held << server.nextPendingConnection(); });
+    settings.WaitTime = 2;
+    mailtest::addAccount(settings, "localhost", server.serverPort(), "joe", "secret", Pop3Security::SslTls);
+    // Nothing was sent: the account is offered again through the login window; cancelled.
+    prompt().expect(QuestionKind::Modal, "POP3 Server Connection", 0);
+    EXPECT_TRUE(mailtest::runCheck(list, settings));
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(held.size(), 1);
+    EXPECT_EQ(list.Count(), 0);
+}
+
 TEST_F(CheckMailTls, AnStlsAccountStopsWhereTheServerOffersNoStls)
 {
     ScriptedPop3Server server(mailbox(false));
