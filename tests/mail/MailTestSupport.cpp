@@ -13,11 +13,12 @@
 namespace mailtest {
 
 void addAccount(cMailSettings& settings, const QString& server, quint16 port, const QString& user,
-                const QString& password)
+                const QString& password, Pop3Security security)
 {
-    settings.Accounts.Add(MailAccount{server + " account", server, user, mmEncrypt::ScramblePassword(password),
-                                      QString::number(port), QStringLiteral("1")}
-                              .Record());
+    MailAccount account{server + " account", server, user, mmEncrypt::ScramblePassword(password),
+                        QString::number(port), QStringLiteral("1")};
+    account.SetSecurity(security);
+    settings.Accounts.Add(account.Record());
 }
 
 QByteArray mail(const QString& from, const QString& subject, const QString& id, const QByteArray& body)
