@@ -1,6 +1,7 @@
 #include "archiver/fArcUnPack.h"
 
 #include "archiver/ArcRunWindows.h"
+#include "archiver/engine/ArchiverSettings.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/ExtractionCommand.h"
 #include "archiver/engine/mUnPack.h"
@@ -13,7 +14,10 @@
 #include "platform/prompt/Prompt.h"
 #include "ui_fArcUnPack.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <unistd.h>
 
@@ -43,6 +47,15 @@ fArcUnPack::fArcUnPack(QWidget* parent)
     connect(ui->cmdNewFolder, &QPushButton::clicked, this, &fArcUnPack::cmdNewFolder_Click);
     connect(ui->cmdOK, &QPushButton::clicked, this, &fArcUnPack::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The target may be typed, or taken from the folders used before (the last one first).
+    {
+        const QSignalBlocker quiet(ui->cmbFolder);
+        ui->cmbFolder->addItems(ArchiverSettings::RecentUnpackFolders());
+        ui->cmbFolder->setCurrentIndex(-1);
+    }
+    connect(ui->cmbFolder, &QComboBox::editTextChanged, this, &fArcUnPack::onFolderEdited);
+    connect(ui->cmbFolder, &QComboBox::activated, this, [this] { takeTypedFolder(); });
+    connect(ui->cmbFolder->lineEdit(), &QLineEdit::editingFinished, this, &fArcUnPack::takeTypedFolder);
 
     const ArchiverState& state = TheArchiverState();
     ui->BrivoFolderTreeView1->Activate();
@@ -117,16 +130,35 @@ void fArcUnPack::onTreeSelectionChanged()
 
 void fArcUnPack::showFolder(const QString& folder)
 {
-    // A long path keeps its start and its end in the label; the whole of it is the tip.
-    const int room = ui->lblFolder->contentsRect().width() - 2 * ui->lblFolder->margin() - 4;
-    ui->lblFolder->setText(ui->lblFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, room));
-    ui->lblFolder->setToolTip(folder);
+    const QSignalBlocker quiet(ui->cmbFolder);
+    ui->cmbFolder->setEditText(folder);
+    ui->cmbFolder->setToolTip(folder);
+}
+
+// A typed target counts as soon as it is a folder we may make files in.
+void fArcUnPack::onFolderEdited(const QString& text)
+{
+    const bool usable = CanExtractInto(text) && mmFile::IsFile(TheArchiverState().currentArchive);
+    ui->cmdOK->setEnabled(usable);
+    ui->cmdNewFolder->setEnabled(usable);
+}
+
+void fArcUnPack::takeTypedFolder()
+{
+    const QString folder = mmFile::AddTrailingSeparator(ui->cmbFolder->currentText().trimmed());
+    if (!CanExtractInto(folder) || folder == TheArchiverState().currentFolder)
+        return;
+    ui->BrivoFolderTreeView1->SetSelFolder(folder);
+    // The tree shows the nearest folder it reaches; the target is the one typed.
+    TheArchiverState().currentFolder = folder;
+    showFolder(folder);
+    onFolderEdited(folder);
 }
 
 void fArcUnPack::cmdNewFolder_Click()
 {
     fNewFolder dialog(this, ComponentTitle);
-    QString folder = ui->lblFolder->toolTip();
+    QString folder = TheArchiverState().currentFolder;
     const QString name = mmFileOper::NewFolderByDialog(folder, dialog);
     if (!name.isEmpty())
         ui->BrivoFolderTreeView1->GoToChild(name);
@@ -152,7 +184,9 @@ QString fArcUnPack::FileListArgument() const
 
 void fArcUnPack::cmdOK_Click()
 {
+    takeTypedFolder();
     const ArchiverState& state = TheArchiverState();
+    ArchiverSettings::RememberUnpackFolder(state.currentFolder);
     ArcRunWindows windows(this);
     mUnPack::RunExtraction(quint32(winId()), Command(), state.currentArchive,
         mmFile::StripTrailingSeparator(state.currentFolder), FileListArgument(), &windows);
