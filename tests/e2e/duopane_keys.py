@@ -52,9 +52,10 @@ def geometry(window):
 
 
 def stacking():
-    """The windows on the root window, bottom to top (there is no window manager to reparent them)."""
+    """The windows on the root window, bottom to top (there is no window manager to reparent them);
+    xwininfo lists them from the top."""
     shown = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
-    return [int(line.split()[0], 16) for line in shown.splitlines() if line.strip().startswith("0x")]
+    return [int(line.split()[0], 16) for line in shown.splitlines() if line.strip().startswith("0x")][::-1]
 
 
 def above(upper, lower):
@@ -96,6 +97,8 @@ def main(program, version):
             f.write(b"the first file\n")
         with zipfile.ZipFile(os.path.join(left, "pack.zip"), "w") as z:
             z.writestr("docs/b.txt", "in the archive\n")
+        with zipfile.ZipFile(os.path.join(left, "other.zip"), "w") as z:
+            z.writestr("c.txt", "in the other archive\n")
         with open(os.path.join(home, "page.htm"), "w", encoding="utf-8") as f:
             f.write("<html><head><title>Left page</title></head><body>a page in the left panel</body></html>")
         hive = os.path.join(home, "hive")
@@ -190,12 +193,16 @@ def check_session(duopane, home, left, right):
     keys(dialog, "Return")
     wait_for("the new folder", lambda: os.path.isdir(os.path.join(left, "made by keys")))
 
-    # Enter on an archive opens the archive browser on it, inside the main window; Unpack (Ctrl+F2)
-    # brings it to the front, above the main window.
-    keys(main_window, "End", "Return")
+    # Unpack (Ctrl+F2) on an archive opens the archive browser on it, in front of the main window.
+    keys(main_window, "End")
+    time.sleep(0.5)
+    keys(main_window, "ctrl+F2")
     browser = wait_for("the archive browser", lambda: [w for w in other_windows(main_window) if "pack.zip" in title(w)])[0]
-    keys(main_window, "End", "ctrl+F2")
     wait_for("the archive browser in front of the main window", lambda: above(browser, main_window))
+
+    # Enter on another archive opens that one in the archive browser, inside the main window.
+    keys(main_window, "End", "Up", "Return")
+    wait_for("the archive browser on the other archive", lambda: [w for w in other_windows(main_window) if "other.zip" in title(w)])
 
     # Files > Exit ends the program.
     keys(main_window, "alt+f")
