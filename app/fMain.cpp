@@ -126,7 +126,9 @@ bool fMain::eventFilter(QObject* watched, QEvent* event)
 
 fMain::~fMain()
 {
-    // The panels go after the window's own members: nothing of theirs may call back into it.
+    // The panels go after the window's own members: nothing of theirs may call back into it, nor
+    // the focus moving as they go.
+    disconnect(qApp, nullptr, this, nullptr);
     for (int i = 0; i < 2; ++i)
         disconnect(GetBrivoBR(i), nullptr, this, nullptr);
 }

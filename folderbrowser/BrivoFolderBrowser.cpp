@@ -87,7 +87,9 @@ BrivoFolderBrowser::BrivoFolderBrowser(QWidget* parent)
 
 BrivoFolderBrowser::~BrivoFolderBrowser()
 {
-    // No events may run while the panel is destroyed: they could reach half-destroyed hosts.
+    // No events may run while the panel is destroyed: they could reach half-destroyed hosts. Its
+    // children take the focus with them as they go; that is no news for a panel going too.
+    disconnect(qApp, nullptr, this, nullptr);
     stopEverything(false);
 }
 
