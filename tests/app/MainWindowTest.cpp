@@ -175,8 +175,10 @@ TEST_F(MainWindowTest, GoCommandsFollowTheActivePanel)
     ASSERT_TRUE(shows(0, left + "sub/"));
     window->Command("mnuViewGo(2)")->trigger();
     ASSERT_TRUE(shows(0, left));
-    // A command whose part is not built yet is there, and disabled.
-    EXPECT_FALSE(window->Command("mnuCmdPack(0)")->isEnabled());
+    // Up selects the folder it came from; Pack follows that selection.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Command("mnuCmdPack(0)")->isEnabled(); }, 5000));
+    EXPECT_EQ(panel(0).folderView()->selectedRows(),
+              QList<int>{panel(0).folderView()->model().rowOfName("sub")});
     // Dial-up is always offered; without NetworkManager it says so.
     EXPECT_TRUE(window->Command("mnuInternetSub(0)")->isEnabled());
 }
