@@ -125,6 +125,17 @@ def main(program, version):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def copy_first_file(main_window, target):
+    """Selects the active panel's first item (a.txt) and copies it with F6 into target."""
+    keys(main_window, "Home", "space")
+    keys(main_window, "F6")
+    question = wait_for("the copy question", lambda: other_windows(main_window))[0]
+    keys(question, "Return")
+    copied = os.path.join(target, "a.txt")
+    wait_for(f"a.txt in {target}", lambda: os.path.isfile(copied))
+    return copied
+
+
 def check_session(duopane, home, left, right):
     # The caption names the active panel's folder once the panels have loaded theirs.
     main_window = wait_for("the main window on a panel's folder",
@@ -144,12 +155,7 @@ def check_session(duopane, home, left, right):
     wait_for("the caption back", lambda: title(main_window) == "left — Duopane")
 
     # F6 copies the selected file to the other panel, after the question.
-    keys(main_window, "Home", "space")
-    keys(main_window, "F6")
-    question = wait_for("the copy question", lambda: other_windows(main_window))[0]
-    keys(question, "Return")
-    copied = os.path.join(right, "a.txt")
-    wait_for("a.txt in the right folder", lambda: os.path.isfile(copied))
+    copied = copy_first_file(main_window, right)
     with open(copied, "rb") as f:
         assert f.read() == b"the first file\n", "the copy differs"
 
@@ -165,11 +171,7 @@ def check_session(duopane, home, left, right):
     wait_for("the typed folder in the right panel", lambda: title(main_window) == "made outside — Duopane")
     keys(main_window, "F12")
     wait_for("the left panel active", lambda: title(main_window) == "left — Duopane")
-    keys(main_window, "Home", "space")
-    keys(main_window, "F6")
-    question = wait_for("the copy question", lambda: other_windows(main_window))[0]
-    keys(question, "Return")
-    wait_for("a.txt in the folder made outside", lambda: os.path.isfile(os.path.join(made, "a.txt")))
+    copy_first_file(main_window, made)
 
     # A page in the left panel keeps the left panel active, also after a click into it from the
     # other panel; Back then takes the left panel back to its folder.
