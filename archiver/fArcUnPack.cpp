@@ -43,7 +43,6 @@ fArcUnPack::fArcUnPack(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     connect(ui->optExtract_2, &QRadioButton::toggled, ui->txtExtension, &QLineEdit::setEnabled);
-    connect(ui->BrivoFolderTreeView1, &BrivoFolderTreeView::SelectionChanged, this, &fArcUnPack::onTreeSelectionChanged);
     connect(ui->cmdNewFolder, &QPushButton::clicked, this, &fArcUnPack::cmdNewFolder_Click);
     connect(ui->cmdOK, &QPushButton::clicked, this, &fArcUnPack::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -58,14 +57,16 @@ fArcUnPack::fArcUnPack(QWidget* parent)
     connect(ui->cmbFolder->lineEdit(), &QLineEdit::editingFinished, this, &fArcUnPack::takeTypedFolder);
 
     const ArchiverState& state = TheArchiverState();
+    // The tree starts on the Desktop: that is where it is, not the target the archive was opened with.
     ui->BrivoFolderTreeView1->Activate();
+    connect(ui->BrivoFolderTreeView1, &BrivoFolderTreeView::SelectionChanged, this, &fArcUnPack::onTreeSelectionChanged);
     setWindowTitle(QStringLiteral("Extract files in ") + mmFile::SingleQuoted(mmFile::LastPart(state.currentArchive)));
     ui->chkOpt_0->setEnabled(state.currentKind != ArchiverKind::Ace);
     if (!state.fontName.isEmpty())
         mmWindow::SetFontName(this, state.fontName);
     adjustSize();
     setFixedSize(size());
-    onTreeSelectionChanged();
+    adoptFolder(state.currentFolder);
     ui->cmdOK->setFocus();
 }
 
@@ -82,7 +83,8 @@ BrivoFolderTreeView* fArcUnPack::tree() const
 void fArcUnPack::SetFolder(const QString& folder)
 {
     ui->BrivoFolderTreeView1->SetSelFolder(folder);
-    onTreeSelectionChanged();
+    // The target is the folder asked for, also where the tree reaches only a folder above it.
+    adoptFolder(folder.isEmpty() ? folder : mmFile::AddTrailingSeparator(folder));
 }
 
 void fArcUnPack::SetFiles(const QString& list)
@@ -118,7 +120,12 @@ void fArcUnPack::closeTree()
 
 void fArcUnPack::onTreeSelectionChanged()
 {
-    const QString folder = ui->BrivoFolderTreeView1->SelFolder_Path;
+    adoptFolder(ui->BrivoFolderTreeView1->SelFolder_Path);
+}
+
+// A folder we may make files in becomes the target; OK waits for one.
+void fArcUnPack::adoptFolder(const QString& folder)
+{
     const bool usable = CanExtractInto(folder) && mmFile::IsFile(TheArchiverState().currentArchive);
     if (usable) {
         TheArchiverState().currentFolder = folder;
@@ -148,11 +155,7 @@ void fArcUnPack::takeTypedFolder()
     const QString folder = mmFile::AddTrailingSeparator(ui->cmbFolder->currentText().trimmed());
     if (!CanExtractInto(folder) || folder == TheArchiverState().currentFolder)
         return;
-    ui->BrivoFolderTreeView1->SetSelFolder(folder);
-    // The tree shows the nearest folder it reaches; the target is the one typed.
-    TheArchiverState().currentFolder = folder;
-    showFolder(folder);
-    onFolderEdited(folder);
+    SetFolder(folder);
 }
 
 void fArcUnPack::cmdNewFolder_Click()

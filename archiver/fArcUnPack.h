@@ -41,6 +41,7 @@ public:
 
 private:
     void onTreeSelectionChanged();
+    void adoptFolder(const QString& folder);
     void showFolder(const QString& folder);
     void onFolderEdited(const QString& text);
     void takeTypedFolder();

@@ -9,6 +9,7 @@
 #include "platform/browser/BrowserControl.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/registry/RegistryTypes.h"
+#include "platform/shell/ShellNamespace.h"
 #include "platform/core/SystemFolders.h"
 #include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -467,6 +468,8 @@ TEST_F(MainWindowTest, TheSplitterShowsTheSplitWhileDragged)
 TEST_F(MainWindowTest, UnpackingStartsAtTheOtherPanelsFolder)
 {
     ASSERT_EQ(QProcess::execute("zip", {"-q", left + "x.zip", left + "a.txt", "-j"}), 0);
+    // The desktop folder, where the dialog's tree starts, is there as on most desktops.
+    QDir().mkpath(QString::fromUtf8(platform::ShellNamespace::desktopFolder()));
     open();
     select(0, "x.zip");
     press(Qt::Key_Return);
