@@ -12,10 +12,10 @@ namespace Ui {
 class fArcUnPack;
 }
 
-// "Extract Files": the target folder from a folder tree, which members (the selection, all of them
-// or a pattern), with or without their folders, then the extraction of the session's archive by
-// the driver of its kind. The extraction runs on a worker with its progress window while the dialog
-// waits, its controls off; the dialog closes after the run, failed or not.
+// "Extract Files": the target folder from a folder tree, typed, or one used before; which members
+// (the selection, all of them or a pattern), with or without their folders, then the extraction of
+// the session's archive by the driver of its kind. The extraction runs on a worker with its progress
+// window while the dialog waits, its controls off; the dialog closes after the run, failed or not.
 class fArcUnPack : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
     // The selection list (names relative to the archive root, each + CR LF). An empty one leaves
     // "&All files" as the only choice besides a pattern.
     void SetFiles(const QString& list);
-    // The session's folder: the target last chosen in the tree.
+    // The session's folder: the target last chosen.
     QString GetFolder() const;
     // True while the extraction runs.
     bool IsRunning() const;
@@ -47,7 +47,10 @@ public:
 
 private:
     void onTreeSelectionChanged();
+    void adoptFolder(const QString& folder);
     void showFolder(const QString& folder);
+    void onFolderEdited(const QString& text);
+    void takeTypedFolder();
     void cmdNewFolder_Click();
     void cmdOK_Click();
     // Ends the tree's watch of the folders it shows.
