@@ -200,7 +200,6 @@ void fArcUnPack::cmdOK_Click()
     if (m_run->IsRunning())
         return;
     takeTypedFolder();
-    ArchiverSettings::RememberUnpackFolder(m_session.folder);
     const cArchiveSession session = m_session;
     const QString command = Command();
     const QString list = FileListArgument();
@@ -209,6 +208,8 @@ void fArcUnPack::cmdOK_Click()
         control->setEnabled(false);
     m_run->Run(
         [session, command, target, list](ArcRunUi& progress) {
+            // The settings file is synced to disk, which a busy disk can make take seconds.
+            ArchiverSettings::RememberUnpackFolder(session.folder);
             return mUnPack::RunExtraction(session.kind, command, session.archive, target, list, &progress);
         },
         QStringLiteral("Extraction Message"), [this](const common::Status&) { accept(); });
