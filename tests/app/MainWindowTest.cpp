@@ -308,6 +308,8 @@ TEST_F(MainWindowTest, AnArchiveOpensInTheArchiveBrowser)
     EXPECT_EQ(browser->window()->parentWidget(), window.get());
     EXPECT_EQ(browser->size(), QSize(window->width() * 6 / 10, window->height() * 6 / 10));
     auto* list = browser->findChild<QTreeView*>("LV1");
+    // The listing is read on a worker: the members show when it is in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->IsReading(); }, 10000));
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), "a.txt");
     // While the browser is open both commands rest.
@@ -323,6 +325,7 @@ TEST_F(MainWindowTest, AnArchiveOpensInTheArchiveBrowser)
     ASSERT_TRUE(unpack->isEnabled());
     unpack->trigger();
     ASSERT_NE(fArcMain::Instance(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fArcMain::Instance()->IsReading(); }, 10000));
     EXPECT_EQ(fArcMain::Instance()->findChild<QTreeView*>("LV1")->model()->rowCount(), 1);
 }
 

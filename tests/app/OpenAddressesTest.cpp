@@ -77,6 +77,7 @@ TEST_F(OpenAddresses, AnArchiveOpensInTheArchiveBrowser)
     window->OpenAddresses({right + "x.zip"});
     ASSERT_TRUE(QTest::qWaitFor([] { return fArcMain::Instance() && fArcMain::Instance()->isVisible(); }, 10000));
     QPointer<fArcMain> browser = fArcMain::Instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->IsReading(); }, 10000));
     EXPECT_EQ(browser->findChild<QTreeView*>("LV1")->model()->rowCount(), 1);
     browser->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isNull(); }, 10000));
