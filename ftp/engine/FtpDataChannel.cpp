@@ -1,9 +1,6 @@
 #include "ftp/engine/FtpDataChannel.h"
 
-#include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
-#include "platform/core/DoEvents.h"
-#include "platform/prompt/SystemMessageBox.h"
 
 #include <QFileInfo>
 
@@ -11,17 +8,15 @@
 
 using platform::WinsockControl;
 
-FtpDataChannel::FtpDataChannel(FtpEngineHost& host, QObject* parent)
+FtpDataChannel::FtpDataChannel(QObject* parent)
     : QObject(parent)
-    , m_host(host)
 {
     connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataChannel::dataArrival);
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
     connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataChannel::sendComplete);
     connect(&m_winsock2, &WinsockControl::OnClose, this, &FtpDataChannel::CloseWinsock2);
     connect(&m_winsock2, &WinsockControl::OnConnect, this, [this] {
-        emit Log(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
-                                                     .arg(m_winsock2.RemoteHostIP()).arg(m_winsock2.RemotePort()));
+        log(FtpLogKind::Connected, m_winsock2.RemoteHostIP(), {}, m_winsock2.RemotePort());
         emit Connected();
     });
     connect(&m_winsock2, &WinsockControl::OnConnectionRequest, this, [this](qintptr id) {
@@ -33,7 +28,11 @@ FtpDataChannel::FtpDataChannel(FtpEngineHost& host, QObject* parent)
             sendNextChunk();
     });
     connect(&m_winsock2, &WinsockControl::OnError, this, [this](int number, const QString& description) {
-        emit Log(FtpLogColour::Red, QStringLiteral("%1 : %2").arg(number).arg(description));
+        FtpLogEntry entry;
+        entry.kind = FtpLogKind::SocketError;
+        entry.code = number;
+        entry.text = description;
+        emit Logged(entry);
         emit Failed();
     });
 }
@@ -47,7 +46,16 @@ void FtpDataChannel::CloseWinsock2()
     m_winsock2.Close();
     if (state == WinsockControl::sckConnected || state == WinsockControl::sckClosing)
         emit Closed();
-    platform::DoEvents();
+}
+
+void FtpDataChannel::log(FtpLogKind kind, const QString& text, const QString& detail, qint64 number)
+{
+    FtpLogEntry entry;
+    entry.kind = kind;
+    entry.text = text;
+    entry.detail = detail;
+    entry.number = number;
+    emit Logged(entry);
 }
 
 QString FtpDataChannel::Listen(const QString& localIp)
@@ -59,17 +67,15 @@ QString FtpDataChannel::Listen(const QString& localIp)
         m_winsock2.Listen();
     }
     const QString ip = m_winsock2.LocalIP();
-    if (ip.isEmpty()) {
-        platform::SystemMessageBox(QStringLiteral("Empty Winsock2.LocalIP"), QString(), 0);
+    if (ip.isEmpty())
         return {};
-    }
     const quint16 port = m_winsock2.LocalPort();
     return QString(ip).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
 }
 
 void FtpDataChannel::ConnectTo(const QString& host, quint16 port)
 {
-    emit Log(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(host).arg(port));
+    log(FtpLogKind::ConnectingData, host, {}, port);
     CloseWinsock2();
     m_winsock2.Connect(host, port);
 }
@@ -163,8 +169,7 @@ bool FtpDataChannel::FinishDownload(bool keep)
     // drive shows only now. The commit alone would not see a flush that wrote part of them.
     if (m_download.flush() && m_download.commit())
         return true;
-    emit Log(FtpLogColour::Red, QStringLiteral("Writing '%1' is failed: %2")
-                                    .arg(QFileInfo(m_download.fileName()).fileName(), m_download.errorString()));
+    log(FtpLogKind::WriteFailed, QFileInfo(m_download.fileName()).fileName(), m_download.errorString());
     if (m_download.isOpen())
         discardDownload();
     return false;
@@ -198,12 +203,7 @@ void FtpDataChannel::FinishUpload()
 void FtpDataChannel::writeDownload(const QByteArray& bytes)
 {
     if (!m_download.isOpen() || m_download.write(bytes) != bytes.size()) {
-        const QString name = QFileInfo(m_download.fileName()).fileName();
-        emit Log(FtpLogColour::Red,
-                          QStringLiteral("Downloading '%1' is failed.\r\n"
-                                         "The server response is too fast to syncronize WinSock control.\r\n"
-                                         "Before retrieving some final data transfered, the WinSock control is closing.\r\n"
-                                         "\r\nChange Passive Mode and try it again !!!\r\n").arg(name));
+        log(FtpLogKind::ReceiveFailed, QFileInfo(m_download.fileName()).fileName());
         // A file that cannot be written is a failed download, never a short one taken as done.
         // The bytes still coming are dropped with the connection.
         m_winsock2.Close();
@@ -232,8 +232,7 @@ void FtpDataChannel::sendNextChunk()
     }
     const QByteArray chunk = readChunk(length);
     if (chunk.size() != length || m_winsock2.SendData(chunk) != 0) {
-        transferFailed(QStringLiteral("Uploading '%1' is failed.\r\nSWITCH PASSIVE MODE, if it fails again.")
-                           .arg(QFileInfo(m_file.fileName()).fileName()));
+        transferFailed(FtpLogKind::SendFailed, QFileInfo(m_file.fileName()).fileName());
         return;
     }
     m_readDone += length;
@@ -271,10 +270,10 @@ void FtpDataChannel::sendComplete()
         CloseWinsock2();
 }
 
-void FtpDataChannel::transferFailed(const QString& text)
+// The window shows the information box that goes with the log line.
+void FtpDataChannel::transferFailed(FtpLogKind kind, const QString& name)
 {
-    platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
-    emit Log(FtpLogColour::Red, text);
+    log(kind, name);
     emit Failed();
 }
 
@@ -305,5 +304,5 @@ void FtpDataChannel::SetPrg2(double value, double maximum)
 
 void FtpDataChannel::showProgress()
 {
-    m_host.ShowProgress(m_progress);
+    emit ProgressChanged(m_progress);
 }

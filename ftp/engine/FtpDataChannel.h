@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpTypes.h"
 #include "platform/net/WinsockControl.h"
 
 #include <QByteArray>
@@ -22,14 +22,15 @@ public:
     static constexpr qsizetype kMaxListingLine = 8192;
     static constexpr qsizetype kMaxListing = qsizetype(256) * 1024 * 1024;
 
-    explicit FtpDataChannel(FtpEngineHost& host, QObject* parent = nullptr);
+    explicit FtpDataChannel(QObject* parent = nullptr);
 
     platform::WinsockControl& Winsock2() { return m_winsock2; }
     // Takes what already arrived and closes the data connection (or the port waiting for one).
     void CloseWinsock2();
     // What the next data connection carries.
     void SetKind(TransferKind kind) { m_kind = kind; }
-    // Listens on a fresh port of that local address; the PORT argument, empty on failure.
+    // Listens on a fresh port of that local address; the PORT argument, empty when we have no
+    // address to offer.
     QString Listen(const QString& localIp);
     // Connects to the server's passive port.
     void ConnectTo(const QString& host, quint16 port);
@@ -56,7 +57,8 @@ public:
     qint64 BatchDone = 0;
 
 signals:
-    void Log(FtpLogColour colour, const QString& text);
+    void Logged(const FtpLogEntry& entry);
+    void ProgressChanged(const FtpProgress& progress);
     // Bytes moved: the wait for the server starts again.
     void Activity();
     // The connection to the server's passive port is made.
@@ -76,10 +78,10 @@ private:
     QByteArray readChunk(qint64 length);
     void sendProgress(qint64 bytes);
     void sendComplete();
-    void transferFailed(const QString& text);
+    void transferFailed(FtpLogKind kind, const QString& name);
+    void log(FtpLogKind kind, const QString& text, const QString& detail = {}, qint64 number = 0);
     void showProgress();
 
-    FtpEngineHost& m_host;
     platform::WinsockControl m_winsock2;
     QByteArray m_listing;
     qsizetype m_listingLine = 0;

@@ -4,7 +4,7 @@
 #include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpOperationHost.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/FtpTransferOperation.h"
 #include "ftp/engine/mFTPMain.h"
 
@@ -25,6 +25,9 @@ FtpListOperation::FtpListOperation(FtpOperationHost& session, const QString& key
 
 void FtpListOperation::Start()
 {
+    FtpStatus status;
+    status.activity = FtpActivity::GettingList;
+    m_session.ReportStatus(status);
     m_state = State::Type;
     send(QStringLiteral("TYPE A"));
 }
@@ -104,7 +107,7 @@ void FtpListOperation::afterListing()
 void FtpListOperation::listed()
 {
     m_list = std::make_unique<cFTPList>();
-    m_list->SetShowHidden(ftpSettings().ShowHidden);
+    m_list->SetShowHidden(m_session.Params().ShowHidden);
     QByteArray text = m_session.Data().TakeListing();
     m_list->SetFTPFileList(text);
     m_list->SetFolder(m_key);
@@ -117,12 +120,14 @@ void FtpListOperation::nextLink()
 {
     const int count = m_list->FileNumb();
     while (++m_link < count) {
-        // Each status lets pending events run; a million of them would take longer than the listing.
-        if (m_list->IsLink(m_link) || m_link % 1000 == 0)
-            m_session.Host().ShowStatus(QStringLiteral("Processing %1/%2 files and folders").arg(m_link).arg(count), 1);
-        // The session may have been disconnected meanwhile; its cache is not refilled then.
-        if (!running())
-            return;
+        // A status for each of a million entries would take longer than the listing.
+        if (m_list->IsLink(m_link) || m_link % 1000 == 0) {
+            FtpStatus status;
+            status.activity = FtpActivity::Processing;
+            status.index = m_link;
+            status.count = count;
+            m_session.ReportStatus(status);
+        }
         if (m_list->IsLink(m_link)) {
             m_triedLinks = true;
             send(changeTo(m_list->Path(m_link)));

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ftp/engine/FtpConnectionParams.h"
+
 #include <QString>
 
-// The FTP library's one settings record; every window of the library and the engine read it.
+// The FTP library's settings record, kept by its windows: the font, the temporary folder, whether
+// the window is open, and what the connect dialogs filled in last. The engine never reads it; a
+// connection gets its own record (Connection()) at the log-on.
 struct FtpSettings {
     QString FontName;
     quint32 FontHandle = 0;
@@ -17,6 +21,8 @@ struct FtpSettings {
     // Names beginning with "." are listed.
     bool ShowHidden = false;
     bool WindowOpen = false;
+
+    FtpConnectionParams Connection() const;
 };
 
 FtpSettings& ftpSettings();
