@@ -40,8 +40,11 @@ void FtpReplyWait::ended(FtpOperationId id, const common::Status& status)
         return;
     Done done = std::move(found->second);
     m_waiting.erase(found);
+    // The window is still busy with the operation while it goes on from its end.
+    ++m_following;
     if (done)
         done(status);
+    --m_following;
 }
 
 void FtpReplyWait::tick()

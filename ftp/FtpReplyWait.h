@@ -26,8 +26,8 @@ public:
 
     // Runs done once that operation ended.
     void Then(FtpOperationId id, Done done);
-    // Some operation the window started has not ended yet.
-    bool Waiting() const { return !m_waiting.empty(); }
+    // Some operation the window started has not ended yet, or what follows its end still runs.
+    bool Waiting() const { return !m_waiting.empty() || m_following > 0; }
     // The window closes: nothing it waited for runs any more.
     void Forget();
 
@@ -43,6 +43,7 @@ private:
     FtpSession& m_session;
     QTimer m_timer;
     std::map<FtpOperationId, Done> m_waiting;
+    int m_following = 0;
     int m_shown = 0;
     bool m_asking = false;
 };
