@@ -1,12 +1,11 @@
 #include "ftp/fFTPMain.h"
 
-#include "common/mmShellExe.h"
 #include "ftp/FtpRemoteTree.h"
 #include "ftp/FtpReplyWait.h"
 #include "ftp/FtpSettings.h"
+#include "ftp/FtpTransferRunner.h"
 #include "ftp/engine/FtpSession.h"
 #include "ftp/engine/mFTPMain.h"
-#include "ftp/fFTPProgress.h"
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
 #include "ftp/mFTPQuestions.h"
@@ -20,8 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTextCursor>
 
@@ -74,6 +71,12 @@ fFTPMain::fFTPMain(QWidget* parent)
     ui->setupUi(this);
     m_remoteTree = new FtpRemoteTree(*m_session, *m_replyWait, ui->TV1, ui->LV1, ui->cmbURL, this);
     m_shellLink = new FtpShellLink(*this, this, ui->LV1, ui->TV1);
+    m_transfers = new FtpTransferRunner(*m_session, *m_replyWait, this, {ui->TV1, ui->cmbURL, ui->tBar1});
+    connect(m_transfers, &FtpTransferRunner::Locked, this, [this](bool locked) {
+        ui->mnuFTP->setEnabled(!locked);
+        if (locked)
+            ui->LV1->clearSelection();
+    });
     connect(m_remoteTree, &FtpRemoteTree::Status, this, [this](const QString& text) { ShowStatus(text, 1); });
     setUpControls();
     setUpMenu();
@@ -101,14 +104,6 @@ void fFTPMain::connectSession()
     FtpSession* session = m_session.get();
     connect(session, &FtpSession::StatusChanged, this, [this](const FtpStatus& status) { ShowStatus(mFTPTexts::Status(status), 1); });
     connect(session, &FtpSession::Logged, this, &fFTPMain::logEntry);
-    connect(session, &FtpSession::ProgressChanged, this, [this](const FtpProgress& progress) {
-        if (m_progress)
-            m_progress->Show(progress);
-    });
-    connect(session, &FtpSession::FileStarted, this, &fFTPMain::showFile);
-    connect(session, &FtpSession::BatchStarted, this, [this](FtpDirection direction) {
-        startProgress(mFTPTexts::BatchCaption(direction));
-    });
     connect(session, &FtpSession::OperationStarted, this, [this] { m_goUpButton->setEnabled(false); });
     // The question is asked once the engine's call has returned; the answer is a command.
     connect(session, &FtpSession::NewNameNeeded, this, [this](FtpOperationId, const QString& oldName) {
@@ -128,17 +123,6 @@ void fFTPMain::logEntry(const FtpLogEntry& entry)
             platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
         }, Qt::QueuedConnection);
     }
-}
-
-void fFTPMain::showFile(const FtpFileTransfer& file)
-{
-    if (!m_progress)
-        return;
-    const QString remote = m_host + file.remoteFolder;
-    if (file.direction == FtpDirection::Down)
-        m_progress->SetLabels(remote, file.localFolder, file.name);
-    else
-        m_progress->SetLabels(file.localFolder, remote, file.name);
 }
 
 void fFTPMain::askNewName(const QString& oldName)
@@ -337,13 +321,13 @@ bool fFTPMain::IsBusyNow() const
 {
     if (m_session->IsBusy() || m_replyWait->Waiting())
         return true;
-    return m_progress && m_progress->Busy();
+    return m_transfers->Busy();
 }
 
 void fFTPMain::UpdateCommands(bool forceConnected)
 {
     const bool selected = !ui->LV1->selectedItems().isEmpty();
-    const bool busy = m_progress && m_progress->Busy();
+    const bool busy = m_transfers->Busy();
     const bool connected = m_session->IsConnected() || forceConnected;
     const bool enabled = connected && !busy;
     for (QAction* action : {ui->mnuMakeDir, ui->mnuAbort, ui->mnuRefresh})
@@ -600,6 +584,7 @@ void fFTPMain::ConnectAndLogOn()
     const FtpConnectionParams params = ftpSettings().Connection();
     m_host = params.Host;
     m_remoteTree->SetHost(m_host);
+    m_transfers->SetHost(m_host);
     ShowStatus(QStringLiteral("Connecting ") + m_host, 1);
     UpdateCommands(true);
     m_replyWait->Then(m_session->LogOn(params), [this](const common::Status& status) {
@@ -661,7 +646,7 @@ bool fFTPMain::Disconnect()
     ShowStatus(QStringLiteral("Disconnecting..."), 1);
     m_session->Disconnect();
     resetConnection();
-    endProgress();
+    m_transfers->EndProgress();
     ShowStatus(QStringLiteral("Done"), 1);
     ShowStatus(QStringLiteral("Disconnected"), 1);
     return true;
@@ -741,41 +726,8 @@ void fFTPMain::OpenItem(QTreeWidgetItem* item)
         m_remoteTree->OpenListFolder(item->text(0));
         return;
     }
-    const QString name = listing->FileName(index);
-    if (!mFTPMain::IsPlainName(name))
-        return;
-    QString folder = ftpSettings().FtpTempFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    const QString localPath = folder + name;
-    QFile::remove(localPath);
-    const QString batch = mFTPMain::MakeBatchItem(name, mFTPMain::SizeFromText(listing->FileSize(index)));
-    runTransfer(QStringLiteral("Downloading..."), m_session->DownloadBatch(folder, {batch}), [this, localPath](const common::Status&) {
-        if (QFileInfo(localPath).isFile())
-            openLocalCopy(localPath);
-    });
-}
-
-void fFTPMain::openLocalCopy(const QString& path)
-{
-    if (mmShellExe::HasAssociation(path)) {
-        mmShellExe::OpenDocument(path, true);
-        return;
-    }
-    if (mFTPQuestions::OpenWithTextEditor())
-        openWithTextEditor(path);
-}
-
-void fFTPMain::openWithTextEditor(const QString& path)
-{
-    // "Notepad" is the desktop's plain text editor.
-    for (const char* editor : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed", "pluma", "featherpad"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(editor));
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {path});
-            return;
-        }
-    }
+    m_transfers->OpenRemoteFile(listing->FileName(index), mFTPMain::SizeFromText(listing->FileSize(index)),
+                                [this](const common::Status& status) { showError(status); });
 }
 
 void fFTPMain::UploadLocalPaths(const QStringList& paths)
@@ -793,36 +745,9 @@ void fFTPMain::DownloadTransferList(const QString& targetFolder, const QStringLi
 
 void fFTPMain::runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then)
 {
-    startProgress(caption);
-    m_replyWait->Then(id, [this, then = std::move(then)](const common::Status& status) {
-        endProgress();
+    m_transfers->Run(caption, id, [this, then = std::move(then)](const common::Status& status) {
         showError(status);
         if (then)
             then(status);
     });
-}
-
-void fFTPMain::startProgress(const QString& caption)
-{
-    if (!m_progress) {
-        m_progress = new fFTPProgress(this);
-        connect(m_progress, &fFTPProgress::CancelRequested, this, [this] { m_session->Cancel(); });
-        connect(m_progress, &fFTPProgress::Unloaded, this, [this] {
-            for (QWidget* control : std::initializer_list<QWidget*>{ui->TV1, ui->cmbURL, ui->tBar1})
-                control->setEnabled(true);
-            ui->mnuFTP->setEnabled(true);
-        });
-    }
-    m_progress->SetCaption(caption);
-    m_progress->show();
-    ui->LV1->clearSelection();
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->TV1, ui->cmbURL, ui->tBar1})
-        control->setEnabled(false);
-    ui->mnuFTP->setEnabled(false);
-}
-
-void fFTPMain::endProgress()
-{
-    if (m_progress)
-        m_progress->Unload();
 }

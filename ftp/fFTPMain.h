@@ -19,7 +19,7 @@ class fFTPMain;
 class FtpRemoteTree;
 class FtpReplyWait;
 class FtpSession;
-class fFTPProgress;
+class FtpTransferRunner;
 class QLabel;
 class QTreeWidgetItem;
 
@@ -97,22 +97,17 @@ private:
     void logOnFailed(const common::Status& status);
     void askNewName(const QString& oldName);
     void logEntry(const FtpLogEntry& entry);
-    void showFile(const FtpFileTransfer& file);
     // The one place where an operation's error becomes something the user sees.
     void showError(const common::Status& status);
     // A transfer with the progress window open, and what follows once it ended.
     void runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then = {});
-    void openLocalCopy(const QString& path);
-    void openWithTextEditor(const QString& path);
-    void startProgress(const QString& caption);
-    void endProgress();
 
     std::unique_ptr<Ui::fFTPMain> ui;
     std::unique_ptr<FtpSession> m_session;
     FtpReplyWait* m_replyWait = nullptr;
     FtpRemoteTree* m_remoteTree = nullptr;
     FtpShellLink* m_shellLink = nullptr;
-    QPointer<fFTPProgress> m_progress;
+    FtpTransferRunner* m_transfers = nullptr;
     QLabel* m_statusPanels[2] = {nullptr, nullptr};
     QTimer m_tmrNOOP;
     QAction* m_treeButton = nullptr;
