@@ -11,17 +11,3 @@ FtpSettings& ftpSettings()
     }();
     return settings;
 }
-
-FtpConnectionParams FtpSettings::Connection() const
-{
-    FtpConnectionParams params;
-    params.Host = Host;
-    params.UserName = UserName;
-    params.Password = Password;
-    params.RemoteFolder = RemoteFolder;
-    params.RemotePort = RemotePort;
-    params.WaitTime = WaitTime;
-    params.PassiveMode = PassiveMode;
-    params.ShowHidden = ShowHidden;
-    return params;
-}

@@ -20,11 +20,7 @@ FtpBatchOperation::FtpBatchOperation(FtpOperationHost& session, FtpDirection dir
 
 void FtpBatchOperation::Start()
 {
-    FtpStatus status;
-    status.activity = FtpActivity::Batch;
-    status.direction = m_direction;
-    status.count = m_count;
-    m_session.ReportStatus(status);
+    m_session.ReportStatus({FtpActivity::Batch, m_direction, {}, 0, m_count});
     m_session.ReportBatch(m_direction, m_count);
     if (!QFileInfo(m_localFolder).isDir()) {
         m_state = State::Done;
@@ -100,9 +96,5 @@ void FtpBatchOperation::Abandoned(CommandState outcome)
 
 void FtpBatchOperation::log(FtpLogKind kind, const QString& name)
 {
-    FtpLogEntry entry;
-    entry.kind = kind;
-    entry.direction = m_direction;
-    entry.text = name;
-    m_session.ReportLog(entry);
+    m_session.ReportLog({kind, m_direction, 0, name, {}, 0, 0});
 }

@@ -18,12 +18,7 @@ FtpControlChannel::FtpControlChannel(QObject* parent)
 
 void FtpControlChannel::log(FtpLogKind kind, const QString& text, int code, qint64 number)
 {
-    FtpLogEntry entry;
-    entry.kind = kind;
-    entry.text = text;
-    entry.code = code;
-    entry.number = number;
-    emit Logged(entry);
+    emit Logged({kind, FtpDirection::Down, code, text, {}, number});
 }
 
 void FtpControlChannel::BeginCommand()

@@ -28,11 +28,7 @@ FtpDataChannel::FtpDataChannel(QObject* parent)
             sendNextChunk();
     });
     connect(&m_winsock2, &WinsockControl::OnError, this, [this](int number, const QString& description) {
-        FtpLogEntry entry;
-        entry.kind = FtpLogKind::SocketError;
-        entry.code = number;
-        entry.text = description;
-        emit Logged(entry);
+        emit Logged({FtpLogKind::SocketError, FtpDirection::Down, number, description, {}, 0, 0});
         emit Failed();
     });
 }
@@ -50,12 +46,7 @@ void FtpDataChannel::CloseWinsock2()
 
 void FtpDataChannel::log(FtpLogKind kind, const QString& text, const QString& detail, qint64 number)
 {
-    FtpLogEntry entry;
-    entry.kind = kind;
-    entry.text = text;
-    entry.detail = detail;
-    entry.number = number;
-    emit Logged(entry);
+    emit Logged({kind, FtpDirection::Down, 0, text, detail, number});
 }
 
 QString FtpDataChannel::Listen(const QString& localIp)

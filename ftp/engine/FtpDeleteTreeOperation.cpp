@@ -84,12 +84,7 @@ void FtpDeleteTreeOperation::take(const cFTPList& list, const QString& key, int 
     const QString name = list.FileName(index);
     const bool plain = mFTPMain::IsPlainName(name);
     if (!plain || key.size() + name.size() > kMaxPath) {
-        FtpLogEntry refused;
-        refused.kind = FtpLogKind::RefusedDelete;
-        refused.text = name;
-        refused.detail = key;
-        refused.number = plain ? 1 : 0;
-        m_session.ReportLog(refused);
+        m_session.ReportLog({FtpLogKind::RefusedDelete, FtpDirection::Down, 0, name, key, plain ? 1 : 0});
         m_failed = true;
         return;
     }

@@ -27,11 +27,7 @@ QString FtpFileTransferOperation::LocalPathFor(const QString& localFolder, const
 
 void FtpFileTransferOperation::Start()
 {
-    FtpStatus status;
-    status.activity = FtpActivity::Transferring;
-    status.direction = m_direction;
-    status.name = m_path;
-    m_session.ReportStatus(status);
+    m_session.ReportStatus({FtpActivity::Transferring, m_direction, m_path});
     m_session.ReportFile({m_direction, m_session.CurrentFolder(), m_localFolder, m_path});
     if (m_direction == FtpDirection::Down)
         startDownload();
@@ -44,11 +40,7 @@ void FtpFileTransferOperation::startDownload()
     const QString localPath = LocalPathFor(m_localFolder, m_path);
     if (localPath.isEmpty()) {
         // The server named a file outside the folder the user chose.
-        FtpLogEntry refused;
-        refused.kind = FtpLogKind::RefusedOutside;
-        refused.text = m_path;
-        refused.detail = m_localFolder;
-        m_session.ReportLog(refused);
+        m_session.ReportLog({FtpLogKind::RefusedOutside, m_direction, 0, m_path, m_localFolder});
         fail(FtpError::UnsafeName, m_path);
         return;
     }
@@ -80,13 +72,7 @@ bool FtpFileTransferOperation::endedShort()
     const FtpDataChannel& data = m_session.Data();
     if (data.FileDone() >= data.FileSize())
         return false;
-    FtpLogEntry entry;
-    entry.kind = FtpLogKind::EndedShort;
-    entry.direction = m_direction;
-    entry.text = m_path;
-    entry.number = data.FileDone();
-    entry.total = data.FileSize();
-    m_session.ReportLog(entry);
+    m_session.ReportLog({FtpLogKind::EndedShort, m_direction, 0, m_path, {}, data.FileDone(), data.FileSize()});
     return true;
 }
 

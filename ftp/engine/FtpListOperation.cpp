@@ -25,9 +25,7 @@ FtpListOperation::FtpListOperation(FtpOperationHost& session, const QString& key
 
 void FtpListOperation::Start()
 {
-    FtpStatus status;
-    status.activity = FtpActivity::GettingList;
-    m_session.ReportStatus(status);
+    m_session.ReportStatus({FtpActivity::GettingList, FtpDirection::Down, {}, 0, 0});
     m_state = State::Type;
     send(QStringLiteral("TYPE A"));
 }
@@ -121,13 +119,8 @@ void FtpListOperation::nextLink()
     const int count = m_list->FileNumb();
     while (++m_link < count) {
         // A status for each of a million entries would take longer than the listing.
-        if (m_list->IsLink(m_link) || m_link % 1000 == 0) {
-            FtpStatus status;
-            status.activity = FtpActivity::Processing;
-            status.index = m_link;
-            status.count = count;
-            m_session.ReportStatus(status);
-        }
+        if (m_list->IsLink(m_link) || m_link % 1000 == 0)
+            m_session.ReportStatus({FtpActivity::Processing, FtpDirection::Down, {}, m_link, count});
         if (m_list->IsLink(m_link)) {
             m_triedLinks = true;
             send(changeTo(m_list->Path(m_link)));

@@ -169,10 +169,7 @@ void FtpSession::Send(const FtpOperation& operation, const QString& line)
     }
     // A line break in a name would end the command there and make the rest one of its own.
     if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
-        FtpLogEntry refused;
-        refused.kind = FtpLogKind::RefusedLineBreak;
-        refused.text = line.simplified();
-        emit Logged(refused);
+        emit Logged({FtpLogKind::RefusedLineBreak, FtpDirection::Down, 0, line.simplified(), {}, 0, 0});
         if (!(top() && top()->Stop()))
             stopAll(CommandState::Failed, {FtpError::UnsafeName, line.simplified()});
         return;

@@ -37,11 +37,7 @@ bool FtpUploadTreeOperation::walk()
         // The batch reads every name below the first path's folder: a path from elsewhere would
         // send another file under its name.
         if (stripped.left(stripped.lastIndexOf(QLatin1Char('/')) + 1) != m_base) {
-            FtpLogEntry refused;
-            refused.kind = FtpLogKind::RefusedUpload;
-            refused.text = path;
-            refused.detail = m_base;
-            m_session.ReportLog(refused);
+            m_session.ReportLog({FtpLogKind::RefusedUpload, FtpDirection::Up, 0, path, m_base});
             continue;
         }
         const QFileInfo info(stripped);
