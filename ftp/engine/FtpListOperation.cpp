@@ -43,7 +43,7 @@ void FtpListOperation::Reply(const FtpReply& reply)
         break;
     case State::ChangeIn:
         if (!agreed) {
-            finish(CommandState::Failed);
+            end(CommandState::Failed);
             break;
         }
         m_state = State::Listing;
@@ -61,7 +61,7 @@ void FtpListOperation::Reply(const FtpReply& reply)
         nextLink();
         break;
     case State::Return:
-        finish(*outcome);
+        end(*outcome);
         break;
     case State::Listing:
         break;
@@ -99,7 +99,7 @@ void FtpListOperation::afterListing()
     if (m_listed == CommandState::Succeeded)
         listed();
     else
-        finish(m_listed);
+        end(m_listed);
 }
 
 void FtpListOperation::listed()
@@ -132,11 +132,24 @@ void FtpListOperation::nextLink()
     if (m_triedLinks)
         sendReturn(State::Return);
     else
-        finish(CommandState::Succeeded);
+        end(CommandState::Succeeded);
 }
 
 void FtpListOperation::sendReturn(State state)
 {
     m_state = state;
     send(changeTo(m_session.CurrentFolder()));
+}
+
+// The status line's "Getting List..." ends with the listing, however it ended.
+void FtpListOperation::end(CommandState outcome)
+{
+    m_session.ReportStatus({});
+    finish(outcome);
+}
+
+void FtpListOperation::Abandoned(CommandState outcome)
+{
+    Q_UNUSED(outcome)
+    m_session.ReportStatus({});
 }
