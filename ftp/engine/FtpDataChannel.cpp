@@ -10,7 +10,18 @@ using platform::WinsockControl;
 
 FtpDataChannel::FtpDataChannel(QObject* parent)
     : QObject(parent)
+    , m_writer(new FtpDownloadWriter)
 {
+    m_writer->moveToThread(&m_writerThread);
+    connect(m_writer, &FtpDownloadWriter::Failed, this, &FtpDataChannel::writerFailed);
+    connect(m_writer, &FtpDownloadWriter::Finished, this,
+            [this](quint64 ticket, bool placed, const QString& name, const QString& reason) {
+                if (!reason.isEmpty())
+                    log(FtpLogKind::WriteFailed, name, reason);
+                emit DownloadFinished(ticket, placed);
+            });
+    m_writerThread.setObjectName(QStringLiteral("FTP download writer"));
+    m_writerThread.start();
     connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataChannel::dataArrival);
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
     connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataChannel::sendComplete);
@@ -139,38 +150,56 @@ QByteArray FtpDataChannel::TakeListing()
     return std::exchange(m_listing, {});
 }
 
-bool FtpDataChannel::OpenDownload(const QString& localPath, qint64 size)
+FtpDataChannel::~FtpDataChannel()
 {
-    FinishDownload(false);
-    m_download.setFileName(localPath);
+    // What was handed over is written (or dropped) before the writer goes.
+    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+    m_writerThread.quit();
+    m_writerThread.wait();
+    delete m_writer;
+}
+
+quint64 FtpDataChannel::OpenDownload(const QString& localPath, qint64 size)
+{
+    const quint64 ticket = ++m_ticket;
     m_fileSize = size;
     m_fileDone = 0;
-    return m_download.open(QIODevice::WriteOnly);
+    m_downloading = true;
+    m_writeFailed = false;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, localPath] { writer->Open(ticket, localPath); });
+    return ticket;
 }
 
-bool FtpDataChannel::FinishDownload(bool keep)
+void FtpDataChannel::FinishDownload(FtpDownloadWriter::End end)
 {
-    if (!m_download.isOpen())
-        return true;
-    if (!keep) {
-        discardDownload();
-        return true;
+    if (!m_downloading)
+        return;
+    m_downloading = false;
+    const quint64 ticket = m_ticket;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, end] { writer->Finish(ticket, end); });
+}
+
+void FtpDataChannel::AfterLocalWork(std::function<void()> done)
+{
+    QMetaObject::invokeMethod(m_writer, [this, done = std::move(done)] {
+        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+    });
+}
+
+void FtpDataChannel::writerFailed(FtpDownloadWriter::Stage stage, const QString& name, const QString& reason)
+{
+    // A failure of a download already ended changes nothing any more.
+    if (!m_downloading || m_writeFailed)
+        return;
+    m_writeFailed = true;
+    if (stage == FtpDownloadWriter::Stage::Open) {
+        log(FtpLogKind::WriteFailed, name, reason);
+    } else {
+        log(FtpLogKind::ReceiveFailed, name);
+        // The bytes still coming are dropped with the connection.
+        m_winsock2.Close();
     }
-    // The last bytes wait in the file's buffer until here: a full disk or a failing network
-    // drive shows only now. The commit alone would not see a flush that wrote part of them.
-    if (m_download.flush() && m_download.commit())
-        return true;
-    log(FtpLogKind::WriteFailed, QFileInfo(m_download.fileName()).fileName(), m_download.errorString());
-    if (m_download.isOpen())
-        discardDownload();
-    return false;
-}
-
-// The file being written beside the local one goes; the local file stays as it was.
-void FtpDataChannel::discardDownload()
-{
-    m_download.cancelWriting();
-    m_download.commit();
+    emit Failed();
 }
 
 bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)
@@ -193,15 +222,10 @@ void FtpDataChannel::FinishUpload()
 
 void FtpDataChannel::writeDownload(const QByteArray& bytes)
 {
-    if (!m_download.isOpen() || m_download.write(bytes) != bytes.size()) {
-        log(FtpLogKind::ReceiveFailed, QFileInfo(m_download.fileName()).fileName());
-        // A file that cannot be written is a failed download, never a short one taken as done.
-        // The bytes still coming are dropped with the connection.
-        m_winsock2.Close();
-        emit Failed();
+    if (!m_downloading || m_writeFailed)
         return;
-    }
-    m_fileDone = m_download.pos();
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, bytes] { writer->Write(bytes); });
+    m_fileDone += bytes.size();
     m_progress.fileValue = double(m_fileDone);
     if (double(BatchDone) + m_progress.fileMax > m_progress.totalMax)
         m_progress.totalMax = double(BatchDone) + m_progress.fileMax;

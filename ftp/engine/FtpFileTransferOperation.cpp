@@ -5,8 +5,6 @@
 #include "ftp/engine/FtpTransferOperation.h"
 #include "ftp/engine/mFTPMain.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 FtpFileTransferOperation::FtpFileTransferOperation(FtpOperationHost& session, FtpDirection direction,
                                                    const QString& localFolder, const QString& path, qint64 size)
@@ -44,16 +42,9 @@ void FtpFileTransferOperation::startDownload()
         fail(FtpError::UnsafeName, m_path);
         return;
     }
-    // A link is replaced itself, never written through to where it points.
-    if (QFileInfo(localPath).isSymLink())
-        QFile::remove(localPath);
-    m_replacing = QFileInfo::exists(localPath);
     FtpDataChannel& data = m_session.Data();
     data.SetPrg1(0, double(m_size));
-    if (!data.OpenDownload(localPath, m_size)) {
-        fail(FtpError::LocalFile, localPath);
-        return;
-    }
+    m_ticket = data.OpenDownload(localPath, m_size);
     push(std::make_unique<FtpTransferOperation>(m_session, TransferKind::Download, QStringLiteral("RETR ") + m_path));
 }
 
@@ -80,19 +71,28 @@ void FtpFileTransferOperation::SubOperationDone(CommandState outcome)
 {
     FtpDataChannel& data = m_session.Data();
     // A connection that ended early is a failed transfer, not a short file.
-    bool done = outcome == CommandState::Succeeded && !endedShort();
-    if (m_direction == FtpDirection::Down)
-        done = data.FinishDownload(done) && done;
-    else
+    m_transferred = outcome == CommandState::Succeeded && !endedShort();
+    if (m_direction == FtpDirection::Up) {
         data.FinishUpload();
-    finish(done ? CommandState::Succeeded : CommandState::Failed);
+        finish(m_transferred ? CommandState::Succeeded : CommandState::Failed);
+        return;
+    }
+    data.FinishDownload(m_transferred ? FtpDownloadWriter::End::Complete : FtpDownloadWriter::End::Failed);
+}
+
+// The download is done once a complete file has taken the place of the local one.
+void FtpFileTransferOperation::DownloadFinished(quint64 ticket, bool placed)
+{
+    if (ticket != m_ticket)
+        return;
+    finish(m_transferred && placed ? CommandState::Succeeded : CommandState::Failed);
 }
 
 void FtpFileTransferOperation::Abandoned(CommandState outcome)
 {
     FtpDataChannel& data = m_session.Data();
     if (m_direction == FtpDirection::Down)
-        data.FinishDownload(outcome == CommandState::Cancelled && !m_replacing);
+        data.FinishDownload(outcome == CommandState::Cancelled ? FtpDownloadWriter::End::Stopped : FtpDownloadWriter::End::Failed);
     else
         data.FinishUpload();
 }

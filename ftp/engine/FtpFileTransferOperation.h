@@ -3,9 +3,10 @@
 #include "ftp/engine/FtpOperation.h"
 
 // One file of a batch: the local file opened, the RETR or STOR with its data connection as a
-// sub-operation, and the local file closed by the outcome. Only a complete download replaces a
-// local file; one the user stopped stays as far as it came where there was no file, and a failed
-// one, or a stopped one over a file the user has, leaves the local file as it was.
+// sub-operation, and the local file closed by the outcome; a download ends once its file is
+// closed. Only a complete download replaces a local file; one the user stopped stays as far as it
+// came where there was no file, and a failed one, or a stopped one over a file the user has,
+// leaves the local file as it was (the download writer keeps that rule).
 class FtpFileTransferOperation : public FtpOperation {
 public:
     // path: relative to the local folder and to the server's current folder, with "/".
@@ -15,6 +16,7 @@ public:
     void Start() override;
     void Reply(const FtpReply& reply) override { Q_UNUSED(reply) }
     void SubOperationDone(CommandState outcome) override;
+    void DownloadFinished(quint64 ticket, bool placed) override;
     void Abandoned(CommandState outcome) override;
 
     // The local path a remote path goes to; empty when the name would lead out of the folder.
@@ -30,5 +32,6 @@ private:
     QString m_localFolder;
     QString m_path;
     qint64 m_size;
-    bool m_replacing = false;
+    quint64 m_ticket = 0;
+    bool m_transferred = false;
 };

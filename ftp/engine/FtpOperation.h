@@ -27,6 +27,8 @@ public:
     virtual void SubOperationDone(CommandState outcome) { finish(outcome); }
     virtual void DataConnected() {}
     virtual void DataClosed() {}
+    // The local file of a download is closed: in place (placed) or dropped.
+    virtual void DownloadFinished(quint64 ticket, bool placed) { Q_UNUSED(ticket) Q_UNUSED(placed) }
     // Its data connection failed, or the user gave up waiting for the server: true when the
     // operation ends itself (as failed), false when the session ends everything it belongs to.
     virtual bool Stop() { return false; }

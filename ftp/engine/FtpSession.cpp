@@ -31,6 +31,10 @@ FtpSession::FtpSession(QObject* parent)
         if (FtpOperation* operation = top())
             operation->DataConnected();
     });
+    connect(&m_data, &FtpDataChannel::DownloadFinished, this, [this](quint64 ticket, bool placed) {
+        if (FtpOperation* operation = top())
+            operation->DownloadFinished(ticket, placed);
+    });
     connect(&m_data, &FtpDataChannel::Failed, this, &FtpSession::dataFailed);
     connect(&m_data, &FtpDataChannel::Activity, &m_command, &FtpControlChannel::Touch);
     connect(&m_data, &FtpDataChannel::Logged, this, &FtpSession::Logged);
@@ -135,7 +139,8 @@ void FtpSession::ended(FtpOperationId id, CommandState outcome)
         status = common::Error{FtpError::Cancelled, {}};
     else if (outcome != CommandState::Succeeded)
         status = m_error.code != 0 ? m_error : common::Error{FtpError::Failed, m_command.LastCommand()};
-    QMetaObject::invokeMethod(this, [this, id, status] { emit OperationEnded(id, status); }, Qt::QueuedConnection);
+    // Reported once its local files are written and closed: whoever hears of the end finds them.
+    m_data.AfterLocalWork([this, id, status] { emit OperationEnded(id, status); });
     startNext();
 }
 
@@ -259,6 +264,8 @@ void FtpSession::GiveUp()
     if (!IsPending() || m_operations.empty())
         return;
     m_error = {FtpError::GivenUp, m_command.LastCommand()};
+    // What goes on after the stop (the next file of a batch) gets its own waiting time.
+    m_command.Touch();
     if (top()->Stop())
         return;
     stopAll(CommandState::Failed, {FtpError::GivenUp, m_command.LastCommand()});

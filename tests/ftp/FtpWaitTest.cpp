@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace duopane::test;
 using platform::QuestionKind;
 using Step = ScriptedFtpServer::Step;
@@ -218,6 +220,7 @@ TEST(FtpWindowWait, ABatchOfFiveHundredFilesLeavesTheWindowFree)
     window->DownloadTransferList(target.path(), lines);
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyNow(); }, 300 * kSecond)) << window->LogText().toStdString();
     meter.stop();
+    std::printf("longest pause of the window's thread: %lld ms\n", static_cast<long long>(meter.longestGapMs()));
     EXPECT_LT(meter.longestGapMs(), 250);
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 500);
     EXPECT_EQ(readAll(target.path() + "/f499.bin"), pattern(2499, 499));
