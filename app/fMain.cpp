@@ -164,6 +164,20 @@ void fMain::onOpenFTP(const QString& url)
         m_ftp->FTPConnectEx(url, this);
 }
 
+void fMain::OpenAddresses(const QStringList& addresses)
+{
+    for (const QString& address : addresses) {
+        if (address.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive))
+            onOpenFTP(address);
+        else
+            GetBrivoBR(m_active)->NavigateTV(address);
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
 void fMain::SwapPanels()
 {
     BrivoFolderBrowser* left = GetBrivoBR(0);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -38,6 +39,12 @@ public:
     // A command by its menu item's name ("mnuFileOperation(3)", "mnuViewGo(7)"…); nullptr when none.
     QAction* Command(const QString& name) const { return m_actions.value(name); }
     QMenu* UserMenu() const;
+
+    // What a start of the program was given: each address goes where the active panel's address
+    // box would send it (a folder to the panel, an archive to the archiver, ftp:// to the FTP
+    // window, a page to the panel); sftp:// goes to the FTP window too. Then the window comes to
+    // the front.
+    void OpenAddresses(const QStringList& addresses);
 
     // Commands of the active panel.
     void FileCommand(int index);

@@ -4,8 +4,8 @@
 #include "common/mmFile.h"
 #include "mail/engine/mAccountImport.h"
 #include "mail/engine/mMailClient.h"
+#include "platform/core/SystemFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 using namespace platform::registry;
@@ -65,8 +65,8 @@ QString cMailSettings::AccountKey(int n)
 
 QString cMailSettings::DefaultSoundFile()
 {
-    const QString dataDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/duopane");
-    return QDir::cleanPath(dataDir) + QStringLiteral("/Email1.wav");
+    // With the program's other data, found from our libraries wherever the program itself is.
+    return QDir::cleanPath(platform::ProgramDataFolder() + QStringLiteral("Email1.wav"));
 }
 
 void cMailSettings::Load()

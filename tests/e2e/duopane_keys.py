@@ -12,31 +12,9 @@ import tempfile
 import time
 import zipfile
 
+from desktop_session import WAIT, seed_settings, title, visible_windows, wait_for
+
 CAPTIONS = ("left — Duopane", "right — Duopane")
-WAIT = 60  # seconds for anything the program must show; a loaded machine is slow
-
-
-def wait_for(what, probe, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.2)
-    shown = [(w, title(w)) for w in visible_windows()]
-    if os.environ.get("DUOPANE_E2E_SHOT") and shutil.which("import"):
-        subprocess.run(["import", "-window", "root", os.environ["DUOPANE_E2E_SHOT"]])
-    raise AssertionError(f"timed out waiting for {what}; windows shown: {shown}")
-
-
-def visible_windows():
-    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                         capture_output=True, text=True)
-    return run.stdout.split()
-
-
-def title(window):
-    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
 
 
 def other_windows(main_window):
@@ -62,19 +40,6 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "50", text], check=True)
 
 
-def seed_settings(hive, version, left, right):
-    os.makedirs(hive)
-    with open(os.path.join(hive, "user.reg"), "w", encoding="utf-8") as reg:
-        reg.write("REGEDIT4\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7]\n"
-                  f"\"Version\"=\"Version {version}\"\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Config]\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Windows]\n\n"
-                  "[HKEY_CURRENT_USER\\SOFTWARE\\Duopane 1.7\\Panels]\n"
-                  f"\"FolderL\"=\"{left}/\"\n\"StyleL\"=dword:00000003\n"
-                  f"\"FolderR\"=\"{right}/\"\n\"StyleR\"=dword:00000003\n")
-
-
 def main(program, version):
     home = tempfile.mkdtemp(prefix="duopane-e2e-")
     try:
@@ -93,6 +58,8 @@ def main(program, version):
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    XDG_RUNTIME_DIR=os.path.join(home, "run"))
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        # A Duopane running in the desktop's session would take the start over.
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         log = open(os.path.join(home, "duopane.log"), "w")
         duopane = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
         try:
