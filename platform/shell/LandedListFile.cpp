@@ -49,10 +49,15 @@ std::optional<QString> LandedListFile::TakeBack(const QString& listFile, const Q
     if (landed.isEmpty() || copy.fileName().compare(QFileInfo(listFile).fileName(), Qt::CaseInsensitive) != 0
         || !copy.isFile() || InTrash(landed) || QDir::cleanPath(landed).startsWith(withSlash(QDir::cleanPath(tempFolder))))
         return std::nullopt;
-    const QByteArray original = contentOf(listFile);
-    if (original.isEmpty() || contentOf(landed) != original)
-        return std::nullopt;
-    if (!QFile::remove(landed))
+    if (QFileInfo::exists(listFile)) {
+        // A copy: it is whole once its bytes are those of the list file.
+        const QByteArray original = contentOf(listFile);
+        if (original.isEmpty() || contentOf(landed) != original || !QFile::remove(landed))
+            return std::nullopt;
+        return copy.absolutePath();
+    }
+    // Moved out whole (a move removes its source last): it goes back where it came from.
+    if (!QFile::rename(landed, listFile) && !(QFile::copy(landed, listFile) && QFile::remove(landed)))
         return std::nullopt;
     return copy.absolutePath();
 }

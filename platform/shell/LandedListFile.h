@@ -14,10 +14,10 @@ namespace platform {
 // into that folder, the FTP window downloads into it.
 class LandedListFile {
 public:
-    // When the event's item is a finished copy of listFile in a folder outside tempFolder and
-    // outside every trash, the copy is taken back (removed: the list file itself stays in
-    // tempFolder) and the folder it landed in is the result. A copy still being written is
-    // taken at a later event, once it is whole.
+    // When the event's item is listFile copied or moved whole into a folder outside tempFolder
+    // and outside every trash, it is taken back (a copy removed, a moved file put back where it
+    // was) and the folder it landed in is the result. A copy still being written is taken at a
+    // later event, once it is whole.
     static std::optional<QString> TakeBack(const QString& listFile, const QString& tempFolder, const ItemIdList& pidl,
                                            const QString& path);
     // In the home trash, or in a ".Trash" or ".Trash-<uid>" folder of another volume.

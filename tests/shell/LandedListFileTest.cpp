@@ -26,7 +26,7 @@ const ItemIdList kItem = ItemIdList::fromItem(platform::ItemKind::Entry, "DPX_ab
 
 } // namespace
 
-TEST(LandedListFile, OnlyAWholeCopyOutsideTheTemporaryFolderAndTheTrashIsTakenBack)
+TEST(LandedListFile, OnlyAWholeCopyOrMoveOutsideTheTemporaryFolderAndTheTrashIsTakenBack)
 {
     QTemporaryDir root;
     const QString temp = root.path() + "/tmp/";
@@ -64,4 +64,12 @@ TEST(LandedListFile, OnlyAWholeCopyOutsideTheTemporaryFolderAndTheTrashIsTakenBa
         QFile::remove(c.landed);
     }
     EXPECT_FALSE(LandedListFile::TakeBack(QString(), temp, kItem, root.path() + "/target/DPX_abc.tmp"));
+
+    // Moved rather than copied: the list file is gone from the temporary folder and comes back.
+    const QString moved = root.path() + "/moved/DPX_abc.tmp";
+    QDir().mkpath(root.path() + "/moved");
+    ASSERT_TRUE(QFile::rename(list, moved));
+    EXPECT_EQ(LandedListFile::TakeBack(list, temp, kItem, moved), std::optional<QString>(root.path() + "/moved"));
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_EQ(QFile(list).size(), content.size());
 }
