@@ -10,6 +10,7 @@
 #include "tests/ftp/ScriptedFtpServer.h"
 #include "tests/ftp/TestFiles.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TickGapMeter.h"
 #include "tests/support/WaitUntil.h"
 
@@ -135,6 +136,9 @@ TEST(FtpWindowWait, CancelInTheProgressWindowStopsAStalledDownloadWithinASecond)
     auto* cancel = window->findChild<QPushButton*>("cmdCancel");
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(cancel->isVisible());
+    // What the user sees while the server says nothing more.
+    QDir().mkpath(buildDir() + "/screenshots");
+    cancel->window()->grab().save(buildDir() + "/screenshots/ftp-progress-stalled.png");
     prompt().expect(QuestionKind::MessageBox, "Stop FTP uploading/downloading commands ?", 0);
     QElapsedTimer sincePress;
     sincePress.start();
