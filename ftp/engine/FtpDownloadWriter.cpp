@@ -9,7 +9,6 @@ void FtpDownloadWriter::Open(quint64 ticket, const QString& path)
     m_ticket = ticket;
     if (QFileInfo(path).isSymLink())
         QFile::remove(path);
-    m_replacing = QFileInfo::exists(path);
     m_file.setFileName(path);
     m_failed = !m_file.open(QIODevice::WriteOnly);
     if (m_failed)
@@ -30,8 +29,7 @@ void FtpDownloadWriter::Write(const QByteArray& bytes)
 void FtpDownloadWriter::Finish(quint64 ticket, End end)
 {
     const QString name = QFileInfo(m_file.fileName()).fileName();
-    const bool keep = m_file.isOpen() && ticket == m_ticket && !m_failed
-        && (end == End::Complete || (end == End::Stopped && !m_replacing));
+    const bool keep = m_file.isOpen() && ticket == m_ticket && !m_failed && end == End::Complete;
     if (!keep) {
         discard();
         emit Finished(ticket, false, name, {});
@@ -42,7 +40,7 @@ void FtpDownloadWriter::Finish(quint64 ticket, End end)
     const bool placed = m_file.flush() && m_file.commit();
     const QString reason = placed ? QString() : m_file.errorString();
     discard();
-    emit Finished(ticket, placed && end == End::Complete, name, placed ? QString() : reason);
+    emit Finished(ticket, placed, name, reason);
 }
 
 // The file being written beside the local one goes; the local file stays as it was.

@@ -9,11 +9,11 @@
 // replaces and takes its place when complete. Writing and the final flush to the disk can take
 // long on a busy or slow disk; the window's thread only hands the bytes over. Calls arrive as
 // queued calls and are done in the order given. Only a complete download replaces a local file;
-// one the user stopped stays as far as it came where there was no file.
+// a stopped or failed one leaves nothing behind, and the user's own file stays as it was.
 class FtpDownloadWriter : public QObject {
     Q_OBJECT
 public:
-    enum class End { Complete, Stopped, Failed };
+    enum class End { Complete, Dropped };
     enum class Stage { Open, Write };
 
     // A link of that name is replaced itself, never written through to where it points.
@@ -33,6 +33,5 @@ private:
 
     QSaveFile m_file;
     quint64 m_ticket = 0;
-    bool m_replacing = false;
     bool m_failed = false;
 };

@@ -77,7 +77,7 @@ void FtpFileTransferOperation::SubOperationDone(CommandState outcome)
         finish(m_transferred ? CommandState::Succeeded : CommandState::Failed);
         return;
     }
-    data.FinishDownload(m_transferred ? FtpDownloadWriter::End::Complete : FtpDownloadWriter::End::Failed);
+    data.FinishDownload(m_transferred ? FtpDownloadWriter::End::Complete : FtpDownloadWriter::End::Dropped);
 }
 
 // The download is done once a complete file has taken the place of the local one.
@@ -88,11 +88,11 @@ void FtpFileTransferOperation::DownloadFinished(quint64 ticket, bool placed)
     finish(m_transferred && placed ? CommandState::Succeeded : CommandState::Failed);
 }
 
-void FtpFileTransferOperation::Abandoned(CommandState outcome)
+void FtpFileTransferOperation::Abandoned(CommandState)
 {
     FtpDataChannel& data = m_session.Data();
     if (m_direction == FtpDirection::Down)
-        data.FinishDownload(outcome == CommandState::Cancelled ? FtpDownloadWriter::End::Stopped : FtpDownloadWriter::End::Failed);
+        data.FinishDownload(FtpDownloadWriter::End::Dropped);
     else
         data.FinishUpload();
 }

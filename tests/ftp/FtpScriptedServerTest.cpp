@@ -375,7 +375,7 @@ TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
 {
     // The server called the transfer complete but holds its data connection open: the user's
     // Cancel ends the transfer, cancelled, without waiting for a close that does not come. What
-    // arrived stays as the new file; a file the user had stays whole instead.
+    // arrived is dropped; a file the user had stays whole.
     for (const bool had : {false, true}) {
         SCOPED_TRACE(had ? "over the user's file" : "a new file");
         ScriptedFtpServer server;
@@ -401,8 +401,10 @@ TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
         EXPECT_EQ(client.session.Command().State(), CommandState::Cancelled);
         EXPECT_FALSE(client.session.IsBusy());
         EXPECT_TRUE(prompt().asked().isEmpty());
-        EXPECT_EQ(readAll(local), had ? QByteArray("the user's own copy") : pattern(1000, 2));
-        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "held.bin");
+        if (had) {
+            EXPECT_EQ(readAll(local), QByteArray("the user's own copy"));
+        }
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), had ? "held.bin" : "");
     }
 }
 

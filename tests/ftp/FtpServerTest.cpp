@@ -275,8 +275,7 @@ TEST(FtpServerThrottled, CancelDuringTheThirdOfFiveFiles)
     EXPECT_FALSE(client.downloadBatch(local.path(), batch));
     EXPECT_EQ(readAll(local.path() + "/f1.bin"), pattern(1200 * 1024, 1));
     EXPECT_EQ(readAll(local.path() + "/f2.bin"), pattern(1200 * 1024, 2));
-    EXPECT_TRUE(QFile::exists(local.path() + "/f3.bin"));
-    EXPECT_LT(QFileInfo(local.path() + "/f3.bin").size(), 1200 * 1024);
-    EXPECT_FALSE(QFile::exists(local.path() + "/f4.bin"));
+    // The file in flight leaves no partial copy behind.
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "f1.bin, f2.bin");
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading file(s) is aborted by user."));
 }

@@ -86,7 +86,7 @@ class FtpStalledDownload : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FtpStalledDownload, CancelEndsItAtOnceAndKeepsOnlyWhatTheUserHad)
 {
-    // What a stopped download leaves: as far as it came where there was no file; the user's
+    // What a stopped download leaves: no partial file where there was no file; the user's
     // own file whole where there was one.
     for (const bool had : {false, true}) {
         SCOPED_TRACE(had ? "over the user's file" : "a new file");
@@ -110,8 +110,10 @@ TEST_P(FtpStalledDownload, CancelEndsItAtOnceAndKeepsOnlyWhatTheUserHad)
         EXPECT_EQ(client.ended.value(batch).error().code, FtpError::Cancelled);
         EXPECT_FALSE(client.session.IsBusy());
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading file(s) is aborted by user."));
-        EXPECT_EQ(readAll(local), had ? QByteArray("the user's own copy") : pattern(1000, 4));
-        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "big.bin");
+        if (had) {
+            EXPECT_EQ(readAll(local), QByteArray("the user's own copy"));
+        }
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), had ? "big.bin" : "");
         EXPECT_TRUE(prompt().asked().isEmpty());
         // The server's late answer to the stopped RETR answers nobody; the next command gets its own.
         server.reply("426 Connection closed; transfer aborted.\r\n");
@@ -148,7 +150,7 @@ TEST(FtpWindowWait, CancelInTheProgressWindowStopsAStalledDownloadWithinASecond)
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_TRUE(window->LogText().contains("Downloading file(s) is aborted by user."));
-    EXPECT_EQ(readAll(target.path() + "/big.bin"), pattern(1000, 4));
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no partial file";
 }
 
 namespace {
