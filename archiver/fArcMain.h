@@ -119,7 +119,7 @@ private:
     void membersOut(std::function<void(QMimeData*)> handOn);
     void startDrag();
     void onShellEvent(const platform::ItemIdList& pidl, const QString& path);
-    void extractDroppedList(const QString& listFile);
+    void extractDroppedList(const QString& target);
     void extractListTo(const QString& target);
     // The list file goes; the pending one is forgotten when it is that one.
     void forgetListFile(const QString& listFile);
