@@ -7,8 +7,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 // How long dropping waits for the thread before leaving it to end by itself.
@@ -52,8 +50,6 @@ void cWorker::Start(std::function<void(const Link&)> work)
     Link link;
     link.m_state = m_state;
     m_thread = std::thread([link, work = std::move(work)] {
-        // On Linux a thread has a niceness of its own; failing leaves it as it was.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
         work(link);
         const std::lock_guard<std::mutex> guard(link.m_state->lock);
         link.m_state->done = true;

@@ -7,7 +7,8 @@
 // A thread of its own for one long piece of work that may outlive the object that started it. What
 // the work posts runs on the starting thread unless the work was dropped by then; dropping waits a
 // moment for the thread (a library call may not look at the flag for a while), then leaves it to
-// end by itself. The thread yields to the window's.
+// end by itself. The thread keeps the window's priority: one of lower priority, put off while it
+// holds a lock the window's thread needs (the allocator's, for one), would stall the window.
 class cWorker {
 public:
     // What the work holds: its way back to the starting thread.
