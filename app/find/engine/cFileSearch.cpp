@@ -65,6 +65,7 @@ cFileSearch::cFileSearch(QObject* parent) : QObject(parent)
 cFileSearch::~cFileSearch()
 {
     if (m_job) {
+        m_job->SetListener({});
         m_job->Stop();
         m_queue->Wake();
     }
@@ -99,6 +100,8 @@ common::Status cFileSearch::Start(const FindCriteria& criteria)
             m_queue->Push(int(roots.size()) % lanes, {path, 0, 0, false});
         roots.insert(path);
     }
+    // The end is heard at once, not at the next tick: a short search should not wait for one.
+    m_job->SetListener([this] { QMetaObject::invokeMethod(this, &cFileSearch::tick, Qt::QueuedConnection); });
     cFindWorker::Shared shared{m_job, m_queue, std::make_shared<const cMountMap>(cMountMap::Read()),
                                std::make_shared<cVisitedFolders>()};
     for (int lane = 0; lane < lanes; ++lane) {
@@ -138,6 +141,8 @@ void cFileSearch::deliver()
 
 void cFileSearch::tick()
 {
+    if (!m_job)
+        return;
     // Workers hand over before they end, so once none runs everything is in the job.
     const bool done = m_job->WorkersRunning() == 0;
     deliver();
@@ -153,6 +158,7 @@ void cFileSearch::end(bool stopped)
     // What was found before the stop is kept; what the threads find after it is not.
     deliver();
     m_tick.stop();
+    m_job->SetListener({});
     m_job.reset();
     m_queue.reset();
     emit Progress(m_count, QString());

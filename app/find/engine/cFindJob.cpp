@@ -63,3 +63,18 @@ QString cFindJob::CurrentFolder() const
     }
     return platform::DecodeFileName(folder);
 }
+
+void cFindJob::WorkerEnded()
+{
+    if (m_workers.fetch_sub(1) != 1)
+        return;
+    const std::lock_guard<std::mutex> hold(m_listenerLock);
+    if (m_listener)
+        m_listener();
+}
+
+void cFindJob::SetListener(std::function<void()> listener)
+{
+    const std::lock_guard<std::mutex> hold(m_listenerLock);
+    m_listener = std::move(listener);
+}

@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -39,8 +40,10 @@ public:
     QString CurrentFolder() const;
 
     void WorkerStarted() { m_workers.fetch_add(1); }
-    void WorkerEnded() { m_workers.fetch_sub(1); }
+    // The last worker to end calls the listener (from its thread), unless it was taken away.
+    void WorkerEnded();
     int WorkersRunning() const { return m_workers.load(); }
+    void SetListener(std::function<void()> listener);
 
 private:
     const FindCriteria m_criteria;
@@ -52,4 +55,6 @@ private:
     FindResults m_results;
     FindProblems m_problems;
     QByteArray m_current;
+    std::mutex m_listenerLock;
+    std::function<void()> m_listener;
 };
