@@ -24,6 +24,7 @@ void cFindResultModel::Append(const FindResults& results)
     m_results.append(results);
     m_order.resize(m_results.size());
     std::iota(m_order.begin() + first, m_order.end(), first);
+    makeKeys(first);
     endInsertRows();
     if (m_sortColumn >= 0)
         mergeTail(first);
@@ -34,6 +35,8 @@ void cFindResultModel::Clear()
     beginResetModel();
     m_results.clear();
     m_order.clear();
+    m_nameKeys.clear();
+    m_columnKeys.clear();
     endResetModel();
 }
 
@@ -46,7 +49,20 @@ void cFindResultModel::mergeTail(int first)
         resultOf.append(m_order.at(index.row()));
     const auto less = [this](int a, int b) { return lessThan(a, b); };
     std::stable_sort(m_order.begin() + first, m_order.end(), less);
-    std::inplace_merge(m_order.begin(), m_order.begin() + first, m_order.end(), less);
+    // Each new row finds its place by halving: a batch costs its size times the log of the list,
+    // not a walk over the whole list.
+    QList<int> merged;
+    merged.reserve(m_order.size());
+    auto from = m_order.cbegin();
+    const auto oldEnd = m_order.cbegin() + first;
+    for (auto next = oldEnd; next != m_order.cend(); ++next) {
+        const auto at = std::upper_bound(from, oldEnd, *next, less);
+        merged.append(from, at);
+        merged.append(*next);
+        from = at;
+    }
+    merged.append(from, oldEnd);
+    m_order = std::move(merged);
     QList<int> rowOf(m_results.size());
     for (int row = 0; row < m_order.size(); ++row)
         rowOf[m_order.at(row)] = row;
@@ -57,12 +73,35 @@ void cFindResultModel::mergeTail(int first)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+QString cFindResultModel::keyOf(const FindResult& result, int column) const
+{
+    switch (column) {
+    case NameColumn: return result.Name.toCaseFolded();
+    case FolderColumn: return result.Folder.toCaseFolded();
+    case TextColumn: return result.Line.toCaseFolded();
+    default: return {};
+    }
+}
+
+void cFindResultModel::makeKeys(int first)
+{
+    const bool columnKeys = m_sortColumn == FolderColumn || m_sortColumn == TextColumn;
+    m_nameKeys.resize(m_results.size());
+    m_columnKeys.resize(columnKeys ? m_results.size() : 0);
+    for (int i = first; i < m_results.size(); ++i) {
+        m_nameKeys[i] = keyOf(m_results.at(i), NameColumn);
+        if (columnKeys)
+            m_columnKeys[i] = keyOf(m_results.at(i), m_sortColumn);
+    }
+}
+
 void cFindResultModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
     m_sortColumn = column;
     m_sortOrder = order;
+    makeKeys(0);
     mergeTail(0);
 }
 
@@ -72,14 +111,14 @@ bool cFindResultModel::lessThan(int a, int b) const
     const FindResult& y = m_results.at(b);
     int order = 0;
     switch (m_sortColumn) {
-    case FolderColumn: order = x.Folder.compare(y.Folder, Qt::CaseInsensitive); break;
+    case FolderColumn:
+    case TextColumn: order = m_columnKeys.at(a).compare(m_columnKeys.at(b)); break;
     case SizeColumn: order = x.Size < y.Size ? -1 : x.Size > y.Size ? 1 : 0; break;
     case ModifiedColumn: order = x.Modified < y.Modified ? -1 : x.Modified > y.Modified ? 1 : 0; break;
-    case TextColumn: order = x.Line.compare(y.Line, Qt::CaseInsensitive); break;
     default: break;
     }
     if (order == 0)
-        order = x.Name.compare(y.Name, Qt::CaseInsensitive);
+        order = m_nameKeys.at(a).compare(m_nameKeys.at(b));
     if (order == 0)
         order = x.Folder.compare(y.Folder);
     return m_sortOrder == Qt::AscendingOrder ? order < 0 : order > 0;

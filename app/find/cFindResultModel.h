@@ -32,6 +32,10 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
 private:
+    // The text a result sorts by in a column, without case: made once, so a sort or a merge
+    // compares plain texts.
+    QString keyOf(const FindResult& result, int column) const;
+    void makeKeys(int first);
     bool lessThan(int a, int b) const;
     QVariant icon(const FindResult& result) const;
     // Puts the rows from first on into order among those before them.
@@ -39,6 +43,8 @@ private:
 
     FindResults m_results;
     QList<int> m_order;
+    QList<QString> m_nameKeys;
+    QList<QString> m_columnKeys;   // for a sort by folder or text
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, int> m_iconOfSuffix;

@@ -253,16 +253,14 @@ void ShellFolderModel::noteGoneResult(const ShellChange& change)
 
 void ShellFolderModel::dropGoneResults()
 {
-    const QSet<QByteArray> gone = std::exchange(m_goneResults, {});
+    SearchResultFolders::forget(std::exchange(m_goneResults, {}));
+    QSet<QByteArray> kept;
+    for (const SearchResultItem& item : SearchResultFolders::items(m_folder))
+        kept.insert(item.path);
     QList<int> rows;
-    for (int row = 0; row < m_items.size(); ++row) {
-        // The item itself, or a folder it lay in.
-        QByteArray path = m_items.at(row).child.item(0).data;
-        while (!path.isEmpty() && !gone.contains(path))
-            path.truncate(path.lastIndexOf('/'));
-        if (!path.isEmpty())
+    for (int row = 0; row < m_items.size(); ++row)
+        if (!kept.contains(m_items.at(row).child.item(0).data))
             rows.append(row);
-    }
     removeRowsOf(rows);
 }
 

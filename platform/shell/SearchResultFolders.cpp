@@ -1,9 +1,6 @@
 #include "platform/shell/SearchResultFolders.h"
 
 #include "platform/core/FileName.h"
-#include "platform/shell/ShellChangeHub.h"
-#include "platform/shell/ShellNamespace.h"
-#include "platform/shell/ShellTypes.h"
 
 #include <QMap>
 
@@ -32,8 +29,7 @@ QByteArray commonFolder(const QList<SearchResultItem>& items)
     return base.isEmpty() ? QByteArray("/") : base;
 }
 
-class Lists : public QObject {
-public:
+struct Lists {
     static Lists& instance()
     {
         static Lists lists;
@@ -42,22 +38,6 @@ public:
 
     QMap<int, ResultList> kept;
     int last = 0;
-
-private:
-    Lists()
-    {
-        connect(&ShellChangeHub::instance(), &ShellChangeHub::changed, this, &Lists::onChange);
-    }
-
-    void onChange(const ShellChange& change)
-    {
-        if (!(change.event & (SHCNE_DELETE | SHCNE_RMDIR | SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)))
-            return;
-        const QByteArray gone = ShellNamespace::pathBytes(change.item1);
-        const QByteArray below = gone + '/';
-        for (ResultList& list : kept)
-            list.items.removeIf([&](const SearchResultItem& item) { return item.path == gone || item.path.startsWith(below); });
-    }
 };
 
 const ResultList* listOf(const ItemIdList& folder)
@@ -109,6 +89,19 @@ QString SearchResultFolders::nameOf(const ItemIdList& folder, const QByteArray& 
     const ResultList* list = listOf(folder);
     const bool below = list && path.startsWith(list->base);
     return DecodeFileName(below ? path.mid(list->base.size()) : path.mid(path.lastIndexOf('/') + 1));
+}
+
+void SearchResultFolders::forget(const QSet<QByteArray>& gone)
+{
+    for (ResultList& list : Lists::instance().kept) {
+        list.items.removeIf([&](const SearchResultItem& item) {
+            // The item itself, or a folder it lay in.
+            QByteArray path = item.path;
+            while (!path.isEmpty() && !gone.contains(path))
+                path.truncate(path.lastIndexOf('/'));
+            return !path.isEmpty();
+        });
+    }
 }
 
 QString SearchResultFolders::parsingName(const ItemIdList& folder)

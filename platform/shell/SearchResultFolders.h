@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace platform {
@@ -19,8 +20,8 @@ struct SearchResultItem {
 // Search results shown in a panel: each list a virtual folder of the Desktop whose items are files
 // and folders from anywhere. An item is named by its path below the deepest folder that holds
 // them all (the base folder), so the panel's operations, which take names relative to one folder,
-// work on them as on any folder's. An item deleted or moved away leaves its list. The latest
-// lists are kept for the life of the program; an older one lists as empty.
+// work on them as on any folder's. The latest lists are kept for the life of the program; an
+// older one lists as empty.
 class SearchResultFolders {
 public:
     static constexpr int Kept = 10;
@@ -35,6 +36,8 @@ public:
     static QList<SearchResultItem> items(const ItemIdList& folder);
     // An item's name in its list: its path below the base folder.
     static QString nameOf(const ItemIdList& folder, const QByteArray& path);
+    // Paths deleted or moved away (and what lay in them) leave every list.
+    static void forget(const QSet<QByteArray>& gone);
 
     // "::{E17D4FC0-5564-11D1-83F2-00A0C90DC849}\7" for the list numbered 7, and back.
     static QString parsingName(const ItemIdList& folder);
