@@ -2,6 +2,7 @@
 // lists, Enter on a result, and the results fed to a panel and copied with F6 to the other one.
 #include "app/AppSettings.h"
 #include "app/fMain.h"
+#include "app/find/cFindHistory.h"
 #include "app/find/fFind.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
@@ -13,6 +14,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -121,7 +126,17 @@ TEST_F(FindWindowTest, CtrlFOpensItOnTheActivePanelsFolder)
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(find->windowTitle(), QStringLiteral("Find Files/Folders/Text"));
     EXPECT_EQ(control<QLineEdit>(find, "txtSearchIn")->text(), left);
-    // Every control the window names is there, with the captions it gives them.
+    // Every control the window names is there.
+    const char* const names[] = {"txtSearchIn", "cmdBrowse", "cmbNames", "chkNamesRegex", "cmbText", "chkTextRegex",
+                                 "chkCase", "chkWholeWords", "cmbEncoding", "chkBinary", "chkMinSize", "txtMinSize",
+                                 "cmbMinUnit", "chkMaxSize", "txtMaxSize", "cmbMaxUnit", "chkAfter", "dtpAfter",
+                                 "chkBefore", "dtpBefore", "optFiles", "optFolders", "optBoth", "chkFollowLinks",
+                                 "chkArchives", "chkOneFileSystem", "chkSkipHidden", "chkDepth", "spnDepth", "cmdFind",
+                                 "cmdStop", "cmdFeed", "cmdClose", "cmbHistory", "LVResults", "lblStatus",
+                                 "cmdProblems", "txtProblems", "lblNamesError", "lblTextError"};
+    for (const char* name : names)
+        EXPECT_NE(find->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    // The defaults: hidden folders skipped, one file system, links not followed, encodings detected.
     EXPECT_EQ(control<QCheckBox>(find, "chkSkipHidden")->isChecked(), true);
     EXPECT_EQ(control<QCheckBox>(find, "chkOneFileSystem")->isChecked(), true);
     EXPECT_EQ(control<QCheckBox>(find, "chkFollowLinks")->isChecked(), false);
@@ -223,6 +238,39 @@ TEST_F(FindWindowTest, MovedAwayResultsLeaveTheFedPanelAndBackspaceGoesToTheirFo
     QTest::keyClick(view.itemView(), Qt::Key_Backspace);
     EXPECT_TRUE(shows(0, left));
     EXPECT_FALSE(platform::SearchResultFolders::isResultFolder(panel(0).SelFolder_Pidl()));
+}
+
+TEST_F(FindWindowTest, TheLastTenSearchesAreKeptNewestFirstAndFillTheFormAgain)
+{
+    for (int i = 0; i < 12; ++i) {
+        FindCriteria earlier;
+        earlier.Folders = {left};
+        earlier.Names = QStringLiteral("*.%1").arg(i);
+        earlier.MinSize = 2048;
+        (void)cFindHistory::Remember(earlier);
+    }
+    fFind* find = pressCtrlF();
+    ASSERT_NE(find, nullptr);
+    search(find, "*.log", "delta");
+    QComboBox* history = control<QComboBox>(find, "cmbHistory");
+    ASSERT_EQ(history->count(), cFindHistory::Kept);
+    EXPECT_EQ(history->itemText(0), QStringLiteral("*.log containing \"delta\" in ") + left);
+    EXPECT_TRUE(history->itemText(1).startsWith(u"*.11 in "));
+    EXPECT_TRUE(history->itemText(9).startsWith(u"*.3 in "));
+    // Chosen, an earlier search fills in the form, limits included.
+    history->setCurrentIndex(1);
+    emit history->activated(1);
+    EXPECT_EQ(control<QComboBox>(find, "cmbNames")->currentText(), QStringLiteral("*.11"));
+    EXPECT_TRUE(control<QCheckBox>(find, "chkMinSize")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(find, "txtMinSize")->text(), QStringLiteral("2"));
+    EXPECT_EQ(control<QComboBox>(find, "cmbMinUnit")->currentText(), QStringLiteral("KB"));
+    EXPECT_TRUE(control<QComboBox>(find, "cmbText")->currentText().isEmpty());
+    // A search run again moves to the front instead of being kept twice.
+    search(find, "*.11");
+    ASSERT_EQ(history->count(), cFindHistory::Kept);
+    EXPECT_TRUE(history->itemText(0).startsWith(u"*.11 in "));
+    EXPECT_TRUE(history->itemText(1).startsWith(u"*.log containing"));
+    EXPECT_EQ(cFindHistory::Load().size(), cFindHistory::Kept);
 }
 
 TEST_F(FindWindowTest, Screenshots)
