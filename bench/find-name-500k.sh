@@ -2,14 +2,7 @@
 # Finding *.log by name in a tree of 500,000 files (5,000 folders, one file in ten a .log) until the
 # last result is listed, against `find . -name '*.log'`. Ours walks with one thread per core.
 set -euo pipefail
-source "$(dirname "$0")/lib/rounds.sh"
-top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${DUOPANE_BUILD:-$top/build}"
-bench_bin="$build/bin/find-bench"
-[ -x "$bench_bin" ] || cmake --build "$build" --target find-bench >/dev/null
-scratch="$(mktemp -d "${DUOPANE_BENCH_DIR:-/var/tmp}/find-name-bench.XXXXXX")"
-trap 'rm -rf "$scratch"' EXIT
-tree="$scratch/tree"
+source "$(dirname "$0")/find/common.sh"
 
 /usr/bin/python3 - "$tree" <<'PY'
 import os, sys

@@ -3,14 +3,7 @@
 # folders, the string in one file of a hundred) until the last result is listed, against
 # `grep -rlF`. Both read from the page cache once the first round has read the tree.
 set -euo pipefail
-source "$(dirname "$0")/lib/rounds.sh"
-top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${DUOPANE_BUILD:-$top/build}"
-bench_bin="$build/bin/find-bench"
-[ -x "$bench_bin" ] || cmake --build "$build" --target find-bench >/dev/null
-scratch="$(mktemp -d "${DUOPANE_BENCH_DIR:-/var/tmp}/find-text-bench.XXXXXX")"
-trap 'rm -rf "$scratch"' EXIT
-tree="$scratch/tree"
+source "$(dirname "$0")/find/common.sh"
 needle="quixotic-zebra-42"
 
 /usr/bin/python3 - "$tree" "$needle" <<'PY'
