@@ -7,6 +7,7 @@
 #include "app/find/engine/cVisitedFolders.h"
 #include "platform/core/FileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,14 +22,19 @@ constexpr std::size_t EntryBuffer = 64 * 1024;
 constexpr qsizetype BatchMost = 512;
 constexpr qint64 BatchMs = 30;
 
-// A file's content as the scanner reads it.
+// A file's content as the scanner reads it. A file whose size is known ends there without asking
+// the kernel once more: one that grew meanwhile shows as changed when it is looked at afterwards.
 class FileSource : public BlockSource {
 public:
-    explicit FileSource(int fd) : m_fd(fd) {}
+    FileSource(int fd, qint64 size) : m_fd(fd), m_left(size > 0 ? size : -1) {}
     qint64 Read(char* to, qint64 max) override
     {
+        if (m_left == 0)
+            return 0;
         for (;;) {
-            const ssize_t got = ::read(m_fd, to, std::size_t(max));
+            const ssize_t got = ::read(m_fd, to, std::size_t(m_left > 0 ? std::min(max, m_left) : max));
+            if (got > 0 && m_left > 0)
+                m_left -= got;
             if (got >= 0 || errno != EINTR)
                 return got;
         }
@@ -36,12 +42,14 @@ public:
 
 private:
     int m_fd;
+    qint64 m_left;   // -1: read to the end
 };
 
+// Another file under the name, or the same one written to since the walk looked at it.
 bool changedWhileRead(const struct stat& before, const struct stat& after)
 {
-    return before.st_size != after.st_size || before.st_mtim.tv_sec != after.st_mtim.tv_sec
-        || before.st_mtim.tv_nsec != after.st_mtim.tv_nsec;
+    return before.st_ino != after.st_ino || before.st_dev != after.st_dev || before.st_size != after.st_size
+        || before.st_mtim.tv_sec != after.st_mtim.tv_sec || before.st_mtim.tv_nsec != after.st_mtim.tv_nsec;
 }
 
 } // namespace
@@ -191,7 +199,7 @@ void cFindWorker::found(Folder& folder, const char* name, const struct stat& st)
     if (const cTextMatcher* text = m_job.Text(); text && !isFolder) {
         if (!S_ISREG(st.st_mode))
             return;
-        std::optional<FindResult> scanned = scanFile(folder.fd, name, folder.task.path + name);
+        std::optional<FindResult> scanned = scanFile(folder.fd, name, folder.task.path + name, st);
         if (!scanned)
             return;
         result = std::move(*scanned);
@@ -206,7 +214,8 @@ void cFindWorker::found(Folder& folder, const char* name, const struct stat& st)
         flush(true);
 }
 
-std::optional<FindResult> cFindWorker::scanFile(int folderFd, const char* name, const QByteArray& path)
+std::optional<FindResult> cFindWorker::scanFile(int folderFd, const char* name, const QByteArray& path,
+                                                const struct stat& seen)
 {
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (m_job.Criteria().FollowLinks ? 0 : O_NOFOLLOW);
     const int fd = ::openat(folderFd, name, flags);
@@ -214,15 +223,10 @@ std::optional<FindResult> cFindWorker::scanFile(int folderFd, const char* name, 
         m_job.Report(FindProblem::Kind::SkippedFile, path, errno);
         return std::nullopt;
     }
-    struct stat before, after;
-    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    FileSource source(fd);
+    FileSource source(fd, seen.st_size);
     const cTextScanner::Outcome outcome = m_scanner->Scan(source);
-    const bool changed = ::fstat(fd, &after) != 0 || changedWhileRead(before, after);
+    struct stat after;
+    const bool changed = ::fstat(fd, &after) != 0 || changedWhileRead(seen, after);
     ::close(fd);
     using Status = cTextScanner::Outcome::Status;
     if (outcome.status == Status::Failed || (changed && outcome.status != Status::Stopped)) {

@@ -42,7 +42,8 @@ private:
     void entry(Folder& folder, const char* name, unsigned char type);
     void descend(const Folder& folder, const char* name, std::size_t length, const struct stat* target);
     void found(Folder& folder, const char* name, const struct stat& st);
-    std::optional<FindResult> scanFile(int folderFd, const char* name, const QByteArray& path);
+    // The text search of a file the walk saw as seen.
+    std::optional<FindResult> scanFile(int folderFd, const char* name, const QByteArray& path, const struct stat& seen);
     void searchArchive(const Folder& folder, const char* name);
     void flush(bool always);
 
