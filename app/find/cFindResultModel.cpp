@@ -50,25 +50,31 @@ void cFindResultModel::mergeTail(int first)
     const auto less = [this](int a, int b) { return lessThan(a, b); };
     std::stable_sort(m_order.begin() + first, m_order.end(), less);
     // Each new row finds its place by halving: a batch costs its size times the log of the list,
-    // not a walk over the whole list.
-    QList<int> merged;
-    merged.reserve(m_order.size());
+    // not a walk over the whole list. The second list is kept, so no batch allocates one.
+    m_merged.clear();
+    m_merged.reserve(m_order.size());
     auto from = m_order.cbegin();
     const auto oldEnd = m_order.cbegin() + first;
     for (auto next = oldEnd; next != m_order.cend(); ++next) {
         const auto at = std::upper_bound(from, oldEnd, *next, less);
-        merged.append(from, at);
-        merged.append(*next);
+        m_merged.append(from, at);
+        m_merged.append(*next);
         from = at;
     }
-    merged.append(from, oldEnd);
-    m_order = std::move(merged);
-    QList<int> rowOf(m_results.size());
-    for (int row = 0; row < m_order.size(); ++row)
-        rowOf[m_order.at(row)] = row;
+    m_merged.append(from, oldEnd);
+    m_order.swap(m_merged);
+    // The few rows the view holds on to (current, selected) move with their results.
+    QHash<int, int> rowOf;
+    for (const int result : std::as_const(resultOf))
+        rowOf.insert(result, -1);
+    for (int row = 0; row < m_order.size() && !rowOf.isEmpty(); ++row) {
+        const auto at = rowOf.find(m_order.at(row));
+        if (at != rowOf.end())
+            at.value() = row;
+    }
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i)
-        after.append(index(rowOf.at(resultOf.at(i)), before.at(i).column()));
+        after.append(index(rowOf.value(resultOf.at(i)), before.at(i).column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

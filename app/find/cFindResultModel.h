@@ -43,6 +43,7 @@ private:
 
     FindResults m_results;
     QList<int> m_order;
+    QList<int> m_merged;
     QList<QString> m_nameKeys;
     QList<QString> m_columnKeys;   // for a sort by folder or text
     int m_sortColumn = -1;

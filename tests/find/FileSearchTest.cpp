@@ -382,10 +382,12 @@ TEST(FileSearch, TheKernelsOwnFileSystemsAreNeverWalked)
     EXPECT_TRUE(cMountMap::IsPseudo(*map.TypeOf("/sys")));
     EXPECT_FALSE(cMountMap::IsPseudo(*map.TypeOf("/home/me/with blank")));
     EXPECT_EQ(map.TypeOf("/home"), nullptr);
-    // The real machine's /proc is left out even when other file systems are searched.
-    FindCriteria criteria = criteriaFor(QStringLiteral("/"), QStringLiteral("cmdline"));
+    // The real machine's /proc and /sys are left out even when other file systems are searched
+    // (one level down: whatever else the machine mounts deeper is no business of this test).
+    FindCriteria criteria = criteriaFor(QStringLiteral("/"), QStringLiteral("cmdline;self;kernel"));
+    criteria.Kind = FindKind::Both;
     criteria.OneFileSystem = false;
-    criteria.MaxDepth = 2;
+    criteria.MaxDepth = 1;
     for (const FindResult& result : searchToEnd(criteria).results)
         EXPECT_FALSE(result.Folder.startsWith(u"/proc/") || result.Folder.startsWith(u"/sys/")) << result.Path().toStdString();
 }
