@@ -84,50 +84,55 @@ bool cArchiveSearch::Search(const QByteArray& path, FindResults& results, int* e
         *error = archive_errno(reader.get());
         return false;
     }
-    const QString shownArchive = platform::DecodeFileName(path);
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
     while (!m_job.Stopped()) {
         status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF || status < ARCHIVE_WARN)
             break;
-        const bool raw = archive_format(reader.get()) == ARCHIVE_FORMAT_RAW;
-        const QString name = raw ? loneMemberName(path) : memberName(entry);
-        const qsizetype cut = name.lastIndexOf(u'\\');
-        const QString base = name.mid(cut + 1);
-        const QByteArray baseBytes = base.toUtf8();
-        const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
-        if (base.isEmpty() || !m_job.Names().Matches(baseBytes.constData(), std::size_t(baseBytes.size())))
-            continue;
-        const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-        const qint64 modified = archive_entry_mtime(entry);
-        if (!m_job.Wanted(folder, size, modified))
-            continue;
-        FindResult result;
-        result.Folder = shownArchive + u'\\' + (cut > 0 ? name.left(cut) + u'\\' : QString());
-        result.Name = base;
-        result.Size = size;
-        result.Modified = modified;
-        result.IsFolder = folder;
-        result.Archive = shownArchive;
-        if (m_scanner) {
-            if (archive_entry_is_encrypted(entry)) {
-                m_job.Report(FindProblem::Kind::Encrypted, path + '\\' + name.toUtf8(), 0);
-                continue;
-            }
-            MemberSource source(reader.get());
-            const cTextScanner::Outcome outcome = m_scanner->Scan(source);
-            if (outcome.status != cTextScanner::Outcome::Status::Match)
-                continue;
-            result.Line = outcome.line;
-            result.MatchStart = outcome.matchStart;
-            result.MatchLength = outcome.matchLength;
-        }
-        results.append(std::move(result));
+        if (std::optional<FindResult> result = member(reader.get(), entry, path))
+            results.append(std::move(*result));
     }
     if (status < ARCHIVE_WARN && !m_job.Stopped()) {
         *error = archive_errno(reader.get());
         return false;
     }
     return true;
+}
+
+std::optional<FindResult> cArchiveSearch::member(archive* reader, archive_entry* entry, const QByteArray& path)
+{
+    const bool raw = archive_format(reader) == ARCHIVE_FORMAT_RAW;
+    const QString name = raw ? loneMemberName(path) : memberName(entry);
+    const qsizetype cut = name.lastIndexOf(u'\\');
+    const QString base = name.mid(cut + 1);
+    const QByteArray baseBytes = base.toUtf8();
+    const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
+    if (base.isEmpty() || !m_job.Names().Matches(baseBytes.constData(), std::size_t(baseBytes.size())))
+        return std::nullopt;
+    const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    const qint64 modified = archive_entry_mtime(entry);
+    if (!m_job.Wanted(folder, size, modified))
+        return std::nullopt;
+    FindResult result;
+    result.Archive = platform::DecodeFileName(path);
+    result.Folder = result.Archive + u'\\' + (cut > 0 ? name.left(cut) + u'\\' : QString());
+    result.Name = base;
+    result.Size = size;
+    result.Modified = modified;
+    result.IsFolder = folder;
+    if (!m_scanner)
+        return result;
+    if (archive_entry_is_encrypted(entry)) {
+        m_job.Report(FindProblem::Kind::Encrypted, path + '\\' + name.toUtf8(), 0);
+        return std::nullopt;
+    }
+    MemberSource source(reader);
+    const cTextScanner::Outcome outcome = m_scanner->Scan(source);
+    if (outcome.status != cTextScanner::Outcome::Status::Match)
+        return std::nullopt;
+    result.Line = outcome.line;
+    result.MatchStart = outcome.matchStart;
+    result.MatchLength = outcome.matchLength;
+    return result;
 }

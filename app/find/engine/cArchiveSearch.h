@@ -5,6 +5,10 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <optional>
+
+struct archive;
+struct archive_entry;
 
 class cFindJob;
 class cTextScanner;
@@ -24,6 +28,9 @@ public:
     bool Search(const QByteArray& path, FindResults& results, int* error);
 
 private:
+    // The result a member gives; nothing when it does not match.
+    std::optional<FindResult> member(archive* reader, archive_entry* entry, const QByteArray& path);
+
     cFindJob& m_job;
     cTextScanner* m_scanner;
 };
