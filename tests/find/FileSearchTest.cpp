@@ -331,6 +331,7 @@ TEST(FileSearch, MatchesInsideZipAndTarGzMembers)
     run(source, "zip", {"-qr", root + "pack.zip", "docs"});
     run(source, "tar", {"czf", root + "pack.tar.gz", "docs"});
     run(source, "gzip", {"-k", "notes.txt"});
+    run(source, "zip", {"-q", "-P", "secret", root + "locked.zip", "docs/readme.txt"});
     QFile::rename(source + "notes.txt.gz", root + "notes.txt.gz");
     FindCriteria criteria = criteriaFor(root, QStringLiteral("*.txt"));
     criteria.Text = QStringLiteral("archive");
@@ -347,6 +348,10 @@ TEST(FileSearch, MatchesInsideZipAndTarGzMembers)
             EXPECT_EQ(result.Size, 31);
         }
     }
+    // An encrypted member cannot be read: it is listed as such, not passed over in silence.
+    ASSERT_EQ(outcome.problems.size(), 1);
+    EXPECT_EQ(outcome.problems[0].What, FindProblem::Kind::Encrypted);
+    EXPECT_EQ(outcome.problemPaths(root), QStringList{"locked.zip\\docs\\readme.txt"});
     criteria.Names = QStringLiteral("*.md");
     criteria.Text.clear();
     EXPECT_EQ(searchToEnd(criteria).paths(root), QStringList({"pack.tar.gz\\docs\\other.md", "pack.zip\\docs\\other.md"}));
