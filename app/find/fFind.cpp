@@ -79,8 +79,10 @@ fFind::fFind(QWidget* owner, ActivePanel activePanel)
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->cmdBrowse, &QPushButton::clicked, this, &fFind::browse);
     connect(ui->cmdProblems, &QPushButton::toggled, ui->txtProblems, &QWidget::setVisible);
-    for (QComboBox* box : {ui->cmbNames, ui->cmbText})
+    for (QComboBox* box : {ui->cmbNames, ui->cmbText}) {
+        box->setInsertPolicy(QComboBox::NoInsert);   // what was searched for is kept once, first
         connect(box->lineEdit(), &QLineEdit::returnPressed, this, &fFind::Find);
+    }
     connect(ui->txtSearchIn, &QLineEdit::returnPressed, this, &fFind::Find);
     connect(ui->cmbHistory, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_history.size())

@@ -17,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
@@ -271,6 +272,50 @@ TEST_F(FindWindowTest, TheLastTenSearchesAreKeptNewestFirstAndFillTheFormAgain)
     EXPECT_TRUE(history->itemText(0).startsWith(u"*.11 in "));
     EXPECT_TRUE(history->itemText(1).startsWith(u"*.log containing"));
     EXPECT_EQ(cFindHistory::Load().size(), cFindHistory::Kept);
+}
+
+// A program that writes the file it was given into trace, as a stand-in for the desktop's own.
+void installRecorder(const QString& program, const QString& trace)
+{
+    ASSERT_TRUE(writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + trace.toUtf8() + ".part\"\nmv \""
+                                       + trace.toUtf8() + ".part\" \"" + trace.toUtf8() + "\"\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString readWhenThere(const QString& path)
+{
+    if (!waitUntil([&] { return QFile::exists(path); }, 30000))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(FindWindowTest, F3AndF4OpenAResultInTheDesktopsViewerAndEditor)
+{
+    const QString bin = dir.path() + "/bin/";
+    QDir().mkpath(bin);
+    installRecorder(bin + "xdg-open", dir.path() + "/viewed");
+    qputenv("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toUtf8());
+    installRecorder(bin + "fake-editor", dir.path() + "/edited");
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/";
+    QDir().mkpath(applications);
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    ASSERT_TRUE(writeFile(applications + "fake-editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Fake Editor\nMimeType=text/plain;\nExec=" + bin.toUtf8()
+                              + "fake-editor %f\n"));
+    ASSERT_TRUE(writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list",
+                          "[Default Applications]\ntext/plain=fake-editor.desktop\n"));
+    fFind* find = pressCtrlF();
+    ASSERT_NE(find, nullptr);
+    search(find, "c.txt");
+    ASSERT_EQ(resultPaths(find), QStringList{"sub/c.txt"});
+    QTreeView* list = control<QTreeView>(find, "LVResults");
+    list->setFocus();
+    list->setCurrentIndex(find->Results().index(0, 0));
+    QTest::keyClick(list, Qt::Key_F3);
+    EXPECT_EQ(readWhenThere(dir.path() + "/viewed"), left + "sub/c.txt");
+    QTest::keyClick(list, Qt::Key_F4);
+    EXPECT_EQ(readWhenThere(dir.path() + "/edited"), left + "sub/c.txt");
 }
 
 TEST_F(FindWindowTest, Screenshots)
