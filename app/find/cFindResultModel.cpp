@@ -10,12 +10,37 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
+
+namespace {
+
+constexpr int ShortList = 20000;   // rows a view lays out again in no time
+constexpr int LongListMs = 250;
+
+} // namespace
 
 cFindResultModel::cFindResultModel(QObject* parent) : QAbstractTableModel(parent)
 {
+    m_flush.setSingleShot(true);
+    connect(&m_flush, &QTimer::timeout, this, &cFindResultModel::Flush);
 }
 
 void cFindResultModel::Append(const FindResults& results)
+{
+    if (results.isEmpty())
+        return;
+    m_pending += results;
+    if (!m_flush.isActive())
+        m_flush.start(m_order.size() < ShortList ? 0 : LongListMs);
+}
+
+void cFindResultModel::Flush()
+{
+    m_flush.stop();
+    insert(std::exchange(m_pending, {}));
+}
+
+void cFindResultModel::insert(const FindResults& results)
 {
     if (results.isEmpty())
         return;
@@ -33,39 +58,45 @@ void cFindResultModel::Append(const FindResults& results)
 void cFindResultModel::Clear()
 {
     beginResetModel();
+    m_flush.stop();
+    m_pending.clear();
     m_results.clear();
     m_order.clear();
     m_nameKeys.clear();
-    m_columnKeys.clear();
+    m_keys.clear();
     endResetModel();
 }
 
 void cFindResultModel::mergeTail(int first)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
+    const QModelIndexList held = persistentIndexList();
     QList<int> resultOf;
-    for (const QModelIndex& index : before)
+    for (const QModelIndex& index : held)
         resultOf.append(m_order.at(index.row()));
-    const auto less = [this](int a, int b) { return lessThan(a, b); };
-    std::stable_sort(m_order.begin() + first, m_order.end(), less);
-    // Each new row finds its place by halving: a batch costs its size times the log of the list,
-    // not a walk over the whole list. The second list is kept, so no batch allocates one.
-    m_merged.clear();
-    m_merged.reserve(m_order.size());
-    auto from = m_order.cbegin();
-    const auto oldEnd = m_order.cbegin() + first;
-    for (auto next = oldEnd; next != m_order.cend(); ++next) {
-        const auto at = std::upper_bound(from, oldEnd, *next, less);
-        m_merged.append(from, at);
-        m_merged.append(*next);
-        from = at;
-    }
-    m_merged.append(from, oldEnd);
-    m_order.swap(m_merged);
-    // The few rows the view holds on to (current, selected) move with their results.
+    const auto place = [this](int result) {
+        const SortKey& key = m_keys.at(result);
+        return Placed{{key.head[0], key.head[1]}, result};
+    };
+    const auto before = [this](const Placed& x, const Placed& y) { return placedBefore(x, y); };
+    m_old.clear();
+    m_new.clear();
+    for (int row = 0; row < m_order.size(); ++row)
+        (row < first ? m_old : m_new).push_back(place(m_order.at(row)));
+    std::stable_sort(m_new.begin(), m_new.end(), before);
+    std::vector<Placed> merged(m_order.size());
+    std::merge(m_old.begin(), m_old.end(), m_new.begin(), m_new.end(), merged.begin(), before);
+    for (std::size_t row = 0; row < merged.size(); ++row)
+        m_order[qsizetype(row)] = merged[row].result;
+    keepHeldRows(held, resultOf);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// The few rows the view holds on to (current, selected) move with their results.
+void cFindResultModel::keepHeldRows(const QModelIndexList& held, const QList<int>& resultOf)
+{
     QHash<int, int> rowOf;
-    for (const int result : std::as_const(resultOf))
+    for (const int result : resultOf)
         rowOf.insert(result, -1);
     for (int row = 0; row < m_order.size() && !rowOf.isEmpty(); ++row) {
         const auto at = rowOf.find(m_order.at(row));
@@ -73,31 +104,46 @@ void cFindResultModel::mergeTail(int first)
             at.value() = row;
     }
     QModelIndexList after;
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after.append(index(rowOf.value(resultOf.at(i)), before.at(i).column()));
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    for (qsizetype i = 0; i < held.size(); ++i)
+        after.append(index(rowOf.value(resultOf.at(i)), held.at(i).column()));
+    changePersistentIndexList(held, after);
 }
 
-QString cFindResultModel::keyOf(const FindResult& result, int column) const
+cFindResultModel::SortKey cFindResultModel::keyOf(const FindResult& result, int column)
 {
+    SortKey key;
+    constexpr quint64 sign = quint64(1) << 63;   // signed numbers in unsigned order
     switch (column) {
-    case NameColumn: return result.Name.toCaseFolded();
-    case FolderColumn: return result.Folder.toCaseFolded();
-    case TextColumn: return result.Line.toCaseFolded();
-    default: return {};
+    case SizeColumn: key.head[0] = quint64(result.Size) ^ sign; return key;
+    case ModifiedColumn: key.head[0] = quint64(result.Modified) ^ sign; return key;
+    case NameColumn: key.text = result.Name.toCaseFolded(); break;
+    case FolderColumn: key.text = result.Folder.toCaseFolded(); break;
+    case TextColumn: key.text = result.Line.toCaseFolded(); break;
+    default: return key;
     }
+    // Four UTF-16 units to a number, the first highest: numbers order as the texts begin.
+    for (int i = 0; i < 8 && i < key.text.size(); ++i)
+        key.head[i / 4] |= quint64(key.text.at(i).unicode()) << (16 * (3 - i % 4));
+    return key;
+}
+
+int cFindResultModel::SortKey::compare(const SortKey& other) const
+{
+    for (int i = 0; i < 2; ++i) {
+        if (head[i] != other.head[i])
+            return head[i] < other.head[i] ? -1 : 1;
+    }
+    return text.size() <= 8 && other.text.size() <= 8 ? 0 : text.compare(other.text);
 }
 
 void cFindResultModel::makeKeys(int first)
 {
-    const bool columnKeys = m_sortColumn == FolderColumn || m_sortColumn == TextColumn;
     m_nameKeys.resize(m_results.size());
-    m_columnKeys.resize(columnKeys ? m_results.size() : 0);
+    m_keys.resize(m_sortColumn >= 0 ? m_results.size() : 0);
     for (int i = first; i < m_results.size(); ++i) {
         m_nameKeys[i] = keyOf(m_results.at(i), NameColumn);
-        if (columnKeys)
-            m_columnKeys[i] = keyOf(m_results.at(i), m_sortColumn);
+        if (m_sortColumn >= 0)
+            m_keys[i] = m_sortColumn == NameColumn ? m_nameKeys.at(i) : keyOf(m_results.at(i), m_sortColumn);
     }
 }
 
@@ -111,22 +157,22 @@ void cFindResultModel::sort(int column, Qt::SortOrder order)
     mergeTail(0);
 }
 
+bool cFindResultModel::placedBefore(const Placed& x, const Placed& y) const
+{
+    for (int i = 0; i < 2; ++i) {
+        if (x.head[i] != y.head[i])
+            return (x.head[i] < y.head[i]) == (m_sortOrder == Qt::AscendingOrder);
+    }
+    return lessThan(x.result, y.result);
+}
+
 bool cFindResultModel::lessThan(int a, int b) const
 {
-    const FindResult& x = m_results.at(a);
-    const FindResult& y = m_results.at(b);
-    int order = 0;
-    switch (m_sortColumn) {
-    case FolderColumn:
-    case TextColumn: order = m_columnKeys.at(a).compare(m_columnKeys.at(b)); break;
-    case SizeColumn: order = x.Size < y.Size ? -1 : x.Size > y.Size ? 1 : 0; break;
-    case ModifiedColumn: order = x.Modified < y.Modified ? -1 : x.Modified > y.Modified ? 1 : 0; break;
-    default: break;
-    }
+    int order = m_keys.at(a).compare(m_keys.at(b));
     if (order == 0)
         order = m_nameKeys.at(a).compare(m_nameKeys.at(b));
     if (order == 0)
-        order = x.Folder.compare(y.Folder);
+        order = m_results.at(a).Folder.compare(m_results.at(b).Folder);
     return m_sortOrder == Qt::AscendingOrder ? order < 0 : order > 0;
 }
 

@@ -198,6 +198,7 @@ void fFind::onProgress(qint64 found, const QString& folder)
 
 void fFind::onFinished(bool stopped)
 {
+    m_results.Flush();
     const QString found = count(m_search.Count());
     const QString seconds = QLocale::system().toString(double(m_clock.elapsed()) / 1000.0, 'f', 1);
     ui->lblStatus->setText(stopped ? QStringLiteral("Stopped: %1 found").arg(found)
@@ -244,6 +245,7 @@ QString fFind::problemText(const FindProblem& problem)
 
 void fFind::FeedToPanel()
 {
+    m_results.Flush();
     BrivoFolderBrowser* panel = m_activePanel();
     if (!panel || m_results.rowCount() == 0)
         return;

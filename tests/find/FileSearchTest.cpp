@@ -20,7 +20,9 @@
 
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -400,10 +402,16 @@ TEST(FileSearch, TheKernelsOwnFileSystemsAreNeverWalked)
 TEST(FileSearch, StopEndsALargeSearchAtOnceAndItsThreadsSoonAfter)
 {
     const QString root = freshFolder("large");
-    const QByteArray text = QByteArray("lorem ipsum dolor sit amet\n").repeated(80);
-    for (int folder = 0; folder < 40; ++folder)
-        for (int file = 0; file < 500; ++file)
-            writeBytes(root + QStringLiteral("d%1/f%2.txt").arg(folder).arg(file), text);
+    const QByteArray text = QByteArray("lorem ipsum dolor sit amet\n").repeated(40);
+    for (int folder = 0; folder < 40; ++folder) {
+        const QByteArray path = platform::EncodeFileName(root + QStringLiteral("d%1/").arg(folder));
+        ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+        for (int file = 0; file < 500; ++file) {
+            const int fd = ::open((path + "f" + QByteArray::number(file)).constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+            ::close(fd);
+        }
+    }
     FindCriteria criteria = criteriaFor(root);
     criteria.Text = QStringLiteral("never in these files");
     cFileSearch search;
