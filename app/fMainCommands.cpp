@@ -7,6 +7,7 @@
 #include "app/fAboutPlugIn.h"
 #include "app/fConfig.h"
 #include "app/fCompDirs.h"
+#include "app/find/fFind.h"
 #include "app/mStartup.h"
 #include "archiver/cBrivoPack.h"
 #include "common/mmFile.h"
@@ -381,14 +382,7 @@ void fMain::openConsole()
 
 void fMain::findFiles()
 {
-    for (const char* tool : {"catfish", "fsearch", "gnome-search-tool", "kfind", "searchmonkey"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {workFolder(*this)}, workFolder(*this));
-            return;
-        }
-    }
-    say(QStringLiteral("No file search tool is installed (catfish, fsearch, gnome-search-tool or kfind)."));
+    fFind::Show(this, [this] { return GetBrivoBR(m_active); });
 }
 
 void fMain::showReadMe()
