@@ -235,8 +235,7 @@ void fMain::PackCommand(int index)
             : folder + mmFile::LastPart(mmFile::StripTrailingSeparator(folder)) + QStringLiteral(".zip");
         pack().CreateArchive(archive, folder, list, this);
     } else {
-        if (count != 1 || !mmFile::IsArchiveName(first)
-            || !pack().CanOpenArchive(first, nullptr, true))
+        if (count != 1 || !pack().CanOpenArchive(first, nullptr, true))
             return;
         pack().OpenArchive(first, folder, this);
     }
@@ -308,7 +307,8 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     enable("mnuCmdCompDir", f0 && f1);
     // Several items are packed; one archive is unpacked.
     const bool ok = !packBusy() && (isFile || (fa && !one.isEmpty() && mmFile::IsFolder(selected)));
-    const bool archive = count == 1 && mmFile::IsArchiveName(selected);
+    // By name, or by content when the name says nothing: the check CanOpenArchive makes.
+    const bool archive = count == 1 && isFile && cBrivoPack::KindOfFile(selected) != 0;
     enable("mnuCmdPack(0)", !archive && count != 0 && ok && pack().CanCreateArchive());
     enable("mnuCmdPack(1)", archive && ok);
 }

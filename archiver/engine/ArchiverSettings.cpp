@@ -1,20 +1,42 @@
 #include "archiver/engine/ArchiverSettings.h"
 
+#include "archiver/engine/ArchiverState.h"
 #include "common/cRegistry.h"
 
 namespace ArchiverSettings {
 
 namespace {
 
-cRegistry settingIn(quint32 branch)
+cRegistry valueIn(quint32 branch, const QString& name, qint32 fallback)
 {
     cRegistry registry;
     registry.ClassKey = branch;
     registry.SectionKey = QStringLiteral("SOFTWARE\\Duopane 1.7\\Config");
-    registry.ValueKey = QStringLiteral("ArchiverSetting");
+    registry.ValueKey = name;
     registry.ValueType = platform::registry::REG_DWORD;
-    registry.Default = -1;
+    registry.Default = fallback;
     return registry;
+}
+
+cRegistry settingIn(quint32 branch)
+{
+    return valueIn(branch, QStringLiteral("ArchiverSetting"), -1);
+}
+
+// The kinds the program that stored the mask offered; a mask stored before there were more than
+// the first eleven has no such value.
+cRegistry knownKindsIn(quint32 branch)
+{
+    return valueIn(branch, QStringLiteral("ArchiverKinds"), ArchiverKind::FirstKinds);
+}
+
+constexpr qint32 allKinds = ArchiverKind::Packers | ArchiverKind::Unpackers;
+
+// Kinds added since the mask was stored are on until the user turns them off.
+qint32 withNewKinds(qint32 mask, quint32 branch)
+{
+    const qint32 known = knownKindsIn(branch).Value().toInt();
+    return mask | (allKinds & ~known);
 }
 
 } // namespace
@@ -23,14 +45,17 @@ qint32 LoadEnabledMask()
 {
     const qint32 mask = settingIn(platform::registry::HKEY_CURRENT_USER).Value().toInt();
     if (mask != -1)
-        return mask;
-    return settingIn(platform::registry::HKEY_LOCAL_MACHINE).Value().toInt();
+        return withNewKinds(mask, platform::registry::HKEY_CURRENT_USER);
+    const qint32 machine = settingIn(platform::registry::HKEY_LOCAL_MACHINE).Value().toInt();
+    return machine == -1 ? -1 : withNewKinds(machine, platform::registry::HKEY_LOCAL_MACHINE);
 }
 
 void SaveEnabledMask(qint32 mask)
 {
-    settingIn(platform::registry::HKEY_CURRENT_USER).SetValue(mask);
-    settingIn(platform::registry::HKEY_LOCAL_MACHINE).SetValue(mask);
+    for (const quint32 branch : {platform::registry::HKEY_CURRENT_USER, platform::registry::HKEY_LOCAL_MACHINE}) {
+        settingIn(branch).SetValue(mask);
+        knownKindsIn(branch).SetValue(allKinds);
+    }
 }
 
 } // namespace ArchiverSettings
