@@ -33,6 +33,8 @@ struct Kind {
     const char* make;
     bool keepsFolders = true;    // listing has folder entries
     const char* extension = nullptr;  // the archive's, when not the name
+    // The peer extraction, when not bsdtar's: $A the archive, $T the target folder.
+    const char* peer = nullptr;
 };
 
 QString extensionOf(const Kind& k)
@@ -58,7 +60,9 @@ const Kind kinds[] = {
     {"arj", arj, " x -i- -y+ -!@", " e -i- -y+ -!@", " -y+", "arj a -r -y \"$A\" '*' > /dev/null", false},
     {"sevenzip", sevenZip, " -x", " -e", " -y", "7z a -bd \"$A\" readme.txt docs empty.dat > /dev/null", true, "7z"},
     {"sevenzip_ppmd_bcj", sevenZip, " -x", " -e", " -y",
-        "7z a -bd -m0=BCJ -m1=PPMd -mb0:1 \"$A\" readme.txt docs empty.dat > /dev/null", true, "7z"},
+        "7z a -bd -m0=BCJ -m1=PPMd -mb0:1 \"$A\" readme.txt docs empty.dat > /dev/null", true, "7z",
+        // PPMd behind BCJ is more than bsdtar 3.6 unpacks right: 7z itself is the peer.
+        "7z x -bd -y -o\"$T\" \"$A\" > /dev/null"},
     {"txz", tar, " xvfo", " xvfo", "", "tar -cJf \"$A\" readme.txt docs empty.dat", true, "tar.xz"},
     {"tzst", tar, " xvfo", " xvfo", "", "tar --zstd -cf \"$A\" readme.txt docs empty.dat", true, "tar.zst"},
     {"tlz4", tar, " xvfo", " xvfo", "", "tar -I lz4 -cf \"$A\" readme.txt docs empty.dat", true, "tar.lz4"},
@@ -181,7 +185,13 @@ TEST_P(KindTest, AgreesWithBsdtar)
         + path(QStringLiteral("ours/")) + QStringLiteral(" *.*"));
     ASSERT_EQ(driver->ReturnCode(), 0) << qPrintable(driver->ErrString());
     QDir().mkpath(path(QStringLiteral("peer")));
-    ASSERT_EQ(run(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), archive, QStringLiteral("-C"), path(QStringLiteral("peer"))}), 0);
+    if (k.peer) {
+        QString script = QString::fromLatin1(k.peer);
+        script.replace(QLatin1String("$A"), archive).replace(QLatin1String("$T"), path(QStringLiteral("peer")));
+        ASSERT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-c"), script}), 0);
+    } else {
+        ASSERT_EQ(run(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), archive, QStringLiteral("-C"), path(QStringLiteral("peer"))}), 0);
+    }
     const QStringList files = filesBelow(path(QStringLiteral("peer")));
     EXPECT_EQ(filesBelow(path(QStringLiteral("ours"))), files);
     for (const QString& f : files)

@@ -122,7 +122,9 @@ TEST_F(EncryptedPackTest, APasswordEncryptsMembersAndHeaders)
     ASSERT_EQ(driver.ReturnCode(), 0) << qPrintable(driver.ErrString());
     EXPECT_TRUE(prompt().allAnswered());
     // Without the password not even the names can be read; with it the archive tests sound.
-    EXPECT_NE(run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf 'wrong\\n' | 7z l \"%1\" > /dev/null 2>&1").arg(archive)}), 0);
+    QByteArray refused;
+    EXPECT_NE(run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf 'wrong\\n' | 7z l \"%1\"").arg(archive)}, {}, &refused), 0);
+    EXPECT_FALSE(refused.contains("readme.txt"));
     QByteArray technical;
     ASSERT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf 'pass word\\n' | 7z l -slt \"%1\"").arg(archive)}, {},
                   &technical),
