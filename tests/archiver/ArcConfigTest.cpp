@@ -6,8 +6,11 @@
 #include "archiver/engine/ArchiverState.h"
 #include "common/cRegistry.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -167,6 +170,23 @@ TEST_F(ArcConfigTest, CancelKeepsTheStoredAndTheEffectiveMask)
     press("cmdCancel");
     EXPECT_EQ(ArchiverSettings::LoadEnabledMask(), ArchiverKind::PackZip | ArchiverKind::Zip | ArchiverKind::Tar);
     EXPECT_EQ(TheArchiverState().effectiveMask(), effective);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArcConfigTest, Screenshot)
+{
+    install({QStringLiteral("UnAce.dll")});
+    openWindow();
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // Every box shows its whole caption.
+    for (QCheckBox* b : window->findChildren<QCheckBox*>())
+        EXPECT_GE(b->width(), b->sizeHint().width()) << qPrintable(b->objectName());
+    QDir().mkpath(buildDir() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(shot.save(buildDir() + QStringLiteral("/screenshots/archiver-settings.png")));
 }
 
 } // namespace
