@@ -63,6 +63,9 @@ const Kind kinds[] = {
         "7z a -bd -m0=BCJ -m1=PPMd -mb0:1 \"$A\" readme.txt docs empty.dat > /dev/null", true, "7z",
         // PPMd behind BCJ is more than bsdtar 3.6 unpacks right: 7z itself is the peer.
         "7z x -bd -y -o\"$T\" \"$A\" > /dev/null"},
+    {"sevenzip_bcj2", sevenZip, " -x", " -e", " -y",
+        "7z a -bd -m0=BCJ2 -m1=LZMA -m2=LZMA -m3=LZMA -mb0:1 -mb0s1:2 -mb0s2:3 \"$A\" readme.txt docs empty.dat > /dev/null",
+        true, "7z"},
     {"txz", tar, " xvfo", " xvfo", "", "tar -cJf \"$A\" readme.txt docs empty.dat", true, "tar.xz"},
     {"tzst", tar, " xvfo", " xvfo", "", "tar --zstd -cf \"$A\" readme.txt docs empty.dat", true, "tar.zst"},
     {"tlz4", tar, " xvfo", " xvfo", "", "tar -I lz4 -cf \"$A\" readme.txt docs empty.dat", true, "tar.lz4"},

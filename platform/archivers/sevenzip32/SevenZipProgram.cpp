@@ -130,8 +130,10 @@ SevenZipProgram::Outcome outcomeOf(const Finished& run)
 
 bool SevenZipProgram::libarchiveUnpacks(const QByteArray& method)
 {
-    static const QList<QByteArray> coders {"Copy", "LZMA", "LZMA2", "PPMD", "BCJ", "BCJ2", "Delta", "Deflate", "BZip2",
-        "ARM", "ARMT", "PPC", "SPARC", "IA64", "7zAES"};
+    // BCJ2 is left out too: libarchive holds each of its streams whole in memory, as large as the
+    // archive declares them; the program streams them.
+    static const QList<QByteArray> coders {"Copy", "LZMA", "LZMA2", "PPMD", "BCJ", "Delta", "Deflate", "BZip2", "ARM",
+        "ARMT", "PPC", "SPARC", "IA64", "7zAES"};
     static const QList<QByteArray> filters {"BCJ", "Delta", "ARM", "ARMT", "PPC", "SPARC", "IA64"};
     bool ppmd = false;
     bool filtered = false;

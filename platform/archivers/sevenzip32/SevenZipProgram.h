@@ -37,8 +37,8 @@ public:
         QList<Member> members;
     };
     static Listing list(const QString& archive, const QByteArray& password);
-    // Whether libarchive (3.6) unpacks members of that method ("LZMA2:24 BCJ"): not Deflate64, nor
-    // ARM64, nor PPMd behind a filter, which it reads wrong.
+    // Whether libarchive (3.6) unpacks members of that method ("LZMA2:24 BCJ") well: not Deflate64,
+    // nor ARM64, nor PPMd behind a filter, which it reads wrong, nor BCJ2, whose streams it holds whole.
     static bool libarchiveUnpacks(const QByteArray& method);
     // Tests the first encrypted member with the password: whether the password opens it.
     static Outcome testPassword(const QString& archive, const QList<Member>& members, const QByteArray& password);
