@@ -3,7 +3,8 @@
 set -euo pipefail
 . "$(dirname "$0")/7z-lib.sh"
 make_gigabyte_tree "$scratch/tree"
-( cd "$scratch/tree" && tar -cf - . | xz -6 -T2 > "$scratch/big.tar.xz" )
+# A fast preset: the archive is made once, and xz unpacks every preset at much the same speed.
+( cd "$scratch/tree" && tar -cf - . | xz -2 -T2 > "$scratch/big.tar.xz" )
 prepare() { rm -rf "$scratch/ours" "$scratch/peer"; mkdir -p "$scratch/$1"; }
 run_ours() { "$arcbench" extract "$scratch/big.tar.xz" "$scratch/ours" Tar32.dll Tar " xvfo" >/dev/null; }
 run_peer() { tar -xJf "$scratch/big.tar.xz" -C "$scratch/peer"; }
