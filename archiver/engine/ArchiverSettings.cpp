@@ -3,6 +3,8 @@
 #include "archiver/engine/ArchiverState.h"
 #include "common/cRegistry.h"
 
+#include <QString>
+
 namespace ArchiverSettings {
 
 namespace {
@@ -52,10 +54,38 @@ qint32 LoadEnabledMask()
 
 void SaveEnabledMask(qint32 mask)
 {
-    for (const quint32 branch : {platform::registry::HKEY_CURRENT_USER, platform::registry::HKEY_LOCAL_MACHINE}) {
-        settingIn(branch).SetValue(mask);
-        knownKindsIn(branch).SetValue(allKinds);
-    }
+    settingIn(platform::registry::HKEY_CURRENT_USER).SetValue(mask);
+    knownKindsIn(platform::registry::HKEY_CURRENT_USER).SetValue(allKinds);
+}
+
+namespace {
+
+constexpr int kRecentFolders = 8;
+
+cRegistry recentFolders()
+{
+    cRegistry registry = settingIn(platform::registry::HKEY_CURRENT_USER);
+    registry.ValueKey = QStringLiteral("UnpackFolders");
+    registry.ValueType = platform::registry::REG_SZ;
+    registry.Default = QString();
+    return registry;
+}
+
+} // namespace
+
+QStringList RecentUnpackFolders()
+{
+    return recentFolders().Value().toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void RememberUnpackFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    QStringList folders = RecentUnpackFolders();
+    folders.removeAll(folder);
+    folders.prepend(folder);
+    recentFolders().SetValue(folders.mid(0, kRecentFolders).join(QStringLiteral("\r\n")));
 }
 
 } // namespace ArchiverSettings
