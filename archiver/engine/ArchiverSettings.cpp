@@ -27,17 +27,17 @@ cRegistry settingIn(quint32 branch)
 
 // The kinds the program that stored the mask offered; a mask stored before there were more than
 // the first eleven has no such value.
-cRegistry knownKindsIn(quint32 branch)
+cRegistry knownKinds()
 {
-    return valueIn(branch, QStringLiteral("ArchiverKinds"), ArchiverKind::FirstKinds);
+    return valueIn(platform::registry::HKEY_CURRENT_USER, QStringLiteral("ArchiverKinds"), ArchiverKind::FirstKinds);
 }
 
 constexpr qint32 allKinds = ArchiverKind::Packers | ArchiverKind::Unpackers;
 
-// Kinds added since the mask was stored are on until the user turns them off.
-qint32 withNewKinds(qint32 mask, quint32 branch)
+// Kinds added since the user's mask was stored are on until the user turns them off.
+qint32 withNewKinds(qint32 mask)
 {
-    const qint32 known = knownKindsIn(branch).Value().toInt();
+    const qint32 known = knownKinds().Value().toInt();
     return mask | (allKinds & ~known);
 }
 
@@ -47,15 +47,15 @@ qint32 LoadEnabledMask()
 {
     const qint32 mask = settingIn(platform::registry::HKEY_CURRENT_USER).Value().toInt();
     if (mask != -1)
-        return withNewKinds(mask, platform::registry::HKEY_CURRENT_USER);
-    const qint32 machine = settingIn(platform::registry::HKEY_LOCAL_MACHINE).Value().toInt();
-    return machine == -1 ? -1 : withNewKinds(machine, platform::registry::HKEY_LOCAL_MACHINE);
+        return withNewKinds(mask);
+    // The administrator's mask names exactly the kinds allowed; newer kinds wait for the administrator.
+    return settingIn(platform::registry::HKEY_LOCAL_MACHINE).Value().toInt();
 }
 
 void SaveEnabledMask(qint32 mask)
 {
     settingIn(platform::registry::HKEY_CURRENT_USER).SetValue(mask);
-    knownKindsIn(platform::registry::HKEY_CURRENT_USER).SetValue(allKinds);
+    knownKinds().SetValue(allKinds);
 }
 
 namespace {
