@@ -1,18 +1,51 @@
 #include "archiver/engine/ArchiverDrivers.h"
 
 #include "archiver/engine/ArchiverState.h"
+#include "archiver/engine/cUn7Zip.h"
 #include "archiver/engine/cUnARJ.h"
 #include "archiver/engine/cUnAce.h"
 #include "archiver/engine/cUnCab.h"
+#include "archiver/engine/cUnIso.h"
 #include "archiver/engine/cUnLHA.h"
 #include "archiver/engine/cUnRAR.h"
 #include "archiver/engine/cUnTar.h"
 #include "archiver/engine/cUnZip.h"
 
-std::unique_ptr<cUnpacker> CreateUnpacker(qint32 kind)
+namespace {
+
+// The TAR library reads the compressors and the package formats besides the TAR family.
+bool ofTarLibrary(qint32 kind)
+{
+    return kind != 0 && (kind & (kind - 1)) == 0 && (kind & ArchiverKind::TarLibraryKinds) != 0;
+}
+
+// The unpacker whose library packs the kind; the kind itself when it is no packer.
+qint32 libraryKind(qint32 kind)
 {
     switch (kind) {
+    case ArchiverKind::PackLha:
+        return ArchiverKind::Lha;
+    case ArchiverKind::PackCab:
+        return ArchiverKind::Cab;
+    case ArchiverKind::Pack7z:
+        return ArchiverKind::SevenZip;
+    case ArchiverKind::PackTarXz:
+    case ArchiverKind::PackTarZst:
+        return ArchiverKind::Tar;
+    default:
+        return kind;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<cUnpacker> CreateUnpacker(qint32 kind)
+{
+    if (ofTarLibrary(kind))
+        return std::make_unique<cUnTar>();
+    switch (kind) {
     case ArchiverKind::Zip:
+    case ArchiverKind::ZipNamed:
         return std::make_unique<cUnZip>();
     case ArchiverKind::Rar:
         return std::make_unique<cUnRAR>();
@@ -22,8 +55,10 @@ std::unique_ptr<cUnpacker> CreateUnpacker(qint32 kind)
         return std::make_unique<cUnLHA>();
     case ArchiverKind::Cab:
         return std::make_unique<cUnCab>();
-    case ArchiverKind::Tar:
-        return std::make_unique<cUnTar>();
+    case ArchiverKind::SevenZip:
+        return std::make_unique<cUn7Zip>();
+    case ArchiverKind::Iso:
+        return std::make_unique<cUnIso>();
     case ArchiverKind::Ace:
         return std::make_unique<cUnAce>();
     default:
@@ -33,12 +68,7 @@ std::unique_ptr<cUnpacker> CreateUnpacker(qint32 kind)
 
 std::unique_ptr<cArchiverDriver> CreateArchiverDriver(qint32 kind)
 {
-    // The LHA and CAB packers are their unpackers' libraries.
-    if (kind == ArchiverKind::PackLha)
-        kind = ArchiverKind::Lha;
-    else if (kind == ArchiverKind::PackCab)
-        kind = ArchiverKind::Cab;
-    std::unique_ptr<cUnpacker> unpacker = CreateUnpacker(kind);
+    std::unique_ptr<cUnpacker> unpacker = CreateUnpacker(libraryKind(kind));
     if (!dynamic_cast<cArchiverDriver*>(unpacker.get()))
         return nullptr;
     return std::unique_ptr<cArchiverDriver>(static_cast<cArchiverDriver*>(unpacker.release()));

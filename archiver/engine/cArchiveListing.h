@@ -43,12 +43,14 @@ public:
     // yy/mm/dd and hh:mm:ss of a DOS date and time.
     static QString DosDateText(quint16 date);
     static QString DosTimeText(quint16 time);
-    // The last four hexadecimal digits, upper case, padded with 0.
-    static QString CrcText(quint32 crc);
+    // The last digits hexadecimal digits (four unless told), upper case, padded with 0.
+    static QString CrcText(quint32 crc, int digits = 4);
 
 protected:
     // Readings hand their entries to sink (kept here without one) and end with flush().
     void beginReading(Sink sink);
+    // FileDate and FILETIME of a time in seconds since 1970, in local time.
+    static void setTimeTexts(qint64 time, Entry& entry);
     // For the reading loops after each entry: hands a batch over when one is due; false to stop.
     bool keepReading();
     // Hands what is left over; false when the sink stopped the reading.
