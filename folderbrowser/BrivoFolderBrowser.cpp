@@ -221,7 +221,7 @@ void BrivoFolderBrowser::openFile(const QString& path, bool* bSuccess)
     bool ok = true;
     if (mmFile::IsHtmlName(path))
         NavigateWB(path);
-    else if (mmFile::IsArchiveName(path))
+    else if (mmFile::IsArchiveFile(path))
         emit OpenArchive(path);
     else if (mmFile::IsUrlShortcut(path))
         emit OpenURL(mmFile::UrlOfShortcut(path));
