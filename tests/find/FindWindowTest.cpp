@@ -220,7 +220,7 @@ TEST_F(FindWindowTest, ResultsFedToThePanelAreCopiedToTheOtherPanelWithF6)
     prompt().expect(QuestionKind::MessageBox, "Copy following files and folders ? ", 0);
     QTest::keyClick(view, Qt::Key_F6);
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.log"})
-        EXPECT_TRUE(QFile::exists(right + QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(waitUntil([&] { return QFile::exists(right + QString::fromLatin1(name)); }, 10000)) << name;
     QFile copied(right + "c.txt");
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("gamma with a needle\n"));
@@ -240,7 +240,7 @@ TEST_F(FindWindowTest, MovedAwayResultsLeaveTheFedPanelAndBackspaceGoesToTheirFo
     ASSERT_TRUE(waitUntil([&] { return main->Command("mnuFileOperation(4)")->isEnabled(); }, 10000));
     prompt().expect(QuestionKind::MessageBox, "Move following files and folders ? ", 0);
     QTest::keyClick(view.itemView(), Qt::Key_F7);
-    EXPECT_TRUE(QFile::exists(right + "c.txt"));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(right + "c.txt"); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return panelNames(0) == QStringList({"a.txt", "b.txt"}); }, 10000));
     QTest::keyClick(view.itemView(), Qt::Key_Backspace);
     EXPECT_TRUE(shows(0, left));
