@@ -21,15 +21,15 @@ void SftpDownloadOperation::Start()
     SftpLocalFiles& local = m_host.LocalFiles();
     m_ticket = m_host.NewTicket();
     const quint64 ticket = m_ticket;
-    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, [this, ticket](quint64 t, qint64 offset) {
+    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, &local, [this, ticket](quint64 t, qint64 offset) {
         if (t == ticket)
             localOpened(offset);
     });
-    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, [this, ticket](quint64 t, const QString& reason) {
+    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, [this, ticket](quint64 t, const QString& reason) {
         if (t == ticket)
             fail(common::Error{SftpError::LocalFile, reason}, true);
     });
-    m_closed = QObject::connect(&local, &SftpLocalFiles::Closed, [this, ticket](quint64 t) {
+    m_closed = QObject::connect(&local, &SftpLocalFiles::Closed, &local, [this, ticket](quint64 t) {
         if (t == ticket)
             finish({});
     });

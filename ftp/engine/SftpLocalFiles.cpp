@@ -48,8 +48,11 @@ void SftpLocalFiles::openWrite(quint64 ticket, const QString& path, qint64 offse
         QFile::remove(path);
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
         | (offset == 0 ? QIODevice::Truncate : QIODevice::ReadWrite);
+    // offset -1: on from the end of what is there.
     if (!file->open(mode) || (offset > 0 && (file->size() < offset || !file->resize(offset))))
         return fail(ticket, *file);
+    if (offset < 0)
+        offset = file->size();
     emit Opened(ticket, offset);
     m_files[ticket] = std::move(file);
 }

@@ -13,7 +13,8 @@
 // The local side of SFTP transfers, on a thread of its own: opening, writing and closing files
 // can take long on a slow or full disk, and the window's thread only hands bytes over. Every
 // call is queued to that thread and done in the order given; what comes back is a signal with
-// the ticket of the file it belongs to.
+// the ticket of the file it belongs to, emitted on that thread: connect with this object as the
+// context, so the answer arrives on the window's thread.
 class SftpLocalFiles : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +22,8 @@ public:
     ~SftpLocalFiles() override;
 
     // offset 0 makes a new file, replacing one that was there; a larger offset resumes one that
-    // holds at least that many bytes, cutting what lies beyond.
+    // holds at least that many bytes, cutting what lies beyond; -1 resumes at its end. Opened
+    // tells the offset writing goes on from.
     void OpenWrite(quint64 ticket, const QString& path, qint64 offset);
     void Write(quint64 ticket, qint64 offset, const QByteArray& bytes);
     // Closed is told once the bytes are on their way to the disk; `remove` drops the file.

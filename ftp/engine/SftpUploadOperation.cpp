@@ -23,11 +23,11 @@ void SftpUploadOperation::Start()
     SftpLocalFiles& local = m_host.LocalFiles();
     m_ticket = m_host.NewTicket();
     const quint64 ticket = m_ticket;
-    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, [this, ticket](quint64 t, qint64 size) {
+    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, &local, [this, ticket](quint64 t, qint64 size) {
         if (t == ticket)
             localOpened(size);
     });
-    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, [this, ticket](quint64 t, const QString& reason) {
+    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, [this, ticket](quint64 t, const QString& reason) {
         if (t == ticket)
             fail(common::Error{SftpError::LocalFile, reason});
     });
