@@ -129,7 +129,7 @@ QString ComponentFolder()
 bool CheckComponents(const QString& folder)
 {
     if (!browserRuntimeInstalled()) {
-        platform::SystemMessageBox(QStringLiteral("Install 'Internet Explorer 4' for Duopane."), QString(),
+        platform::SystemMessageBox(QStringLiteral("Install Qt 6 Widgets (package libqt6widgets6) for Duopane."), QString(),
                                    platform::MB_ICONWARNING);
         return false;
     }

@@ -135,7 +135,7 @@ void Start()
 
     splash->setWindowTitle(QStringLiteral("Checking network status..."));
     mDialUpNet::ReadNetworkStatus();
-    splash->setWindowTitle(QStringLiteral("Enumerating registry file extension details..."));
+    splash->setWindowTitle(QStringLiteral("Reading the file types and their programs..."));
     splash->close();
     platform::DoEvents();
     if (!firstRun || !window)

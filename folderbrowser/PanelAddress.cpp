@@ -2,6 +2,7 @@
 
 #include "common/mmFile.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace panel {
@@ -20,6 +21,11 @@ bool IsSizeText(const QString& upperText)
 QString FtpParent(const QString& address)
 {
     return mmFile::StripTrailingSeparator(mmFile::ParentPart(mmFile::StripTrailingSeparator(address)));
+}
+
+bool SamePath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
 } // namespace panel

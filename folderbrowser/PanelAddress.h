@@ -13,5 +13,7 @@ bool IsSizeText(const QString& upperText);
 // The parent of an FTP address or a UNC text: the address without its last part, no separator
 // at the end ("ftp://host/a/b/" gives "ftp://host/a"; "ftp://host/" gives "ftp://").
 QString FtpParent(const QString& address);
+// Two texts naming the same folder path, whatever their trailing separators, "." and "//".
+bool SamePath(const QString& a, const QString& b);
 
 } // namespace panel

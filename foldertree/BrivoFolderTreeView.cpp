@@ -284,16 +284,22 @@ ItemIdList BrivoFolderTreeView::SetSelFolderByHier(const QString& sHier)
     return selectByHier(sHier);
 }
 
+// With load, a name the loaded branch lacks is looked for in the folder as it is now: a folder
+// made since the branch was read (in a shell, by another program) is found, not its parent.
 QTreeWidgetItem* BrivoFolderTreeView::findChildNamed(QTreeWidgetItem* node, const QString& name, bool load)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (int i = 0; i < node->childCount(); ++i)
             if (ShellNamespace::hierarchyName(node->child(i)->text(0)) == name)
                 return node->child(i);
-        if (!load || node->childCount() > 0)
+        if (!load || attempt > 0 || !m_bSelChange)
             return nullptr;
-        node->setExpanded(true);   // loads the branch
-        DoEvents();
+        if (node->childCount() > 0) {
+            syncChildren(node);
+        } else {
+            node->setExpanded(true);   // loads the branch
+            DoEvents();
+        }
     }
     return nullptr;
 }

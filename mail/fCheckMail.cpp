@@ -308,10 +308,9 @@ void fCheckMail::onError(int number, const QString& description)
 {
     Winsock1.Close();
     platform::DoEvents();
-    const QString text = number == platform::WinsockError::HostNotFound
-        ? description
-        : QStringLiteral("Winsock Error: #") + QString::number(number) + QStringLiteral("\r\n") + description;
-    platform::SystemMessageBox(text, m_server, platform::MB_ICONWARNING);
+    // The socket's error number is a Windows one; the words say what happened.
+    Q_UNUSED(number)
+    platform::SystemMessageBox(description, m_server, platform::MB_ICONWARNING);
 }
 
 // The user's time with the question is not the server's silence.

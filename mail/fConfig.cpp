@@ -284,7 +284,7 @@ void fConfig::askKeyword(QListWidget* list, bool subject, bool rename)
 void fConfig::onHelp()
 {
     mBrivoMailMain::Inform(QStringLiteral("1. All passwords are stored as encrypted text for the password protection.\r\n"
-                                          "2. All POP3 email account details are stored in Registry.\r\n"));
+                                          "2. All POP3 email account details are stored in the settings file (~/.config/duopane/user.reg).\r\n"));
 }
 
 void fConfig::onOk()

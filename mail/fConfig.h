@@ -14,7 +14,7 @@ namespace Ui {
 class fConfig;
 }
 
-// "POP3 Mail Configurarion": the accounts, the check options and the spam keywords. OK saves
+// "POP3 Mail Configuration": the accounts, the check options and the spam keywords. OK saves
 // the settings; Cancel reads them back from the registry, dropping every change made here.
 class fConfig : public QDialog {
     Q_OBJECT

@@ -83,10 +83,11 @@ QString cMailSettings::DefaultMailClient() const
     return *m_defaultMailClient;
 }
 
+// The user's branch only: accounts, passwords and spam lists are nobody else's business. The
+// machine's branch is read when the user has none, as the administrator's defaults.
 void cMailSettings::Save() const
 {
     write(HKEY_CURRENT_USER);
-    write(HKEY_LOCAL_MACHINE);
 }
 
 void cMailSettings::read(quint32 branch)

@@ -32,7 +32,7 @@ QString description(int number)
         {NotConnected, "Socket is not connected"},
         {SocketShutdown, "Socket has been shut down"},
         {Timedout, "Connection timed out"},
-        {ConnectionRefused, "Connection is forcefully rejected"},
+        {ConnectionRefused, "Connection refused: no server answers on that port"},
         {NotInitialized, "WinsockInit should be called first"},
         {HostNotFound, "Authoritative answer: Host not found"},
         {HostNotFoundTryAgain, "Non-Authoritative answer: Host not found"},

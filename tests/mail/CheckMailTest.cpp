@@ -294,6 +294,7 @@ TEST(CheckMail, DeletingByNumberLeavesAMessageThatMovedAndSaysSo)
 
     fCheckMail check(list, settings);
     fListMail window(list, settings, check);
+    prompt().expect(QuestionKind::SystemMessageBox, "Delete 1 message marked SPAM from the server?", platform::IDYES);
     prompt().expect(QuestionKind::Modal, "POP3 Mail", mailtest::runWindow);
     prompt().expect(QuestionKind::SystemMessageBox, "1 marked mails were not deleted", platform::IDOK);
     window.findChild<QPushButton*>("cmdMail_1")->click();
@@ -333,7 +334,7 @@ TEST(CheckMail, CancelEndsTheRunWithoutContactingFurtherAccounts)
     EXPECT_TRUE(prompt().allAnswered());
 }
 
-TEST(CheckMail, AnUnreachableServerIsReportedWithItsWinsockError)
+TEST(CheckMail, AnUnreachableServerIsReportedInPlainWords)
 {
     quint16 closedPort = 0;
     {
@@ -344,7 +345,7 @@ TEST(CheckMail, AnUnreachableServerIsReportedWithItsWinsockError)
     cMailSettings settings;
     cMailList list;
     mailtest::addAccount(settings, "127.0.0.1", closedPort, "joe", "secret");
-    prompt().expect(QuestionKind::SystemMessageBox, "Winsock Error: #10061", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "Connection refused: no server answers on that port", platform::IDOK);
     prompt().expect(QuestionKind::Modal, "POP3 Server Connection", -1); // cancelled: the account is skipped
     mailtest::runCheck(list, settings);
     EXPECT_TRUE(prompt().allAnswered());

@@ -100,7 +100,7 @@ TEST_F(CheckMailTls, AStlsAccountSendsNoLoginWhenTheCertificateIsDeclined)
     mailtest::addAccount(settings, "localhost", server.port(), "joe", "secret", Pop3Security::Stls);
     expectQuestion(server, "localhost:" + QString::number(server.port()), false);
     prompt().expect(QuestionKind::SystemMessageBox,
-                    "Winsock Error: #40104\r\nThe server's certificate was not accepted: The certificate is self-signed.",
+                    "The server's certificate was not accepted: The certificate is self-signed.",
                     platform::IDOK);
     prompt().expect(QuestionKind::MessageBox, "Last command was 'STLS'", 1);
     EXPECT_TRUE(mailtest::runCheck(list, settings));
@@ -138,7 +138,7 @@ TEST_F(CheckMailTls, AWrongHostNameDeclinedIsRefusedWithAClearMessage)
     mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret", Pop3Security::SslTls);
     expectQuestion(server, "The certificate was issued for 'localhost', not for '127.0.0.1'.", false);
     prompt().expect(QuestionKind::SystemMessageBox,
-                    "Winsock Error: #40104\r\nThe server's certificate was not accepted: The certificate was issued for "
+                    "The server's certificate was not accepted: The certificate was issued for "
                     "'localhost', not for '127.0.0.1'.",
                     platform::IDOK);
     // Nothing was sent, so the account is offered again through the login window; cancelled.
@@ -159,10 +159,10 @@ TEST_F(CheckMailTls, BrokenHandshakesEndWithAClearErrorNotAWait)
         std::function<void(QTcpSocket*)> play;
     };
     const Case cases[] = {
-        {"a plain POP3 server on the SSL port", "Winsock Error: #40102\r\nThe secure connection (TLS) could not be set up: ",
+        {"a plain POP3 server on the SSL port", "The secure connection (TLS) could not be set up: ",
          [](QTcpSocket* s) { s->write("+OK POP3 server ready\r\n"); }},
         {"a server that hangs up in the handshake",
-         "Winsock Error: #40103\r\nThe server closed the connection during the secure (TLS) handshake",
+         "The server closed the connection during the secure (TLS) handshake",
          [](QTcpSocket* s) { QObject::connect(s, &QIODevice::readyRead, s, [s] { s->disconnectFromHost(); }); }},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,7 @@ TEST(ConfigWindow, HasEveryNamedControlAndOpensOnTheAskedTab)
 {
     cMailSettings settings;
     fConfig w(settings, fConfig::SpamTab);
-    EXPECT_EQ(w.windowTitle().toStdString(), "POP3 Mail Configurarion");
+    EXPECT_EQ(w.windowTitle().toStdString(), "POP3 Mail Configuration");
     for (const char* name : {"lstPop3Account", "cmdPOP3_0", "cmdPOP3_1", "txtPop3Account_0", "txtPop3Account_4",
                              "chkSavePassword", "chkPop3ManualCheck", "txtPOP3DownLines", "txtPOP3CheckTime",
                              "txtPOP3WaitTime", "txtPOP3SoundFile", "cmdPop3Sound_0", "cmdPop3Sound_1",

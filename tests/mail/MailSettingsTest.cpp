@@ -123,7 +123,9 @@ TEST(MailSettings, SavedSettingsComeBackAndUnsavedPasswordsStayEmpty)
     EXPECT_EQ(again.DownLines, 5);
     EXPECT_EQ(again.ManualChecking, 0);
     EXPECT_EQ(again.SpamSender, QStringList{"@junk.example"});
-    EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, cMailSettings::AccountKey(1), "POP3 User Name").toString(), "ann");
+    // The machine's branch is nobody's mail: not even a process running as root writes it there.
+    EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, cMailSettings::AccountKey(1), "POP3 User Name").toString(), "<missing>");
+    EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, cMailSettings::AccountsKey, "Spam Sender").toString(), "<missing>");
 }
 
 TEST(MailSettings, DeletedAccountsLeaveNoSubkeyBehind)

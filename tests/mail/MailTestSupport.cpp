@@ -3,6 +3,7 @@
 #include "common/mmEncrypt.h"
 #include "mail/fCheckMail.h"
 #include "mail/fListMail.h"
+#include "platform/prompt/SystemMessageBox.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "mail/fPop3Site.h"
 
@@ -60,6 +61,7 @@ QString deleteSpam(cMailList& list, cMailSettings& settings, const std::function
     fListMail window(list, settings, check);
     const QString caption = window.windowTitle();
     mark();
+    duopane::test::prompt().expect(platform::QuestionKind::SystemMessageBox, "marked SPAM from the server?", platform::IDYES);
     duopane::test::prompt().expect(platform::QuestionKind::Modal, "POP3 Mail", runWindow);
     window.findChild<QPushButton*>("cmdMail_1")->click();
     return caption;
