@@ -46,11 +46,14 @@ protected:
 
     QString knownHosts() const { return ssh + QStringLiteral("/known_hosts"); }
     QString local(const QString& name) const { return temp.path() + QLatin1Char('/') + name; }
-    // Logs on into the remote folder, accepting the host key.
+    // Logs on into the remote folder, accepting the host key; what the test put there is the
+    // server's user's.
     void logOn(SftpTestClient& client)
     {
-        const common::Status status = client.logOn(server->port(), remote);
-        ASSERT_TRUE(status) << status.error().code << " " << status.error().detail.toStdString();
+        server->handOver(remote);
+        const common::Status status = client.logOn(server->port(), remote, server->user());
+        ASSERT_TRUE(status) << status.error().code << " " << status.error().detail.toStdString() << "\n"
+                            << server->log().toStdString();
     }
 
     TempFolder temp;
@@ -106,7 +109,7 @@ TEST_F(SftpServer, RefusedHostKeyEndsTheLogOnAndIsNotWritten)
 {
     SftpTestClient client;
     client.acceptHostKey = false;
-    EXPECT_EQ(errorCode(client.logOn(server->port(), remote)), SftpError::HostKeyRefused);
+    EXPECT_EQ(errorCode(client.logOn(server->port(), remote, server->user())), SftpError::HostKeyRefused);
     EXPECT_FALSE(QFile::exists(knownHosts()));
     EXPECT_FALSE(client.session.IsConnected());
 }
@@ -120,7 +123,7 @@ TEST_F(SftpServer, ChangedHostKeyIsRefusedWithoutAQuestion)
     ASSERT_TRUE(server->newHostKey());
     ASSERT_TRUE(server->start());
     SftpTestClient second;
-    const common::Status status = second.logOn(server->port(), remote);
+    const common::Status status = second.logOn(server->port(), remote, server->user());
     EXPECT_EQ(errorCode(status), SftpError::HostKeyChanged);
     EXPECT_TRUE(second.hostKeys.isEmpty());
     EXPECT_EQ(status.error().detail, SshdServer::fingerprint(server->hostKey() + QStringLiteral(".pub")));
@@ -163,7 +166,7 @@ TEST_F(SftpServer, LogsOnWithTheKeysOfARunningAgent)
 
     qputenv("SSH_AUTH_SOCK", socket.toLocal8Bit());
     SftpTestClient client;
-    const common::Status status = client.logOn(server->port(), remote);
+    const common::Status status = client.logOn(server->port(), remote, server->user());
     qunsetenv("SSH_AUTH_SOCK");
     agent.terminate();
     agent.waitForFinished(5000);
@@ -189,7 +192,7 @@ TEST_F(SftpServer, WrongPassphraseThreeTimesEndsWithThatKeyNamed)
     ASSERT_TRUE(server->authorize(key + QStringLiteral(".pub")));
     SftpTestClient client;
     client.passphrases = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-    const common::Status status = client.logOn(server->port(), remote);
+    const common::Status status = client.logOn(server->port(), remote, server->user());
     EXPECT_EQ(errorCode(status), SftpError::PassphraseRefused);
     EXPECT_EQ(status.error().detail, key);
     EXPECT_EQ(client.attempts, QList<int>({1, 2, 3}));
@@ -199,9 +202,9 @@ TEST_F(SftpServer, WrongPassphraseThreeTimesEndsWithThatKeyNamed)
 
 TEST_F(SftpServer, LogsOnByPassword)
 {
-    const QString user = server->addPasswordUser(QStringLiteral("Pw-of-test 1"));
-    if (user.isEmpty())
+    if (!server->setPassword(QStringLiteral("Pw-of-test 1")))
         GTEST_SKIP() << "password log-on not tested: " << server->error().toStdString();
+    const QString user = server->user();
     // No key file: the password is the only way.
     QDir(ssh).removeRecursively();
     SftpTestClient wrong;
@@ -214,7 +217,7 @@ TEST_F(SftpServer, LogsOnByPassword)
     ASSERT_TRUE(status) << status.error().code << " " << status.error().detail.toStdString();
     EXPECT_EQ(client.method, "password");
     EXPECT_EQ(client.passwordQuestions, 1);
-    EXPECT_EQ(client.session.StartFolder(), server->passwordUserHome() + QLatin1Char('/'));
+    EXPECT_EQ(client.session.StartFolder(), server->userHome() + QLatin1Char('/'));
 }
 
 TEST_F(SftpServer, UploadsAndDownloadsATreeWithUnusualNamesByteForByte)
@@ -397,7 +400,7 @@ TEST_F(SftpServer, ServerClosingDuringKeyExchangeEndsTheLogOn)
         });
     });
     SftpTestClient client;
-    const int code = errorCode(client.logOn(fake.serverPort()));
+    const int code = errorCode(client.logOn(fake.serverPort(), QString(), QStringLiteral("nobody")));
     EXPECT_TRUE(code == SftpError::HandshakeFailed || code == SftpError::ConnectionLost) << code;
     EXPECT_FALSE(client.session.IsBusy());
 }

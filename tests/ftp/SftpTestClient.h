@@ -48,12 +48,12 @@ public:
         return ends.value(id);
     }
 
-    common::Status logOn(quint16 port, const QString& folder = QString(), const QString& user = QString())
+    common::Status logOn(quint16 port, const QString& folder, const QString& user)
     {
         SftpConnectionParams params;
         params.Host = QStringLiteral("127.0.0.1");
         params.RemotePort = port;
-        params.UserName = user.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("root")) : user;
+        params.UserName = user;
         params.RemoteFolder = folder;
         params.KeyFile = keyFile;
         return wait(session.LogOn(params));

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace duopane::test {
@@ -53,7 +54,7 @@ SshdServer::SshdServer(const QString& folder) : m_folder(folder)
 SshdServer::~SshdServer()
 {
     stop();
-    if (!m_user.isEmpty())
+    if (m_madeUser)
         run(QStringLiteral("userdel"), {QStringLiteral("-f"), m_user});
 }
 
@@ -95,30 +96,45 @@ bool SshdServer::authorize(const QString& publicKeyPath)
     return key.open(QIODevice::ReadOnly) && keys.open(QIODevice::Append) && keys.write(key.readAll()) > 0;
 }
 
-QString SshdServer::addPasswordUser(const QString& password)
+bool SshdServer::makeUser()
 {
-    if (::geteuid() != 0) {
-        m_error = QStringLiteral("a user with a password can only be made as root");
-        return {};
-    }
-    m_user = QStringLiteral("dpsftp%1").arg(::getpid());
-    m_userHome = m_folder + QStringLiteral("/") + m_user;
+    static int made = 0;
+    m_user = QStringLiteral("dpsftp%1x%2").arg(::getpid()).arg(++made);
+    m_userHome = m_folder + QStringLiteral("/home");
     if (!run(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), m_userHome, QStringLiteral("-s"),
                                          QStringLiteral("/bin/sh"), m_user})) {
         m_error = QStringLiteral("useradd failed");
-        m_user.clear();
-        return {};
+        return false;
+    }
+    m_madeUser = true;
+    // A new account is locked ("!"), which sshd refuses even for keys: "*" is open to keys only.
+    run(QStringLiteral("usermod"), {QStringLiteral("-p"), QStringLiteral("*"), m_user});
+    QDir().mkpath(m_userHome);
+    handOver(m_userHome);
+    // sshd reads authorized_keys and the folders on the way to the home as that user.
+    QFile(authorizedKeys()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    for (QString dir = m_folder; dir.size() > 1; dir = QFileInfo(dir).path())
+        QFile(dir).setPermissions(QFile(dir).permissions() | QFile::ExeOther);
+    return true;
+}
+
+void SshdServer::handOver(const QString& path) const
+{
+    if (m_madeUser)
+        run(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("-h"), m_user, path});
+}
+
+bool SshdServer::setPassword(const QString& password)
+{
+    if (!m_madeUser) {
+        m_error = QStringLiteral("the password of a user can only be set as root");
+        return false;
     }
     if (!run(QStringLiteral("chpasswd"), {}, (m_user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8())) {
         m_error = QStringLiteral("chpasswd failed");
-        return {};
+        return false;
     }
-    QDir().mkpath(m_userHome);
-    run(QStringLiteral("chown"), {m_user, m_userHome});
-    // sshd reads the folders on the way to the home as that user.
-    for (QString dir = m_folder; dir.size() > 1; dir = QFileInfo(dir).path())
-        QFile(dir).setPermissions(QFile(dir).permissions() | QFile::ExeOther);
-    return m_user;
+    return true;
 }
 
 void SshdServer::writeConfig()
@@ -127,7 +143,7 @@ void SshdServer::writeConfig()
     config.open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QString text = QStringLiteral(
         "Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3/sshd.pid\nAuthorizedKeysFile %4\n"
-        "StrictModes no\nUsePAM no\nPermitRootLogin yes\nPasswordAuthentication yes\n"
+        "StrictModes no\nUsePAM no\nPermitRootLogin no\nPasswordAuthentication yes\n"
         "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\nSubsystem sftp internal-sftp\n"
         "LogLevel VERBOSE\nMaxStartups 50\nMaxAuthTries 20\n")
         .arg(m_port).arg(hostKey(), m_folder, authorizedKeys());
@@ -136,9 +152,15 @@ void SshdServer::writeConfig()
 
 bool SshdServer::start()
 {
-    // Its privilege separation needs this folder when it runs as root.
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
+        // Its privilege separation needs this folder when it runs as root.
         QDir().mkpath(QStringLiteral("/run/sshd"));
+        if (!m_madeUser && !makeUser())
+            return false;
+    } else if (m_user.isEmpty()) {
+        const passwd* me = ::getpwuid(::geteuid());
+        m_user = me ? QString::fromLocal8Bit(me->pw_name) : qEnvironmentVariable("USER");
+    }
     // A restart keeps its port, so the host is the same one to known_hosts.
     const quint16 kept = m_port;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -156,12 +178,19 @@ bool SshdServer::start()
             seen += m_process.readAll();
             return seen.contains("Server listening") || m_process.state() == QProcess::NotRunning;
         }, 20000);
+        m_log += seen;
         if (seen.contains("Server listening"))
             return true;
         m_error = QString::fromUtf8(seen);
         stop();
     }
     return false;
+}
+
+QString SshdServer::log()
+{
+    m_log += m_process.readAll();
+    return QString::fromUtf8(m_log);
 }
 
 void SshdServer::stop()
