@@ -9,8 +9,10 @@
 #include <QtEndian>
 
 namespace {
-// One read from libssh, and how long one pump may keep the window's thread.
-constexpr qsizetype kReadChunk = 256 * 1024;
+// One read from libssh, and how long one pump may keep the window's thread. A read asks for as
+// much as the channel's window should hold: libssh widens its window to what a read asks for,
+// and its own 1.25 MB leave a busy machine's server waiting for us between requests.
+constexpr qsizetype kReadChunk = 4 * 1024 * 1024;
 constexpr qint64 kSliceMs = 8;
 } // namespace
 
@@ -78,18 +80,28 @@ void SftpChannel::Pump()
     QPointer<SftpChannel> self(this);
     QElapsedTimer slice;
     slice.start();
-    bool more = true;
-    while (more) {
-        if (!flush() || !readSome(more))
+    for (;;) {
+        if (!flush())
             return;
-        if (!self)
+        // Packets already read go first; what is left past the slice waits for the next pump.
+        const bool drained = dispatch(slice);
+        if (!self || m_broken)
             return;
-        if (more && slice.elapsed() >= kSliceMs) {
+        if (!drained) {
+            pumpLater();
+            break;
+        }
+        bool more = false;
+        if (!readSome(more))
+            return;
+        if (!more)
+            break;
+        if (slice.elapsed() >= kSliceMs) {
             pumpLater();
             break;
         }
     }
-    if (self && flush())
+    if (flush())
         m_transport.Rearm();
 }
 
@@ -126,7 +138,9 @@ bool SftpChannel::readSome(bool& more)
     }
     const qsizetype had = m_in.size();
     m_in.resize(had + kReadChunk);
-    const int got = ssh_channel_read_nonblocking(m_channel, m_in.data() + had, uint32_t(kReadChunk), 0);
+    int got = ssh_channel_read_timeout(m_channel, m_in.data() + had, uint32_t(kReadChunk), 0, 0);
+    if (got == SSH_AGAIN)
+        got = 0;
     m_in.resize(had + std::max(got, 0));
     if (got == SSH_EOF || (got == 0 && ssh_channel_is_eof(m_channel))) {
         fail(QStringLiteral("The server closed the SFTP channel"));
@@ -137,29 +151,30 @@ bool SftpChannel::readSome(bool& more)
         return false;
     }
     more = got > 0;
-    if (got > 0) {
+    if (got > 0)
         m_transport.Touch();
-        dispatch();
-    }
     return true;
 }
 
-void SftpChannel::dispatch()
+bool SftpChannel::dispatch(const QElapsedTimer& slice)
 {
     QPointer<SftpChannel> self(this);
     while (self && !m_broken && m_in.size() - m_inAt >= 4) {
+        if (slice.elapsed() >= kSliceMs)
+            return false;
         const quint32 length = qFromBigEndian<quint32>(m_in.constData() + m_inAt);
         if (length == 0 || length > SftpProtocol::kMaxPacket) {
             fail(QStringLiteral("A broken SFTP packet"));
-            return;
+            return true;
         }
         if (m_in.size() - m_inAt < 4 + qsizetype(length))
-            return;
+            return true;
         // Handlers may send, so the packet is copied out of the buffer that sends can move.
         const QByteArray packet = m_in.mid(m_inAt + 4, length);
         m_inAt += 4 + length;
         deliver(packet);
     }
+    return true;
 }
 
 void SftpChannel::deliver(QByteArrayView packet)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -53,7 +54,9 @@ private:
     // False when the channel broke meanwhile or this object went.
     bool flush();
     bool readSome(bool& more);
-    void dispatch();
+    // Hands the whole packets read to their handlers until the slice is used up; true when none
+    // is left.
+    bool dispatch(const QElapsedTimer& slice);
     void deliver(QByteArrayView packet);
     void fail(const QString& reason);
     void pumpLater();

@@ -14,6 +14,7 @@ SftpDownloadOperation::~SftpDownloadOperation()
     QObject::disconnect(m_opened);
     QObject::disconnect(m_failed);
     QObject::disconnect(m_closed);
+    QObject::disconnect(m_written);
 }
 
 void SftpDownloadOperation::Start()
@@ -32,6 +33,12 @@ void SftpDownloadOperation::Start()
     m_closed = QObject::connect(&local, &SftpLocalFiles::Closed, &local, [this, ticket](quint64 t) {
         if (t == ticket)
             finish({});
+    });
+    m_written = QObject::connect(&local, &SftpLocalFiles::Written, &local, [this, ticket](quint64 t, qint64 bytes) {
+        if (t != ticket)
+            return;
+        m_unwritten -= bytes;
+        fill();
     });
     SftpWriter open = request(SftpProtocol::Open);
     open.string(m_remotePath).u32(SftpProtocol::OpenRead).u32(0);
@@ -76,7 +83,7 @@ void SftpDownloadOperation::localOpened(qint64 offset)
 void SftpDownloadOperation::fill()
 {
     const quint32 length = m_host.ReadLength();
-    while (!m_eof && !m_closing && m_inFlight < kRequestsInFlight && m_next <= m_size) {
+    while (!m_eof && !m_closing && m_inFlight < kRequestsInFlight && m_next <= m_size && m_unwritten < kMostUnwritten) {
         readAt(m_next, length);
         m_next += length;
     }
@@ -98,6 +105,7 @@ void SftpDownloadOperation::arrived(qint64 offset, quint32 length, quint8 type, 
         if (!body.ok() || bytes.size() > qsizetype(length))
             return fail(common::Error{SftpError::Failed, QString()}, true);
         m_host.LocalFiles().Write(m_ticket, offset, bytes.toByteArray());
+        m_unwritten += bytes.size();
         m_done += bytes.size();
         m_size = std::max(m_size, offset + bytes.size());
         // A short answer before the end: the rest is asked for again.
@@ -120,24 +128,14 @@ void SftpDownloadOperation::endIfDone()
     if (!m_eof || m_inFlight > 0 || m_closing || !m_localOpen)
         return;
     m_closing = true;
-    closeRemote();
+    closeHandle(m_handle);
     m_host.LocalFiles().CloseWrite(m_ticket, false);
-}
-
-void SftpDownloadOperation::closeRemote()
-{
-    if (m_handle.isEmpty())
-        return;
-    SftpWriter close = request(SftpProtocol::Close);
-    close.string(m_handle);
-    sendAndForget(close);
-    m_handle.clear();
 }
 
 void SftpDownloadOperation::Stop()
 {
     m_closing = true;
-    closeRemote();
+    closeHandle(m_handle);
     if (m_ticket)
         m_host.LocalFiles().CloseWrite(m_ticket, false);
 }
@@ -147,7 +145,7 @@ void SftpDownloadOperation::fail(const common::Error& error, bool removeLocal)
     if (Ended())
         return;
     m_closing = true;
-    closeRemote();
+    closeHandle(m_handle);
     if (m_localOpen || removeLocal)
         m_host.LocalFiles().CloseWrite(m_ticket, removeLocal);
     finish(error);

@@ -22,6 +22,8 @@ public:
     qint64 Size() const { return m_size; }
 
     static constexpr int kRequestsInFlight = 64;
+    // Bytes handed to the local file but not written yet, at most: beyond, no new READ goes out.
+    static constexpr qint64 kMostUnwritten = 32 * 1024 * 1024;
 
 private:
     void opened(const QByteArray& handle);
@@ -30,7 +32,6 @@ private:
     void readAt(qint64 offset, quint32 length);
     void arrived(qint64 offset, quint32 length, quint8 type, SftpReader& body);
     void endIfDone();
-    void closeRemote();
     void fail(const common::Error& error, bool removeLocal);
     void report();
 
@@ -43,8 +44,9 @@ private:
     qint64 m_next = 0;      // the offset of the next READ
     qint64 m_done = 0;
     int m_inFlight = 0;
+    qint64 m_unwritten = 0;
     bool m_eof = false;
     bool m_localOpen = false;
     bool m_closing = false;
-    QMetaObject::Connection m_opened, m_failed, m_closed;
+    QMetaObject::Connection m_opened, m_failed, m_closed, m_written;
 };

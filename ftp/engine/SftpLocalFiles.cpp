@@ -69,7 +69,9 @@ void SftpLocalFiles::Write(quint64 ticket, qint64 offset, const QByteArray& byte
             fail(ticket, file);
             file.remove();
             m_files.erase(it);
+            return;
         }
+        emit Written(ticket, bytes.size());
     });
 }
 

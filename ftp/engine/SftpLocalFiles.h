@@ -25,6 +25,8 @@ public:
     // holds at least that many bytes, cutting what lies beyond; -1 resumes at its end. Opened
     // tells the offset writing goes on from.
     void OpenWrite(quint64 ticket, const QString& path, qint64 offset);
+    // Written tells when the bytes went to the file, so a fast server cannot fill the memory
+    // while a slow disk lags behind.
     void Write(quint64 ticket, qint64 offset, const QByteArray& bytes);
     // Closed is told once the bytes are on their way to the disk; `remove` drops the file.
     void CloseWrite(quint64 ticket, bool remove);
@@ -40,6 +42,7 @@ public:
 signals:
     void Failed(quint64 ticket, const QString& reason);
     void Closed(quint64 ticket);
+    void Written(quint64 ticket, qint64 bytes);
     void Opened(quint64 ticket, qint64 size);
     void ReadDone(quint64 ticket, qint64 offset, const QByteArray& bytes);
     void FolderMade(quint64 ticket);

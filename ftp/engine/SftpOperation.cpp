@@ -32,9 +32,14 @@ void SftpOperation::send(SftpWriter& packet, SftpChannel::Handler handler)
     m_host.Channel().Send(packet, this, std::move(handler));
 }
 
-void SftpOperation::sendAndForget(SftpWriter& packet)
+void SftpOperation::closeHandle(QByteArray& handle)
 {
-    m_host.Channel().Send(packet, nullptr, nullptr);
+    if (handle.isEmpty())
+        return;
+    SftpWriter close = request(SftpProtocol::Close);
+    close.string(handle);
+    m_host.Channel().Send(close, nullptr, nullptr);
+    handle.clear();
 }
 
 void SftpOperation::finish(const common::Status& status)

@@ -39,8 +39,9 @@ public:
 protected:
     void send(SftpWriter& packet, SftpChannel::Handler handler);
     SftpWriter request(quint8 type) { return m_host.Channel().Request(type); }
-    // A request whose answer does not matter (CLOSE of a handle no longer wanted).
-    void sendAndForget(SftpWriter& packet);
+    // Closes a handle no longer wanted, not waiting for the answer; the handle is emptied. An
+    // empty handle is none.
+    void closeHandle(QByteArray& handle);
     void finish(const common::Status& status);
     // A STATUS OK answer ends well, anything else with its refusal.
     void finishOnStatus(quint8 type, SftpReader& body);

@@ -113,20 +113,10 @@ void SftpUploadOperation::readDone(qint64 offset, const QByteArray& bytes)
     });
 }
 
-void SftpUploadOperation::closeRemote()
-{
-    if (m_handle.isEmpty())
-        return;
-    SftpWriter close = request(SftpProtocol::Close);
-    close.string(m_handle);
-    sendAndForget(close);
-    m_handle.clear();
-}
-
 void SftpUploadOperation::Stop()
 {
     m_stopped = true;
-    closeRemote();
+    closeHandle(m_handle);
 }
 
 void SftpUploadOperation::fail(const common::Error& error)

@@ -25,7 +25,6 @@ private:
     void openRemote(qint64 offset);
     void fill();
     void readDone(qint64 offset, const QByteArray& bytes);
-    void closeRemote();
     void fail(const common::Error& error);
 
     QString m_localPath;
