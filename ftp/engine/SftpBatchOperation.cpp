@@ -50,7 +50,14 @@ void SftpBatchOperation::next()
             m_firstError = common::Error{SftpError::UnsafeName, item.path};
         return next();
     }
-    m_host.BeginFile(m_direction, item.path, m_batchDone, m_batchSize);
+    SftpProgress start;
+    start.direction = m_direction;
+    start.localFolder = m_localFolder;
+    start.remoteFolder = m_remoteFolder;
+    start.name = item.path;
+    start.batchDone = m_batchDone;
+    start.batchSize = m_batchSize;
+    m_host.BeginFile(start);
     const QString local = m_localFolder + item.path;
     const QByteArray remote = (m_remoteFolder + item.path).toUtf8();
     if (m_direction == SftpDirection::Down)

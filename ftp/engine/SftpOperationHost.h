@@ -35,8 +35,8 @@ public:
     virtual quint64 NewTicket() = 0;
     // An operation the session started ended (sub-operations tell their parent instead).
     virtual void Finish(SftpOperation& operation, const common::Status& status) = 0;
-    // A batch begins a file: its name and how far the batch came before it.
-    virtual void BeginFile(SftpDirection direction, const QString& name, qint64 batchDone, qint64 batchSize) = 0;
+    // A batch begins a file: its folders and name, and how far the batch came before it.
+    virtual void BeginFile(const SftpProgress& start) = 0;
     // How far the file in flight came.
     virtual void ReportProgress(qint64 fileDone, qint64 fileSize) = 0;
 };

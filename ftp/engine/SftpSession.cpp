@@ -390,9 +390,11 @@ void SftpSession::closeConnection()
     m_readLength = m_writeLength = 32768;
 }
 
-void SftpSession::BeginFile(SftpDirection direction, const QString& name, qint64 batchDone, qint64 batchSize)
+void SftpSession::BeginFile(const SftpProgress& start)
 {
-    m_progress = SftpProgress{direction, name, 0, 0, batchDone, batchSize};
+    m_progress = start;
+    m_progress.fileDone = 0;
+    m_progress.fileSize = 0;
     m_sinceProgress.restart();
     emit ProgressChanged(m_progress);
 }

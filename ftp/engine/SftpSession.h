@@ -104,7 +104,7 @@ private:
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     quint64 NewTicket() override { return ++m_lastTicket; }
     void Finish(SftpOperation& operation, const common::Status& status) override;
-    void BeginFile(SftpDirection direction, const QString& name, qint64 batchDone, qint64 batchSize) override;
+    void BeginFile(const SftpProgress& start) override;
     void ReportProgress(qint64 fileDone, qint64 fileSize) override;
 
     SftpOperationHost& host() { return *this; }

@@ -57,6 +57,8 @@ enum class SftpStage {
 // One file of a transfer and how far it came; the batch around it.
 struct SftpProgress {
     SftpDirection direction = SftpDirection::Down;
+    QString localFolder;
+    QString remoteFolder;
     QString name;           // relative to the batch's folders, with "/"
     qint64 fileDone = 0;
     qint64 fileSize = 0;
