@@ -234,7 +234,7 @@ void BrivoFolderBrowser::navigateOther(const QString& text, bool* bSuccess)
     } else if (mmFile::IsUncPath(text) || mmFile::IsDrivePath(text)) {
         showUnavailable(text);
         ResetAddressBox();
-    } else if (mmFile::IsFtpUrl(text)) {
+    } else if (mmFile::IsFtpUrl(text) || mmFile::IsSftpUrl(text)) {
         emit OpenFTP(text);
         ResetAddressBox();
     } else if (IsWebAddress(text)) {
