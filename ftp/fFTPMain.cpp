@@ -609,7 +609,7 @@ void fFTPMain::ConnectAndLogOn()
     setUpSession(params.Protocol);
     resetConnection();
     m_host = params.Host;
-    m_remoteTree->SetHost(m_host);
+    m_remoteTree->SetHost(m_host, params.Protocol);
     m_transfers->SetHost(m_host);
     ShowStatus(QStringLiteral("Connecting ") + m_host, 1);
     UpdateCommands(true);

@@ -257,7 +257,8 @@ TEST_F(SftpWindow, LogsOnAsksForTheHostKeyOnceAndListsTheFolder)
     EXPECT_TRUE(hostKeyQuestion.contains("ED25519 key fingerprint is SHA256:"));
     EXPECT_EQ(listNames(window), QStringList({"docs", "readme.txt"}));
     EXPECT_TRUE(window->LogText().contains("Logged on (publickey)")) << window->LogText().toStdString();
-    EXPECT_EQ(control<QComboBox>(window, "cmbURL")->currentText().left(6), "ftp://");
+    EXPECT_EQ(control<QComboBox>(window, "cmbURL")->currentText(),
+              QStringLiteral("sftp://127.0.0.1") + window->Session().CurrentFolder());
     window->resize(820, 560);
     screenshot(window, "sftp-window.png");
     EXPECT_TRUE(window->Disconnect());
