@@ -88,11 +88,6 @@ bool IsFtpUrl(const QString& text)
     return startsWithUpper(text, "ftp://") || (startsWithUpper(text, "ftp") && text.contains(u'.'));
 }
 
-bool IsSftpUrl(const QString& text)
-{
-    return startsWithUpper(text, "sftp://");
-}
-
 bool IsUrlShortcut(const QString& name)
 {
     return name.endsWith(QLatin1String(".url"), Qt::CaseInsensitive);

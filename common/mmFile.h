@@ -22,8 +22,6 @@ bool IsUncServer(const QString& text);
 bool IsUncBelowServer(const QString& text);
 bool IsHttpUrl(const QString& text);
 bool IsFtpUrl(const QString& text);
-// "sftp://…": an SFTP site, opened in the FTP window.
-bool IsSftpUrl(const QString& text);
 bool IsUrlShortcut(const QString& name);
 bool IsArchiveName(const QString& name);
 bool IsHtmlName(const QString& name);

@@ -10,6 +10,7 @@
 #include "ftp/mRwTreeView.h"
 #include "tests/ftp/SshdServer.h"
 #include "tests/ftp/TestFiles.h"
+#include "tests/ftp/WindowControls.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestEnvironment.h"
@@ -32,18 +33,6 @@ using namespace duopane::test;
 using platform::QuestionKind;
 
 namespace {
-
-template <typename T>
-T* control(QWidget* window, const char* name)
-{
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-void screenshot(QWidget* window, const QString& name)
-{
-    QDir().mkpath(buildDir() + "/screenshots");
-    window->grab().save(buildDir() + "/screenshots/" + name);
-}
 
 QTreeWidgetItem* firstSite(fFTPSites& sites)
 {
