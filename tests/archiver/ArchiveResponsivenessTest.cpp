@@ -173,8 +173,9 @@ TEST_F(LargeArchiveTest, CancelInsideA1GiBMemberEndsWithinASecondAndLeavesNoPart
     fArcProgress* progress = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         progress = shownProgressWindow();
-        return progress && progress->findChild<QProgressBar*>(QStringLiteral("pBar1"))->value() > 0;
-    }, 300000));
+        return !dialog->isVisible() || (progress && progress->findChild<QProgressBar*>(QStringLiteral("pBar1"))->value() > 0);
+    }, 240000));
+    ASSERT_TRUE(dialog->isVisible()) << "the run ended before Cancel could be pressed";
     const int shown = progress->findChild<QProgressBar*>(QStringLiteral("pBar1"))->value();
     EXPECT_LT(shown, progress->findChild<QProgressBar*>(QStringLiteral("pBar1"))->maximum()) << "cancelled inside the member";
     QElapsedTimer sinceCancel;
