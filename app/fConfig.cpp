@@ -7,7 +7,6 @@
 #include "app/mIpAddress.h"
 #include "app/mSettings.h"
 #include "platform/browser/ShellFolderView.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -122,7 +121,6 @@ void fConfig::Form_Load()
         underline[qBound(1, s.Underline, 3) - 1]->setChecked(true);
     }
     ui->chkDisableWebView->setChecked(s.DisableWebView != 0);
-    platform::DoEvents();
 }
 
 void fConfig::showSample()

@@ -11,7 +11,7 @@
 #include "ftp/cBrivoFTP.h"
 #include "mail/cBrivoMailEx.h"
 #include "platform/browser/ShellFolderView.h"
-#include "platform/core/DoEvents.h"
+#include "platform/core/MountTable.h"
 #include "platform/ui/FontTable.h"
 
 #include "ui_fMain.h"
@@ -29,6 +29,16 @@
 namespace {
 
 constexpr double twipsPerPixel = 15.0;
+
+// bench/startup.sh and tests/e2e/quit_in_time.py time the way to these lines.
+void probe(const char* line)
+{
+    static const bool on = qEnvironmentVariableIsSet("DUOPANE_STARTUP_PROBE");
+    if (on) {
+        std::fputs(line, stdout);
+        std::fflush(stdout);
+    }
+}
 
 int pixels(qint32 twips)
 {
@@ -77,8 +87,8 @@ BrivoFolderBrowser* fMain::GetBrivoBR(int index) const
 
 QString fMain::panelFolderToSave(int index) const
 {
-    const QString folder = GetBrivoBR(index)->SelFolder_URL();
-    return mmFile::IsFolder(folder) ? folder : QString();
+    BrivoFolderBrowser* panel = GetBrivoBR(index);
+    return panel->ShowsFolder() ? panel->SelFolder_URL() : QString();
 }
 
 void fMain::connectPanel(int index)
@@ -174,7 +184,6 @@ void fMain::SwapPanels()
         right->NavigateTV(left->SelFolder_Pidl());
     else if (!left->SelFolder_URL().isEmpty())
         right->NavigateTV(left->SelFolder_URL());
-    platform::DoEvents();
     if (!rightPidl.isNull())
         left->NavigateTV(rightPidl);
     else if (!rightUrl.isEmpty())
@@ -209,10 +218,6 @@ void fMain::recordWindow()
     }
     s.SplitFactor = m_splitFactor;
     s.WindowState = isMinimized() ? 0 : isMaximized() ? 2 : 0;
-    if (isMinimized() || isMaximized()) {
-        showNormal();
-        platform::DoEvents();
-    }
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
     s.Left = twips(bounds.x());
     s.Top = twips(bounds.y());
@@ -241,18 +246,12 @@ void fMain::showEvent(QShowEvent* event)
     }
     QMainWindow::showEvent(event);
     applySplit();
-    // bench/startup.sh times the way from exec to this line
-    static const bool probe = qEnvironmentVariableIsSet("DUOPANE_STARTUP_PROBE");
-    if (probe) {
-        std::fputs("duopane: main window shown\n", stdout);
-        std::fflush(stdout);
-    }
+    probe("duopane: main window shown\n");
 }
 
 void fMain::Form_Load()
 {
     const AppSettingsRecord& s = AppSettings();
-    platform::DoEvents();
     // A window saved in the normal state opens at the system's default place and size.
     if (s.WindowState != 0 && s.Width > 0 && s.Height > 0)
         setGeometry(pixels(s.Left), pixels(s.Top), pixels(s.Width), pixels(s.Height));
@@ -269,8 +268,13 @@ void fMain::Form_Load()
         panel->SetTempDir(temp);
         panel->SwitchView(s.Style[i]);
         panel->SetOpenOneClick(s.OpenOneClick);
-        // Each panel starts in its saved folder, or in the home folder when that is gone.
-        panel->SetURL(mmFile::IsFolder(s.Folder[i]) ? s.Folder[i] : QDir::homePath() + u'/');
+        // Each panel starts in its saved folder, or in the home folder when that is gone. One on a
+        // share that may hang shows the home folder until the share has answered: the window
+        // shows at once.
+        const bool mayHang = platform::MayHang(s.Folder[i]);
+        panel->SetURL(!mayHang && mmFile::IsFolder(s.Folder[i]) ? s.Folder[i] : QDir::homePath() + u'/');
+        if (mayHang)
+            panel->SetURL(s.Folder[i]);
     }
     m_console->clearEditText();
     BuildUserMenu();
@@ -311,6 +315,7 @@ void fMain::closeEvent(QCloseEvent* event)
     if (!m_shutDown) {
         m_shutDown = true;
         shutdown();
+        probe("duopane: shut down\n");
     }
     event->accept();
 }

@@ -2,7 +2,6 @@
 
 #include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/FileName.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -20,14 +19,6 @@
 
 namespace mmFileOper {
 namespace {
-
-// Lets pending window events run when a routine returns, whichever way it leaves.
-struct EventsOnReturn {
-    EventsOnReturn() = default;
-    EventsOnReturn(const EventsOnReturn&) = delete;
-    EventsOnReturn& operator=(const EventsOnReturn&) = delete;
-    ~EventsOnReturn() { platform::DoEvents(); }
-};
 
 constexpr quint16 SilentMove = platform::FOF_NOCONFIRMMKDIR | platform::FOF_NOCONFIRMATION | platform::FOF_SILENT;
 constexpr quint16 SilentDelete = platform::FOF_NOCONFIRMATION | platform::FOF_SILENT;
@@ -64,7 +55,6 @@ int showModal(ModalDialog& dialog)
 bool transfer(QWidget* owner, int function, const QString& sourceFolder, QString& targetFolder, const QString& items,
               quint16 flags)
 {
-    const EventsOnReturn events;
     if (!mmFile::IsFolder(sourceFolder) || !mmFile::IsFolder(targetFolder))
         return false;
     targetFolder = mmFile::AddTrailingSeparator(targetFolder);
@@ -89,7 +79,6 @@ bool ShellFileOperation(QWidget* owner, int function, const QString& source, con
                         const QString& folder)
 {
     Q_UNUSED(owner) // the shell's windows open over the active window
-    const EventsOnReturn events;
     platform::FileOpRequest request;
     request.function = function;
     request.sources = source.split(QChar(0), Qt::SkipEmptyParts);
@@ -101,7 +90,6 @@ bool ShellFileOperation(QWidget* owner, int function, const QString& source, con
 
 bool ShellRename(QWidget* owner, const QString& oldPath, const QString& newPath)
 {
-    const EventsOnReturn events;
     return exists(oldPath) && ShellFileOperation(owner, platform::FO_RENAME, oldPath, newPath, 0);
 }
 
@@ -117,7 +105,6 @@ bool ShellMove(QWidget* owner, const QString& sourceFolder, QString& targetFolde
 
 bool ShellDelete(QWidget* owner, const QString& folder, const QString& items, bool toRecycleBin)
 {
-    const EventsOnReturn events;
     if (!mmFile::IsFolder(folder))
         return false;
     return ShellFileOperation(owner, platform::FO_DELETE, items, {}, toRecycleBin ? quint16(platform::FOF_ALLOWUNDO) : SilentDelete,
@@ -126,7 +113,6 @@ bool ShellDelete(QWidget* owner, const QString& folder, const QString& items, bo
 
 bool CreateFolderPath(const QString& path)
 {
-    const EventsOnReturn events;
     // Only full paths: a relative text would land in whatever folder the process is in, and there
     // are no drive letters or UNC servers to make folders on.
     if (!path.startsWith(u'/'))
@@ -149,7 +135,6 @@ bool CreateFolderPath(const QString& path)
 
 QString NewFolderByDialog(QString& folder, NewFolderDialog& dialog)
 {
-    const EventsOnReturn events;
     folder = mmFile::AddTrailingSeparator(folder);
     if (!mmFile::IsFolder(folder))
         return {};
@@ -162,7 +147,6 @@ QString NewFolderByDialog(QString& folder, NewFolderDialog& dialog)
 
 QString RenameByDialog(QWidget* owner, RenameDialog& dialog, const QString& path)
 {
-    const EventsOnReturn events;
     // Folder paths carry a trailing separator; the item is the folder itself.
     const QString item = mmFile::StripTrailingSeparator(path);
     const QString oldName = mmFile::LastPart(item);
@@ -178,21 +162,18 @@ QString RenameByDialog(QWidget* owner, RenameDialog& dialog, const QString& path
 
 bool ConfirmCopyItems(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items)
 {
-    const EventsOnReturn events;
     return askFirst("Copy following files and folders ? ", "Copying...", items, {sourceFolder, targetFolder})
         && ShellCopy(owner, sourceFolder, targetFolder, nulList(items), 0);
 }
 
 bool ConfirmMoveItems(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items)
 {
-    const EventsOnReturn events;
     return askFirst("Move following files and folders ? ", "Moving...", items, {sourceFolder, targetFolder})
         && ShellMove(owner, sourceFolder, targetFolder, nulList(items), true);
 }
 
 bool ConfirmDeleteItems(QWidget* owner, const QString& folder, const QString& items)
 {
-    const EventsOnReturn events;
     return askFirst("Delete following files and folders ? ", "Deleting...", items, {folder})
         && ShellDelete(owner, folder, nulList(items), true);
 }

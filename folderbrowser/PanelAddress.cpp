@@ -2,6 +2,7 @@
 
 #include "common/mmFile.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace panel {
@@ -20,6 +21,27 @@ bool IsSizeText(const QString& upperText)
 QString FtpParent(const QString& address)
 {
     return mmFile::StripTrailingSeparator(mmFile::ParentPart(mmFile::StripTrailingSeparator(address)));
+}
+
+AddressFacts FactsOf(const QString& address)
+{
+    AddressFacts facts;
+    facts.folder = mmFile::IsFolder(address);
+    facts.file = !facts.folder && mmFile::IsFile(address);
+    facts.parentIsFolder = mmFile::IsFolder(mmFile::ParentPart(address));
+    if (facts.file && mmFile::IsUrlShortcut(address))
+        facts.shortcutTarget = mmFile::UrlOfShortcut(address);
+    return facts;
+}
+
+QString NearestFolder(const QString& path)
+{
+    QString parent = mmFile::ParentPart(mmFile::StripTrailingSeparator(path));
+    while (!parent.isEmpty() && !mmFile::IsFolder(parent) && parent != mmFile::ParentPart(mmFile::StripTrailingSeparator(parent)))
+        parent = mmFile::ParentPart(mmFile::StripTrailingSeparator(parent));
+    if (parent.isEmpty() || !mmFile::IsFolder(parent))
+        parent = QDir::homePath() + u'/';
+    return parent;
 }
 
 } // namespace panel

@@ -144,8 +144,8 @@ void cDirCompare::takeWalks()
 {
     for (int side : {Left, Right}) {
         cFolderWalk& walk = m_walkers[side].Result();
-        for (const cFolderWalk::Failure& failure : walk.TakeFailures())
-            emit FolderFailed(side, failure.folder, failure.error);
+        for (const common::Error& failure : walk.TakeFailures())
+            emit FolderFailed(side, failure.detail, failure.code);
         m_cursors[side] = {&walk, 0, walk.Runs().isEmpty() ? 0 : walk.Runs().first().begin};
         m_total += walk.Count();
     }

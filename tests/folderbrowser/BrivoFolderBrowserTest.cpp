@@ -131,10 +131,8 @@ TEST_F(BrivoFolderBrowserTest, TypedAddressesGoWhereTheirKindSays)
     EXPECT_EQ(panel.SelFolder_URL(), base + "docs/");
     EXPECT_EQ(panel.addressBox()->currentText(), base + "docs/");
 
-    bool success = false;
-    EXPECT_TRUE(panel.NavigateTV(QStringLiteral("about:blank"), &success).isNull());
-    EXPECT_FALSE(success);
-    EXPECT_TRUE(panel.NavigateTV(QString(), &success).isNull());
+    EXPECT_TRUE(panel.NavigateTV(QStringLiteral("about:blank")).isNull());
+    EXPECT_TRUE(panel.NavigateTV(QString()).isNull());
     EXPECT_EQ(archives.count() + shortcuts.count() + ftp.count(), 3);
 }
 
