@@ -81,7 +81,7 @@ void RedrawWindow(QWidget* window)
 {
     if (!window)
         return;
-    window->update();   // drawn from the event loop, with whatever else changed meanwhile
+    window->repaint();   // drawn now, without letting other events run
 }
 
 } // namespace mmWindow

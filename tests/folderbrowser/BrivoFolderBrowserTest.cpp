@@ -164,6 +164,8 @@ TEST_F(BrivoFolderBrowserTest, AWordOfNoKnownKindAsksWhichKindItIs)
 
 TEST_F(BrivoFolderBrowserTest, CompletionsReportTheLocationAndKeepTheAddressList)
 {
+    // The Desktop, where the tree starts, is reached from the event loop after Activate.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.SelFolder_LocName() == QStringLiteral("Desktop"); }, 10000));
     QSignalSpy notify(&panel, &BrivoFolderBrowser::NotifyURL);
     QSignalSpy property(&panel, &BrivoFolderBrowser::PanelProperty);
     ASSERT_TRUE(open(base + "music"));
