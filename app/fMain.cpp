@@ -12,6 +12,7 @@
 #include "mail/cBrivoMailEx.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/MountTable.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/FontTable.h"
 
 #include "ui_fMain.h"
@@ -218,6 +219,8 @@ void fMain::recordWindow()
     }
     s.SplitFactor = m_splitFactor;
     s.WindowState = isMinimized() ? 0 : isMaximized() ? 2 : 0;
+    if (isMinimized() || isMaximized())
+        showNormal();   // its state changes at once; the platform draws it later
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
     s.Left = twips(bounds.x());
     s.Top = twips(bounds.y());
@@ -270,11 +273,14 @@ void fMain::Form_Load()
         panel->SetOpenOneClick(s.OpenOneClick);
         // Each panel starts in its saved folder, or in the home folder when that is gone. One on a
         // share that may hang shows the home folder until the share has answered: the window
-        // shows at once.
-        const bool mayHang = platform::MayHang(s.Folder[i]);
-        panel->SetURL(!mayHang && mmFile::IsFolder(s.Folder[i]) ? s.Folder[i] : QDir::homePath() + u'/');
+        // shows at once. A quit before the panel got there keeps the folder it was going to.
+        const QString saved = s.Folder[i];
+        const bool mayHang = platform::MayHang(saved);
+        const QString start = mayHang || mmFile::IsFolder(saved) ? saved : QDir::homePath() + u'/';
+        panel->SetURL(mayHang ? QDir::homePath() + u'/' : start);
         if (mayHang)
-            panel->SetURL(s.Folder[i]);
+            panel->SetURL(saved);
+        AppSettings().Folder[i] = start;
     }
     m_console->clearEditText();
     BuildUserMenu();
@@ -324,8 +330,12 @@ void fMain::shutdown()
 {
     AppSettingsRecord& s = AppSettings();
     tmrCheckMail.stop();
-    SaveSettings();
-    mSettings::RestoreFolderOptions();
+    {
+        // The values saved here reach the disk in one write per hive: a quit waits for no more.
+        const platform::registry::WriteBatch batch;
+        SaveSettings();
+        mSettings::RestoreFolderOptions();
+    }
     hide();
     for (quint32* font : {&s.hFontSmall, &s.hFontLarge}) {
         if (*font) {
