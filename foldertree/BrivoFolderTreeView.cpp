@@ -27,8 +27,10 @@ using namespace platform;
 namespace {
 
 constexpr int ParamRole = Qt::UserRole;
-// Looks of a branch on a share that may hang are asked for this many nodes at a time.
-constexpr int LooksPerRead = 16;
+// Looks are asked for this many nodes at a time: a few on a share that may hang, where each takes
+// seconds, many elsewhere.
+constexpr int LooksPerRead = 64;
+constexpr int HangingLooksPerRead = 4;
 const QString ReadingText = QStringLiteral("Reading...");
 
 QString withoutTrailing(QString text)
@@ -124,8 +126,9 @@ quint32 BrivoFolderTreeView::attributesOf(const QTreeWidgetItem* item) const
         return 0;
     if (record->look)
         return record->look->attr;
+    // Whether it holds subfolders is the look's business; a walk only asks whether it is a folder.
     return cBranchReader::MayHang(record->pidlFq) ? cBranchReader::Assumed().attr
-                                                  : cBranchReader::LookOf(record->pidlFq, item->text(0)).attr;
+                                                  : ShellNamespace::attributes(record->pidlFq, SFGAO_FOLDER | SFGAO_SHARE);
 }
 
 QTreeWidgetItem* BrivoFolderTreeView::addNode(QTreeWidgetItem* parent, const cBranchReader::Child& child, int at)
@@ -134,7 +137,7 @@ QTreeWidgetItem* BrivoFolderTreeView::addNode(QTreeWidgetItem* parent, const cBr
     const quint32 param = m_nextParam++;
     item->setData(0, ParamRole, param);
     item->setText(0, child.name);
-    m_items.insert(QString::number(param), {child.pidlFq, child.rel, child.look});
+    m_items.insert(QString::number(param), {child.pidlFq, child.rel, {}});
     m_nodes.insert(param, item);
     if (parent)
         parent->insertChild(at < 0 ? parent->childCount() : at, item);
@@ -143,30 +146,20 @@ QTreeWidgetItem* BrivoFolderTreeView::addNode(QTreeWidgetItem* parent, const cBr
     return item;
 }
 
-// Telling whether a folder has subfolders opens it: a hidden tree (a panel's, by default) is drawn
-// when it shows. A node on a share that may hang is drawn as a folder until its look comes from
-// off the window's thread.
+// Telling whether a folder has subfolders opens it (and reads all of a folder that has none): a
+// hidden tree (a panel's, by default) is drawn when it shows, and a node is drawn as it was, or as
+// a folder, until its look comes from off the window's thread.
 void BrivoFolderTreeView::showNodes(const QList<QTreeWidgetItem*>& items)
 {
     if (!TV1->isVisible()) {
         m_nodesUndrawn = m_nodesUndrawn || !items.isEmpty();
         return;
     }
-    QList<QTreeWidgetItem*> hanging;
     for (QTreeWidgetItem* item : items) {
-        const QString key = QString::number(paramOf(item));
-        if (!m_items.contains(key))
-            continue;
-        cPidl& record = m_items[key];
-        if (cBranchReader::MayHang(record.pidlFq)) {
-            drawNode(item, record.look.value_or(cBranchReader::Assumed()));
-            hanging.append(item);
-            continue;
-        }
-        record.look = cBranchReader::LookOf(record.pidlFq, item->text(0));
-        drawNode(item, *record.look);
+        if (const cPidl* record = recordOf(item))
+            drawNode(item, record->look.value_or(cBranchReader::Assumed()));
     }
-    askLooks(hanging);
+    askLooks(items);
 }
 
 void BrivoFolderTreeView::showNode(QTreeWidgetItem* item)
@@ -189,32 +182,34 @@ void BrivoFolderTreeView::drawNode(QTreeWidgetItem* item, const cBranchReader::L
 
 void BrivoFolderTreeView::askLooks(const QList<QTreeWidgetItem*>& items)
 {
-    struct Wanted {
-        quint32 param;
-        ItemIdList pidl;
-        QString name;
-    };
-    QList<Wanted> wanted;
+    QList<LookWanted> wanted[2];   // elsewhere, on a share that may hang
     for (QTreeWidgetItem* item : items) {
         const quint32 param = paramOf(item);
         const cPidl* record = recordOf(item);
         if (record && !m_looking.contains(param)) {
             m_looking.insert(param);
-            wanted.append({param, record->pidlFq, item->text(0)});
+            wanted[cBranchReader::MayHang(record->pidlFq)].append({param, record->pidlFq, item->text(0)});
         }
     }
-    using Looks = QList<QPair<quint32, cBranchReader::Look>>;
-    for (qsizetype first = 0; first < wanted.size(); first += LooksPerRead) {
-        platform::RunOffThread<Looks>(this, [batch = wanted.mid(first, LooksPerRead)] {
-            Looks looks;
-            for (const Wanted& one : batch)
-                looks.append({one.param, cBranchReader::LookOf(one.pidl, one.name)});
-            return looks;
-        }, [this](Looks looks) {
-            for (const auto& [param, look] : std::as_const(looks))
-                onLook(param, look);
-        });
+    for (int hanging : {0, 1}) {
+        const int size = hanging ? HangingLooksPerRead : LooksPerRead;
+        for (qsizetype first = 0; first < wanted[hanging].size(); first += size)
+            askLooks(wanted[hanging].mid(first, size));
     }
+}
+
+void BrivoFolderTreeView::askLooks(const QList<LookWanted>& batch)
+{
+    using Looks = QList<QPair<quint32, cBranchReader::Look>>;
+    platform::RunOffThread<Looks>(this, [batch] {
+        Looks looks;
+        for (const LookWanted& one : batch)
+            looks.append({one.param, cBranchReader::LookOf(one.pidl, one.name)});
+        return looks;
+    }, [this](Looks looks) {
+        for (const auto& [param, look] : std::as_const(looks))
+            onLook(param, look);
+    });
 }
 
 void BrivoFolderTreeView::onLook(quint32 param, const cBranchReader::Look& look)
@@ -243,9 +238,8 @@ void BrivoFolderTreeView::loadBranch(QTreeWidgetItem* item)
     if (!record || item->childCount() > 0 || !m_bSelChange)
         return;
     const ItemIdList folder = record->pidlFq;
-    const bool drawn = TV1->isVisible();
     if (!cBranchReader::MayHang(folder)) {
-        addChildren(item, cBranchReader::Read(folder, drawn ? cBranchReader::Looks::Local : cBranchReader::Looks::None));
+        addChildren(item, cBranchReader::Read(folder));
         return;
     }
     // A share that may hang is read off the window's thread; the branch shows it is being read and
@@ -255,21 +249,16 @@ void BrivoFolderTreeView::loadBranch(QTreeWidgetItem* item)
     auto* reading = new QTreeWidgetItem(item, {ReadingText});
     reading->setFlags(Qt::NoItemFlags);
     platform::RunOffThread<QList<cBranchReader::Child>>(
-        this, [folder] { return cBranchReader::Read(folder, cBranchReader::Looks::None); },
+        this, [folder] { return cBranchReader::Read(folder); },
         [this, param](QList<cBranchReader::Child> children) { onBranchRead(param, children); });
 }
 
 void BrivoFolderTreeView::addChildren(QTreeWidgetItem* item, const QList<cBranchReader::Child>& children)
 {
-    QList<QTreeWidgetItem*> unseen;
-    for (const cBranchReader::Child& child : children) {
-        QTreeWidgetItem* node = addNode(item, child);
-        if (child.look && TV1->isVisible())
-            drawNode(node, *child.look);
-        else
-            unseen.append(node);
-    }
-    showNodes(unseen);
+    QList<QTreeWidgetItem*> added;
+    for (const cBranchReader::Child& child : children)
+        added.append(addNode(item, child));
+    showNodes(added);
     if (children.isEmpty())
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
@@ -396,7 +385,7 @@ void BrivoFolderTreeView::SetRootFolder(const ItemIdList& pidl)
         return;
     clearNodes();
     QTreeWidgetItem* root = addNode(nullptr, {pidl, pidl.isDesktop() ? pidl : pidl.single(-1),
-                                              ShellNamespace::displayName(pidl, SHGDN_INFOLDER), {}});
+                                              ShellNamespace::displayName(pidl, SHGDN_INFOLDER)});
     showNode(root);
     TV1->setCurrentItem(root);
     root->setExpanded(true);
@@ -620,12 +609,12 @@ void BrivoFolderTreeView::syncChildren(QTreeWidgetItem* node)
         return;
     const ItemIdList folder = record->pidlFq;
     if (!cBranchReader::MayHang(folder)) {
-        applyChildren(node, cBranchReader::Read(folder, cBranchReader::Looks::None));
+        applyChildren(node, cBranchReader::Read(folder));
         return;
     }
     const quint32 param = paramOf(node);
     platform::RunOffThread<QList<cBranchReader::Child>>(
-        this, [folder] { return cBranchReader::Read(folder, cBranchReader::Looks::None); },
+        this, [folder] { return cBranchReader::Read(folder); },
         [this, param](QList<cBranchReader::Child> now) {
             QTreeWidgetItem* item = m_nodes.value(param);
             if (!item || m_reading.contains(param) || m_refreshBusy)

@@ -78,11 +78,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A node whose look is asked for off the window's thread.
+    struct LookWanted {
+        quint32 param;
+        platform::ItemIdList pidl;
+        QString name;
+    };
+
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const cBranchReader::Child& child, int at = -1);
     void showNode(QTreeWidgetItem* item);
     void showNodes(const QList<QTreeWidgetItem*>& items);
     void drawNode(QTreeWidgetItem* item, const cBranchReader::Look& look);
     void askLooks(const QList<QTreeWidgetItem*>& items);
+    void askLooks(const QList<LookWanted>& batch);
     void onLook(quint32 param, const cBranchReader::Look& look);
     void showAllNodes();
     void setWatched(QTreeWidgetItem* item, bool watched);

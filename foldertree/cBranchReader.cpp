@@ -25,17 +25,15 @@ bool cBranchReader::MayHang(const ItemIdList& pidl)
     return !path.isEmpty() && platform::MayHang(path);
 }
 
-QList<cBranchReader::Child> cBranchReader::Read(const ItemIdList& folder, Looks looks)
+QList<cBranchReader::Child> cBranchReader::Read(const ItemIdList& folder)
 {
     QList<ItemIdList> children = ShellNamespace::enumerate(folder, BranchFlags);
     ShellNamespace::sortChildren(folder, children);
     QList<Child> result;
     result.reserve(children.size());
     for (const ItemIdList& rel : std::as_const(children)) {
-        Child child{ItemIdList::join(folder, rel), rel, {}, {}};
+        Child child{ItemIdList::join(folder, rel), rel, {}};
         child.name = ShellNamespace::displayName(child.pidlFq, SHGDN_INFOLDER);
-        if (looks == Looks::Local && !MayHang(child.pidlFq))
-            child.look = LookOf(child.pidlFq, child.name);
         result.append(child);
     }
     return result;

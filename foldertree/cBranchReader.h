@@ -8,8 +8,8 @@
 #include <optional>
 
 // What the folder tree learns from the file system about its nodes, found in one place so that it
-// can be done off the window's thread for folders on shares that may hang, and in place for the
-// others.
+// can be done off the window's thread: the looks of nodes always, the branches of folders on shares
+// that may hang.
 class cBranchReader {
 public:
     // What drawing a node needs: its attributes (folder, shared, has subfolders) and pictures.
@@ -22,16 +22,14 @@ public:
         platform::ItemIdList pidlFq;
         platform::ItemIdList rel;
         QString name;
-        std::optional<Look> look;   // when asked for
-    };
 
-    // Which children get their looks: none (a tree not shown), only those that cannot hang.
-    enum class Looks { None, Local };
+    };
 
     // Whether reading the folder (or probing the item) must be kept off the window's thread.
     static bool MayHang(const platform::ItemIdList& pidl);
-    // The subfolders of a folder in the shell's order, hidden ones included.
-    static QList<Child> Read(const platform::ItemIdList& folder, Looks looks);
+    // The subfolders of a folder in the shell's order, hidden ones included; their looks are asked
+    // for apart, off the window's thread, as telling whether a folder has subfolders reads it.
+    static QList<Child> Read(const platform::ItemIdList& folder);
     // name: the node's text; floppy drives are never touched, only drawn.
     static Look LookOf(const platform::ItemIdList& pidlFq, const QString& name);
     // The look of a node not probed yet: a folder that may hold others.

@@ -45,14 +45,31 @@ void RunOffThread(QObject* receiver, std::function<T()> work, std::function<void
         {
             const auto mine = std::move(job);
             T result = mine->work();
-            QMetaObject::invokeMethod(mine->relay.get(),
-                                      [target = mine->target, done = std::move(mine->done), result = std::move(result)]() mutable {
+            // The answer keeps the relay alive until it has been delivered: deleted earlier (a
+            // deleteLater served before it), it would take the answer with it.
+            QObject* relay = mine->relay.get();
+            QMetaObject::invokeMethod(relay,
+                                      [keep = mine->relay, target = mine->target, done = std::move(mine->done),
+                                       result = std::move(result)]() mutable {
                                           if (target)
                                               done(std::move(result));
                                       },
                                       Qt::QueuedConnection);
         }
         // Counted out only once nothing of the job is left on this thread.
+        detail::Finished();
+    }).detach();
+}
+
+// Lets go of a large value (a list of hundreds of thousands of rows) on a thread of its own:
+// freeing it takes the window's thread longer than a user should wait. The value must share
+// nothing that another thread changes (Qt's implicitly shared values count their owners atomically).
+template <class T>
+void DropOffThread(T value)
+{
+    detail::Started();
+    std::thread([value = std::move(value)]() mutable {
+        { const T gone = std::move(value); }
         detail::Finished();
     }).detach();
 }

@@ -4,11 +4,15 @@
 #include "app/fCompDirs.h"
 #include "tests/support/CompareTreePair.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/SlowMount.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TickGapMeter.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -71,6 +75,44 @@ TEST_F(CompareResponsiveness, TwoHundredThousandFilesLeaveTheWindowAnswering)
     EXPECT_EQ(rowsOf(window, cDirCompare::NewerOnRight), 0);
     EXPECT_EQ(rowsOf(window, cDirCompare::IdenticalLeft), expected.identical);
     EXPECT_EQ(rowsOf(window, cDirCompare::IdenticalRight), expected.identical);
+    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+}
+
+// A folder on a share that answers every stat two seconds late: the roots are checked and read
+// off the window's thread, and a folder compared with itself there still gets its answer.
+TEST(CompareOnASlowShare, TheWindowAnswersWhileTheRootsAreCheckedAndRead)
+{
+    TempFolder dir(QStringLiteral("/var/tmp/duopane-compare-slow-XXXXXX"));
+    const QString base = dir.path() + u'/';
+    QDir().mkpath(base + "share/sub");
+    QDir().mkpath(base + "local");
+    ASSERT_TRUE(writeFile(base + "share/sub/both.txt", "b"));
+    ASSERT_TRUE(writeFile(base + "share/sub/remote.txt", "r"));
+    ASSERT_TRUE(writeFile(base + "local/both.txt", "b"));
+    SlowMount mount(base + "share", base + "slow", 2000);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.skipReason().toStdString();
+
+    fCompDirs window;
+    window.resize(1000, 560);
+    window.FirstDir(base + "slow/sub");
+    window.SecondDir(base + "local");
+    QSignalSpy ended(&window, &fCompDirs::ComparisonEnded);
+    window.show();   // which starts the comparison
+    TickGapMeter meter;
+    meter.start();
+    ASSERT_TRUE(ended.wait(Waiting));
+    EXPECT_EQ(rowsOf(window, cDirCompare::MissingOnRight), 1);
+    EXPECT_EQ(rowsOf(window, cDirCompare::MissingOnLeft), 0);
+    EXPECT_EQ(rowsOf(window, cDirCompare::IdenticalLeft) + rowsOf(window, cDirCompare::NewerOnLeft)
+                  + rowsOf(window, cDirCompare::NewerOnRight), 1);
+
+    window.SecondDir(base + "slow/sub/.");
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdCompare")), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() == 2 || ended.wait(Waiting));
+    EXPECT_EQ(window.findChild<QStatusBar*>(QStringLiteral("sBar1"))->currentMessage(),
+              cDirCompare::RefusalText(cDirCompare::Refusal::SameFolder).toUpper());
+    meter.stop();
     EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
 }
 
