@@ -14,6 +14,10 @@ struct AppSettingsRecord {
     quint32 hFontLarge = 0;
     qint32 Style[2] = {0, 0};
     QString Folder[2];
+    // Each panel's folder tree shown (1) or not, and its list's sort column and order (0 up, 1 down).
+    qint32 Tree[2] = {0, 0};
+    qint32 SortColumn[2] = {0, 0};
+    qint32 SortOrder[2] = {0, 0};
     qint32 Left = 0;
     qint32 Top = 0;
     qint32 Width = 0;

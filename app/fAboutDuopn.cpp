@@ -21,7 +21,7 @@ fAboutDuopn::fAboutDuopn(QWidget* parent)
     ui->txtInfo->setText(QStringLiteral(
         "Duopane provides advanced features such as \n\n  *  Dual-panel type file manager/Web browser\n"
         "  *  Directory comparator\n  *  Compressor/decompressor\n  *  Dial-up Networking (DUN) interface\n"
-        "  *  POP3 mail/SPAM mail monitor\n  *  Selected file sender by MAPI mail\n  *  FTP client\n"));
+        "  *  POP3 mail/SPAM mail monitor\n  *  Selected file sender by the desktop's mail program\n  *  FTP client\n"));
     ui->lblHome->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(QString::fromLatin1(HomePage)));
     ui->lblHome->setProperty("tag", QString::fromLatin1(HomePage));
     connect(ui->lblHome, &QLabel::linkActivated, this, [this] {
@@ -48,7 +48,7 @@ fAboutDuopn::~fAboutDuopn() = default;
 void fAboutDuopn::ShowAsSplash()
 {
     ui->cmdOK->setEnabled(false);
-    ui->lblHome->setText(QStringLiteral("Duopane requires IE 4.0 or higher !!!"));
+    ui->lblHome->setText(QStringLiteral("Duopane requires Qt 6.2 or higher !!!"));
     ui->lblHome->setEnabled(false);
     ui->lblMailTo->setEnabled(false);
     show();

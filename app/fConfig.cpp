@@ -6,10 +6,12 @@
 #include "app/mDialUpNet.h"
 #include "app/mIpAddress.h"
 #include "app/mSettings.h"
+#include "common/ui/mmWindow.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/ui/FontTable.h"
 
@@ -45,8 +47,8 @@ void informationBox(const QStringList& lines)
 void helpFolder()
 {
     informationBox({QStringLiteral("1. Please disable WEB CONTENT IN FOLDERS. It is slowing down the navigation of folders."),
-                    QStringLiteral("2. The changed Explorer FOLDER OPTIONS will be recovered when Duopane is closing."),
-                    QStringLiteral("3. Duopane is following Explorer FOLDER OPTIONS to show or hide files/folders/file extensions."),
+                    QStringLiteral("2. The changed FOLDER OPTIONS will be recovered when Duopane is closing."),
+                    QStringLiteral("3. Duopane is following its FOLDER OPTIONS to show or hide files/folders/file extensions."),
                     QStringLiteral("4. REFRESH Duopane by right-button Context Menu and/or CHANGE folder if the setting is not properly reflected.")});
 }
 
@@ -56,7 +58,7 @@ void dialUpAccounts(QWidget* parent)
     if (mDialUpNet::RasInstalled())
         fDUN::Show(parent, false);   // the accounts only: connecting is the main window's business
     else
-        platform::SystemMessageBox(QStringLiteral("RAS (Remote Access Services) is not installed !!!"), QString(),
+        platform::SystemMessageBox(mDialUpNet::NotRunningText(), QString(),
                                    platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
@@ -95,6 +97,8 @@ fConfig::fConfig(ConfigTools tools, QWidget* parent)
     connect(ui->cmdCreateShortcut, &QPushButton::clicked, this, &fConfig::createShortcut);
     connect(ui->cmdOK, &QPushButton::clicked, this, &fConfig::commitAndClose);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ui->cmdMachineDefaults->setVisible(platform::registry::CanWriteMachineDefaults());
+    connect(ui->cmdMachineDefaults, &QPushButton::clicked, this, &fConfig::saveMachineDefaults);
     connect(ui->SSTab1, &QTabWidget::currentChanged, this, &fConfig::tabSelected);
     Form_Load();
 }
@@ -144,8 +148,9 @@ void fConfig::SetTab(int tab)
 
 int fConfig::ShowModal()
 {
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    // Centred at the size it shows with: laid out first, as showing it would.
+    adjustSize();
+    mmWindow::CenterOnOwner(this, parentWidget());
     return platform::ShowModal(this, windowTitle(), [this] { return exec(); });
 }
 
@@ -218,6 +223,26 @@ void fConfig::oneClickClicked()
 void fConfig::commitAndClose()
 {
     AppSettingsRecord& s = AppSettings();
+    takeChoices(s);
+    mSettings::ApplyFolderOptions(s.OpenOneClick, s.Underline, s.DisableWebView);
+    accept();
+    m_changed = true;
+}
+
+// The administrator's choices become what new users start with; this user's settings stay as
+// they are until "&Ok".
+void fConfig::saveMachineDefaults()
+{
+    AppSettingsRecord defaults = AppSettings();
+    takeChoices(defaults);
+    const bool saved = mSettings::WriteMachineDefaults(defaults);
+    platform::SystemMessageBox(saved ? QStringLiteral("These settings are now the defaults for new users of this computer.")
+                                     : QStringLiteral("Only the administrator (root) can set the defaults for new users."),
+                               QString(), platform::MB_OK | (saved ? platform::MB_ICONINFORMATION : platform::MB_ICONWARNING));
+}
+
+void fConfig::takeChoices(AppSettingsRecord& s) const
+{
     const QPalette palette = ui->txtColorFont->palette();
     s.PanelBackColor = qint32(bgrOf(palette.color(QPalette::Base)));
     s.PanelForeColor = qint32(bgrOf(palette.color(QPalette::Text)));
@@ -227,9 +252,6 @@ void fConfig::commitAndClose()
     s.OpenOneClick = ui->chkOpenOneClick->isChecked() ? 1 : 0;
     s.Underline = ui->optUnderline_3->isChecked() ? 3 : ui->optUnderline_2->isChecked() ? 2 : 1;
     s.DisableWebView = ui->chkDisableWebView->isChecked() ? 1 : 0;
-    mSettings::ApplyFolderOptions(s.OpenOneClick, s.Underline, s.DisableWebView);
-    accept();
-    m_changed = true;
 }
 
 void fConfig::createShortcut()

@@ -3,6 +3,8 @@
 #include <QDialog>
 
 #include <functional>
+
+struct AppSettingsRecord;
 #include <memory>
 
 // The mail library has a settings window of the same name; the namespace keeps the two apart
@@ -49,6 +51,9 @@ private:
     void pickFont();
     void oneClickClicked();
     void commitAndClose();
+    void saveMachineDefaults();
+    // The dialog's choices (font, colours, folder options) put into a settings record.
+    void takeChoices(AppSettingsRecord& s) const;
     void createShortcut();
     void tabSelected(int tab);
 

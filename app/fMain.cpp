@@ -18,10 +18,17 @@
 #include "ui_fMain.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 
 #include <cmath>
@@ -51,6 +58,22 @@ qint32 twips(int pixels)
     return qint32(std::nearbyint(pixels * twipsPerPixel)); // halves to even under the default rounding mode
 }
 
+// Saved bounds on the screen that holds most of them (the primary one when none does), made
+// smaller and moved as far as needed to lie on it whole.
+QRect onScreen(QRect bounds)
+{
+    QScreen* screen = QGuiApplication::screenAt(bounds.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return bounds;
+    const QRect room = screen->availableGeometry();
+    bounds.setSize(bounds.size().boundedTo(room.size()));
+    bounds.moveLeft(qBound(room.left(), bounds.left(), room.right() - bounds.width() + 1));
+    bounds.moveTop(qBound(room.top(), bounds.top(), room.bottom() - bounds.height() + 1));
+    return bounds;
+}
+
 } // namespace
 
 fMain::fMain(QWidget* parent)
@@ -72,11 +95,51 @@ fMain::fMain(QWidget* parent)
         GetBrivoBR(i)->setMinimumWidth(20);
     }
     connect(ui->InVisLine, &QSplitter::splitterMoved, this, &fMain::onSplitterMoved);
+    connect(qApp, &QApplication::focusChanged, this, &fMain::onFocusChanged);
+    setupSplitterTip();
+}
+
+// While the splitter is dragged a line shows where it will go (the splitter's own, as it does not
+// resize the panels before it is let go) and txtTip the left panel's share of the width.
+void fMain::setupSplitterTip()
+{
+    m_tip = new QLineEdit(this);
+    m_tip->setObjectName(QStringLiteral("txtTip"));
+    m_tip->setReadOnly(true);
+    m_tip->setFocusPolicy(Qt::NoFocus);
+    m_tip->setAlignment(Qt::AlignCenter);
+    m_tip->setText(QStringLiteral("50 %"));
+    QPalette palette = m_tip->palette();
+    palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));   // &H00C0FFFF&
+    m_tip->setPalette(palette);
+    m_tip->setFixedWidth(m_tip->fontMetrics().horizontalAdvance(QStringLiteral("100.0 %")) + 12);
+    m_tip->hide();
+    ui->InVisLine->handle(1)->installEventFilter(this);
+}
+
+bool fMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ui->InVisLine->handle(1))
+        return QMainWindow::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+        const QPoint inSplitter = ui->InVisLine->handle(1)->mapTo(ui->InVisLine, mouse->position().toPoint());
+        const double share = 100.0 * qBound(0, inSplitter.x(), ui->InVisLine->width()) / qMax(1, ui->InVisLine->width());
+        m_tip->setText(QString::number(share, 'f', 1) + QStringLiteral(" %"));
+        m_tip->move(mapFromGlobal(mouse->globalPosition().toPoint()) + QPoint(5, 7));
+        m_tip->show();
+        m_tip->raise();
+    } else if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) {
+        m_tip->hide();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 fMain::~fMain()
 {
-    // The panels go after the window's own members: nothing of theirs may call back into it.
+    // The panels go after the window's own members: nothing of theirs may call back into it, nor
+    // the focus moving as they go.
+    disconnect(qApp, nullptr, this, nullptr);
     for (int i = 0; i < 2; ++i)
         disconnect(GetBrivoBR(i), nullptr, this, nullptr);
 }
@@ -101,42 +164,54 @@ void fMain::connectPanel(int index)
     });
     connect(panel, &BrivoFolderBrowser::OpenArchive, this, [this, index](const QString& url) { onOpenArchive(index, url); });
     connect(panel, &BrivoFolderBrowser::OpenFTP, this, &fMain::onOpenFTP);
-    connect(panel, &BrivoFolderBrowser::CombUrlGotFocus, this, [this] { ui->mnuEdit->setEnabled(false); });
-    connect(panel, &BrivoFolderBrowser::CombUrlLostFocus, this, [this] { ui->mnuEdit->setEnabled(true); });
     connect(panel, &BrivoFolderBrowser::NotifySelection, this, [this](int count, const QString& name) {
         RefreshFileCommands(count, name);
     });
-    // Whatever gets the keyboard inside a panel makes that panel the active one.
-    panel->installEventFilter(this);
-    for (QWidget* child : panel->findChildren<QWidget*>())
-        child->installEventFilter(this);
 }
 
-bool fMain::eventFilter(QObject* watched, QEvent* event)
+int fMain::panelOf(const QWidget* widget) const
 {
-    if (event->type() == QEvent::FocusIn) {
-        for (int i = 0; i < 2; ++i) {
-            BrivoFolderBrowser* panel = GetBrivoBR(i);
-            if (watched == panel || panel->isAncestorOf(qobject_cast<QWidget*>(watched))) {
-                if (i != m_active || !m_loaded)
-                    panelFocused(i);
-                break;
-            }
-        }
+    for (int i = 0; i < 2; ++i) {
+        if (widget && (widget == GetBrivoBR(i) || GetBrivoBR(i)->isAncestorOf(widget)))
+            return i;
     }
-    return QMainWindow::eventFilter(watched, event);
+    return -1;
+}
+
+// Whatever has the keyboard inside a panel, made now or long after the window (a page view, a
+// dialog's list), makes that panel the active one. The focus is read as it stands: a panel may
+// have moved it again while the change was announced.
+void fMain::onFocusChanged()
+{
+    QWidget* focus = QApplication::focusWidget();
+    const int panel = panelOf(focus);
+    if (panel >= 0 && (panel != m_active || !m_loaded))
+        panelFocused(panel);
+    refreshEditMenu();
+}
+
+// The Edit menu's keys belong to the panels' items; in an address box they are the box's own.
+void fMain::refreshEditMenu()
+{
+    QWidget* focus = focusWidget();
+    if (!focus || qobject_cast<QMenuBar*>(focus) || qobject_cast<QMenu*>(focus))
+        return;
+    const int panel = panelOf(focus);
+    QComboBox* address = panel >= 0 ? GetBrivoBR(panel)->addressBox() : nullptr;
+    ui->mnuEdit->setEnabled(address && focus != address && !address->isAncestorOf(focus));
 }
 
 void fMain::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded) {
         refreshMailTimer();
+        refreshEditMenu();
+    }
     QMainWindow::changeEvent(event);
 }
 
 void fMain::panelFocused(int index)
 {
-    ui->mnuEdit->setEnabled(true);
     m_active = index;
     GetBrivoBR(1 - index)->ThisLostFocus();
     GetBrivoBR(index)->ThisGotFocus();
@@ -148,7 +223,7 @@ void fMain::GoToNextPanel()
     const int next = 1 - m_active;
     panelFocused(next);
     GetBrivoBR(next)->folderView()->itemView()->setFocus();
-    ui->mnuEdit->setEnabled(false);
+    refreshEditMenu();
 }
 
 void fMain::onPanelProperty(const QString& title, bool back, bool forward, bool up)
@@ -162,10 +237,9 @@ void fMain::onPanelProperty(const QString& title, bool back, bool forward, bool 
 
 void fMain::onOpenArchive(int index, const QString& url)
 {
-    Q_UNUSED(index)
     // An archive the archiver cannot browse opens as "Execute &Link" opens a file: with its
     // default application.
-    if (!pack().OpenArchive(url, mmFile::ParentPart(url), this))
+    if (!pack().OpenArchive(url, unpackFolder(index, mmFile::ParentPart(url)), this))
         mmShellExe::OpenDocument(url, false);
 }
 
@@ -173,6 +247,20 @@ void fMain::onOpenFTP(const QString& url)
 {
     if (!m_ftp->IsBusy())
         m_ftp->FTPConnectEx(url, this);
+}
+
+void fMain::OpenAddresses(const QStringList& addresses)
+{
+    for (const QString& address : addresses) {
+        if (address.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive))
+            onOpenFTP(address);
+        else
+            GetBrivoBR(m_active)->NavigateTV(address);
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void fMain::SwapPanels()
@@ -216,6 +304,9 @@ void fMain::recordWindow()
         if (!folder.isEmpty())   // a panel on a web page or the Desktop keeps the folder stored before
             s.Folder[i] = folder;
         s.Style[i] = GetBrivoBR(i)->Style();
+        s.Tree[i] = GetBrivoBR(i)->TreeVisible() ? 1 : 0;
+        s.SortColumn[i] = GetBrivoBR(i)->SortColumn();
+        s.SortOrder[i] = GetBrivoBR(i)->SortOrder() == Qt::DescendingOrder ? 1 : 0;
     }
     s.SplitFactor = m_splitFactor;
     s.WindowState = isMinimized() ? 0 : isMaximized() ? 2 : 0;
@@ -230,10 +321,8 @@ void fMain::recordWindow()
 
 void fMain::SaveSettings()
 {
-    for (platform::registry::HKEY hive : {platform::registry::HKEY_CURRENT_USER, platform::registry::HKEY_LOCAL_MACHINE}) {
-        recordWindow();
-        mSettings::WriteSettings(hive);
-    }
+    recordWindow();
+    mSettings::SaveSettings();
 }
 
 void fMain::showEvent(QShowEvent* event)
@@ -255,9 +344,9 @@ void fMain::showEvent(QShowEvent* event)
 void fMain::Form_Load()
 {
     const AppSettingsRecord& s = AppSettings();
-    // A window saved in the normal state opens at the system's default place and size.
-    if (s.WindowState != 0 && s.Width > 0 && s.Height > 0)
-        setGeometry(pixels(s.Left), pixels(s.Top), pixels(s.Width), pixels(s.Height));
+    // The window opens where and as large as it was left, kept on a screen that got smaller.
+    if (s.Width > 0 && s.Height > 0)
+        setGeometry(onScreen(QRect(pixels(s.Left), pixels(s.Top), pixels(s.Width), pixels(s.Height))));
     if (s.WindowState == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
     m_splitFactor = s.SplitFactor >= 5 && s.SplitFactor <= 95 ? s.SplitFactor : 50;
@@ -271,6 +360,8 @@ void fMain::Form_Load()
         panel->SetTempDir(temp);
         panel->SwitchView(s.Style[i]);
         panel->SetOpenOneClick(s.OpenOneClick);
+        panel->SetTreeVisible(s.Tree[i] != 0);
+        panel->SetSort(s.SortColumn[i], s.SortOrder[i] ? Qt::DescendingOrder : Qt::AscendingOrder);
         // Each panel starts in its saved folder, or in the home folder when that is gone. One on a
         // share that may hang shows the home folder until the share has answered: the window
         // shows at once. A quit before the panel got there keeps the folder it was going to.

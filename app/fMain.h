@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -14,6 +15,7 @@ class cBrivoFTP;
 class cBrivoMailEx;
 class QAction;
 class QComboBox;
+class QLineEdit;
 class QMenu;
 
 namespace Ui {
@@ -39,6 +41,12 @@ public:
     QAction* Command(const QString& name) const { return m_actions.value(name); }
     QMenu* UserMenu() const;
 
+    // What a start of the program was given: each address goes where the active panel's address
+    // box would send it (a folder to the panel, an archive to the archiver, ftp:// to the FTP
+    // window, a page to the panel); sftp:// goes to the FTP window too. Then the window comes to
+    // the front.
+    void OpenAddresses(const QStringList& addresses);
+
     // Commands of the active panel.
     void FileCommand(int index);
     // Pack (0) the selection of the active panel, or unpack (1) the one archive selected.
@@ -57,8 +65,7 @@ public:
     void SendSelectedFiles();
     void RunConsoleLine(const QString& text);
     // Puts the window's panels, state and bounds into the settings record and writes it to the
-    // user's and the machine's hive. A minimized or maximized window is restored to normal after
-    // the user's hive has its state, so the machine's copy stores a normal window.
+    // user's hive (the machine's holds the administrator's defaults, never a user's window).
     void SaveSettings();
 
     QTimer tmrCheckMail;
@@ -66,8 +73,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct CommandRow;
@@ -76,18 +83,24 @@ private:
     void Form_Load();
     void shutdown();
     void setupCommands();
+    void keepGreyedKey(QAction* action, const CommandRow& row);
     void setupInternetButtons();
     void enableCommand(const QString& name, bool on);
     void dialUp();
     void connectNetworkDrive();
     void disconnectNetworkDrive();
     void connectPanel(int index);
+    // The panel (0, 1) a widget belongs to; -1 for none.
+    int panelOf(const QWidget* widget) const;
+    void onFocusChanged();
+    void refreshEditMenu();
     void panelFocused(int index);
     void onPanelProperty(const QString& title, bool back, bool forward, bool up);
     void onOpenArchive(int index, const QString& url);
     void onOpenFTP(const QString& url);
     void applyFontAndColours();
     void onSplitterMoved();
+    void setupSplitterTip();
     void applySplit();
     void sendKey(int key, Qt::KeyboardModifiers modifiers);
     void openConsole();
@@ -104,6 +117,8 @@ private:
     // The mail object, made the first time it is needed.
     cBrivoMailEx& mail();
     cBrivoPack& pack();
+    // Where an archive opened from a panel unpacks to: the other panel's folder, else fallback.
+    QString unpackFolder(int panel, const QString& fallback) const;
     bool packBusy() const;
     void recordWindow();
     // The folder to remember for a panel (0 left, 1 right), empty when it shows no real folder.
@@ -112,6 +127,7 @@ private:
     std::unique_ptr<Ui::fMain> ui;
     QHash<QString, QAction*> m_actions;
     QComboBox* m_console = nullptr;
+    QLineEdit* m_tip = nullptr;   // txtTip: the split while the splitter is dragged
     std::unique_ptr<cBrivoPack> m_pack;
     std::unique_ptr<cBrivoFTP> m_ftp;
     std::unique_ptr<cBrivoMailEx> m_mail;

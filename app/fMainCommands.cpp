@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
@@ -51,6 +52,9 @@ struct fMain::CommandRow {
     const char* icon;       // theme icon name
     std::function<void(fMain&)> run;
     bool separatorAfter = false;
+    // The key of a greyed command never reaches the focused window as another key (Ctrl+F2 is no
+    // F2); with this set it runs the command, which says why it does nothing.
+    bool keyWhenGreyed = false;
 };
 
 namespace {
@@ -113,7 +117,7 @@ const QList<fMain::CommandRow>& fMain::commandTable()
         {"mnuCmdFind", 'C', "&Find Files/Folders/Text...", "Ctrl+F", "", 'C', "Find Files/Folders/Text (Ctrl+F)...", "system-search", [](W& w) { w.findFiles(); }},
         {"mnuCmdConsole", 'C', "&Open Console...", "", "", 'C', "Open Console...", "utilities-terminal", [](W& w) { w.openConsole(); }, true},
         {"mnuCmdPack(0)", 'C', "Pac&k (Compress)...", "Ctrl+F1", "", 'C', "Pack (Ctrl+F1,  Zip/LHA/CAB)", "package-x-generic", [](W& w) { w.PackCommand(0); }},
-        {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", [](W& w) { w.PackCommand(1); }},
+        {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", [](W& w) { w.PackCommand(1); }, false, true},
         {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "Connect Dial-up Networking...", "network-wired", [](W& w) { w.dialUp(); }, true},
         {"mnuInternetSub(2)", 'I', "Check E-mail...", "", "", 'I', "Check Email...", "mail-send-receive", [](W& w) { w.checkMail(false); }},
         {"mnuInternetSub(3)", 'I', "View E-mail...", "", "", 'I', "View Email...", "mail-read", [](W& w) { w.checkMail(true); }},
@@ -158,8 +162,10 @@ void fMain::setupCommands()
         const QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.icon), row.toolbar ? buttonFallback : QIcon());
         QAction* action = menus.value(row.menu)->addAction(icon, caption);
         action->setObjectName(QString::fromLatin1(row.name));
-        if (*row.shortcut)
+        if (*row.shortcut) {
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            keepGreyedKey(action, row);
+        }
         connect(action, &QAction::triggered, this, [this, &row] { row.run(*this); });
         if (row.toolbar) {
             bars.value(row.toolbar)->addAction(action);
@@ -196,6 +202,15 @@ void fMain::setupCommands()
     connect(ui->mnuView, &QMenu::aboutToShow, this, &fMain::RefreshViewChecks);
 }
 
+void fMain::keepGreyedKey(QAction* action, const CommandRow& row)
+{
+    auto* greyed = new QShortcut(action->shortcut(), this);
+    greyed->setEnabled(!action->isEnabled());
+    connect(action, &QAction::enabledChanged, greyed, [greyed](bool enabled) { greyed->setEnabled(!enabled); });
+    if (row.keyWhenGreyed && row.run)
+        connect(greyed, &QShortcut::activated, this, [this, &row] { row.run(*this); });
+}
+
 QMenu* fMain::UserMenu() const
 {
     return ui->mnuUserMenu;
@@ -228,12 +243,22 @@ void fMain::PackCommand(int index)
             : folder + mmFile::LastPart(mmFile::StripTrailingSeparator(folder)) + QStringLiteral(".zip");
         pack().CreateArchive(archive, folder, list, this);
     } else {
-        if (count != 1 || !mmFile::IsArchiveName(first)
-            || !pack().CanOpenArchive(first, nullptr, true))
+        if (count == 1 && !mmFile::IsArchiveName(first)) {
+            panel.ShowStatusText(mmFile::SingleQuoted(mmFile::LastPart(mmFile::StripTrailingSeparator(first)))
+                                 + QStringLiteral(" is no archive !!!"));
             return;
-        pack().OpenArchive(first, folder, this);
+        }
+        if (count != 1 || !pack().CanOpenArchive(first, nullptr, true))
+            return;
+        // The archive's files go to the other panel's folder unless the user picks another.
+        pack().OpenArchive(first, unpackFolder(m_active, folder), this);
     }
-    raise();
+}
+
+QString fMain::unpackFolder(int panel, const QString& fallback) const
+{
+    const QString other = GetBrivoBR(1 - panel)->SelFolder_URL();
+    return mmFile::IsFolder(other) ? other : fallback;
 }
 
 void fMain::sendKey(int key, Qt::KeyboardModifiers modifiers)
@@ -271,12 +296,16 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     auto enable = [this](const char* command, bool on) { m_actions.value(QString::fromLatin1(command))->setEnabled(on); };
     enable("mnuCmdSaveAs", url.startsWith(u"http://", Qt::CaseInsensitive) || url.startsWith(u"https://", Qt::CaseInsensitive));
     enable("mnuViewGo(5)", mmFile::IsDrivePath(url));
+    // Away from the shell's folders (a page) the file commands rest, each on its own: the menu
+    // itself, with Exit, stays open.
     const bool shell = !panel.SelFolder_Pidl().isNull() || mmFile::IsUncPath(url);
-    ui->mnuFile->setEnabled(shell);
     for (int item = 0; item < 5; ++item)
         enable(QStringLiteral("mnuViewStyle(%1)").arg(item).toLatin1().constData(), shell);
-    if (!shell)
+    if (!shell) {
+        for (int item = 0; item <= 7; ++item)
+            enable(QStringLiteral("mnuFileOperation(%1)").arg(item).toLatin1().constData(), false);
         return;
+    }
     // The panels say what they show and list; the disk is not asked (a share may hang).
     const bool f0 = GetBrivoBR(0)->ShowsFolder();
     const bool f1 = GetBrivoBR(1)->ShowsFolder();
@@ -402,7 +431,6 @@ void fMain::SendSelectedFiles()
                                "Install a mail program and make it the desktop's default for e-mail."));
     });
     handOff->send(QStringLiteral(" "), QStringLiteral(" "), files);
-    raise();
 }
 
 void fMain::checkMail(bool view)
@@ -413,7 +441,6 @@ void fMain::checkMail(bool view)
         mail().ViewMail();
     else
         mail().CheckMail();
-    raise();
 }
 
 void fMain::openFtp()
@@ -421,7 +448,6 @@ void fMain::openFtp()
     if (m_ftp->IsBusy())
         return;
     m_ftp->FTPConnectEx(QString(), this);
-    raise();
 }
 
 // ---- The user menu ---------------------------------------------------------------------------------

@@ -63,7 +63,7 @@ void fMain::dialUp()
 {
     mDialUpNet::ReadNetworkStatus();
     if (!mDialUpNet::RasInstalled()) {
-        platform::SystemMessageBox(QStringLiteral("RAS (Remote Access Services) is not installed !!!"), QString(),
+        platform::SystemMessageBox(mDialUpNet::NotRunningText(), QString(),
                                    platform::MB_OK | platform::MB_ICONINFORMATION);
     } else {
         fDUN::Show(this);

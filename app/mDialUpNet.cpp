@@ -29,6 +29,12 @@ bool Modem() { return s_flags.modem; }
 bool RasInstalled() { return s_flags.rasInstalled; }
 bool ModemBusy() { return s_flags.modemBusy; }
 
+QString NotRunningText()
+{
+    return QStringLiteral("NetworkManager is not running !!!\r\nDial-up and other network connections are made "
+                          "through NetworkManager: start it (systemctl start NetworkManager) and try again.");
+}
+
 QString ReadNetworkStatus()
 {
     using namespace platform::net;
@@ -38,7 +44,7 @@ QString ReadNetworkStatus()
     s_flags = {state.connected, (f & ConnectionLan) != 0, (f & ConnectionModem) != 0,
                (f & ConnectionRasInstalled) != 0, (f & ConnectionModemBusy) != 0};
     return line("Connection via LAN = ", f, ConnectionLan) + line("Connection via Modem = ", f, ConnectionModem)
-        + line("Connection via Proxy = ", f, ConnectionProxy) + line("RAS Installed = ", f, ConnectionRasInstalled)
+        + line("Connection via Proxy = ", f, ConnectionProxy) + line("NetworkManager Running = ", f, ConnectionRasInstalled)
         + line("Modem Busy = ", f, ConnectionModemBusy)
         + line("Configured Network Connection = ", f, ConnectionConfigured)
         + line("Offline Connection = ", f, ConnectionOffline);

@@ -13,6 +13,8 @@ bool Modem();
 bool RasInstalled();
 bool ModemBusy();
 
+// What is said when the connection service is missing: on Linux that is NetworkManager.
+QString NotRunningText();
 // Reads the status, sets the flags and gives the seven-line status text.
 QString ReadNetworkStatus();
 // True leaves this program's offline mode; false enters it (the computer then counts as offline).

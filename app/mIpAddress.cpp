@@ -18,7 +18,7 @@ std::optional<QString> hostName()
 {
     const platform::net::HostNameResult host = platform::net::LocalHostName();
     if (host.error != 0) {
-        tell(QStringLiteral("Windows Sockets error %1 has occurred. Unable to successfully get Host Name.").arg(host.error));
+        tell(QStringLiteral("Name service error %1 has occurred. Unable to successfully get Host Name.").arg(host.error));
         return std::nullopt;
     }
     return host.name;
@@ -47,7 +47,7 @@ QString IpAddress()
         return interfaces.constFirst().toString();
     if (!resolved.isEmpty())
         return resolved.constFirst().toString();
-    tell(QStringLiteral("Windows Sockets are not responding. Unable to successfully get Host Name."));
+    tell(QStringLiteral("The name service is not responding. Unable to successfully get Host Name."));
     return {};
 }
 

@@ -1,6 +1,8 @@
 #include "app/mMain.h"
 
 #include "app/OwnComponents.h"
+#include "app/launch/cCommandLine.h"
+#include "app/launch/cInstanceHandoff.h"
 #include "common/mmFile.h"
 #include "common/mmFileVersion.h"
 #include "common/mmWinVersion.h"
@@ -9,7 +11,9 @@
 #include "platform/ui/WidgetPromptService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -87,13 +91,14 @@ bool platformComponentsInstalled()
     return complete;
 }
 
-int runProgramBody(QApplication& app)
+int runProgramBody(QApplication& app, cInstanceHandoff& handoff)
 {
     // Lazy binding: a function of the body is bound when first called, not all at start-up.
     void* body = ::dlopen(QFile::encodeName(ComponentFolder() + QString::fromLatin1(ProgramBody)).constData(),
                           RTLD_LAZY | RTLD_GLOBAL);
     auto start = body ? reinterpret_cast<void (*)()>(::dlsym(body, "DuopaneStart")) : nullptr;
-    if (!start) {
+    auto open = body ? reinterpret_cast<bool (*)(const QStringList&)>(::dlsym(body, "DuopaneOpen")) : nullptr;
+    if (!start || !open) {
         platform::SystemMessageBox(QStringLiteral("Duopane cannot start:\r\n%1").arg(QString::fromLocal8Bit(::dlerror())),
                                    QString(), platform::MB_ICONERROR);
         return 1;
@@ -102,7 +107,11 @@ int runProgramBody(QApplication& app)
     // A signal or a closed main window during start-up's questions leaves nothing to run.
     const auto windows = QApplication::topLevelWidgets();
     const bool anyShown = std::any_of(windows.cbegin(), windows.cend(), [](QWidget* w) { return w->isVisible(); });
-    return anyShown ? app.exec() : 0;
+    if (!anyShown)
+        return 0;
+    // What this start was given, and what later starts handed over meanwhile, opens now.
+    handoff.SetReceiver(open);
+    return app.exec();
 }
 
 } // namespace
@@ -120,7 +129,7 @@ QString ComponentFolder()
 bool CheckComponents(const QString& folder)
 {
     if (!browserRuntimeInstalled()) {
-        platform::SystemMessageBox(QStringLiteral("Install 'Internet Explorer 4' for Duopane."), QString(),
+        platform::SystemMessageBox(QStringLiteral("Install Qt 6 Widgets (package libqt6widgets6) for Duopane."), QString(),
                                    platform::MB_ICONWARNING);
         return false;
     }
@@ -138,11 +147,21 @@ bool CheckComponents(const QString& folder)
 
 int Main(int argc, char** argv)
 {
+    // The command line is read before anything needs a display, so --help and --version answer
+    // in any terminal; Qt reads none of it.
+    const cCommandLine line(cCommandLine::Arguments(argc, argv), QDir::currentPath());
+    if (line.EndsAtOnce())
+        return line.Answer();
+    int qtArgc = 1;
     // The panels' web engine is loaded as a module with the first page; it needs shared GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, argv);
     app.setApplicationName(QStringLiteral("duopane"));
     app.setApplicationDisplayName(QStringLiteral("Duopane"));
+    app.setDesktopFileName(QStringLiteral("duopane"));
+    cInstanceHandoff handoff(QDBusConnection::sessionBus(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (handoff.HandOver(line.Addresses()))
+        return 0;
     platform::WidgetPromptService prompts;
     platform::setPromptService(&prompts);
     if (!CheckComponents(ComponentFolder()))
@@ -151,7 +170,7 @@ int Main(int argc, char** argv)
         QApplication::closeAllWindows();
         QApplication::quit();
     });
-    return runProgramBody(app);
+    return runProgramBody(app, handoff);
 }
 
 } // namespace mMain

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "common/cRegistry.h"
 #include "common/mmFile.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -137,8 +138,12 @@ bool ReadSettings(HKEY hive)
 
     const QString panels = section("Panels");
     for (int i = 0; i < 2; ++i) {
-        s.Style[i] = ReadValue(reg, hive, panels, QStringLiteral("Style") + QChar::fromLatin1(PanelLetter[i]), REG_DWORD, 0).toInt();
-        s.Folder[i] = readText(reg, hive, panels, QStringLiteral("Folder") + QChar::fromLatin1(PanelLetter[i]), QString());
+        const QChar letter = QChar::fromLatin1(PanelLetter[i]);
+        s.Style[i] = ReadValue(reg, hive, panels, QStringLiteral("Style") + letter, REG_DWORD, 0).toInt();
+        s.Folder[i] = readText(reg, hive, panels, QStringLiteral("Folder") + letter, QString());
+        s.Tree[i] = ReadValue(reg, hive, panels, QStringLiteral("Tree") + letter, REG_DWORD, 0).toInt();
+        s.SortColumn[i] = ReadValue(reg, hive, panels, QStringLiteral("SortColumn") + letter, REG_DWORD, 0).toInt();
+        s.SortOrder[i] = ReadValue(reg, hive, panels, QStringLiteral("SortOrder") + letter, REG_DWORD, 0).toInt();
     }
 
     const QString windows = section("Windows");
@@ -157,12 +162,11 @@ void LoadSettings()
         ReadSettings(HKEY_LOCAL_MACHINE);
 }
 
-void WriteSettings(HKEY hive)
-{
-    const AppSettingsRecord& s = AppSettings();
-    cRegistry reg;
-    WriteValue(reg, hive, QString::fromLatin1(RootKey), QStringLiteral("Version"), REG_SZ, s.CurrentVersion);
+namespace {
 
+// The look of the panels and the folder options: what a user's and the machine's copy share.
+void writeLook(cRegistry& reg, HKEY hive, const AppSettingsRecord& s)
+{
     const QString config = section("Config");
     writeNumber(reg, hive, config, "PanelForeColor", s.PanelForeColor);
     writeNumber(reg, hive, config, "PanelBackColor", s.PanelBackColor);
@@ -176,8 +180,25 @@ void WriteSettings(HKEY hive)
     for (int i = 0; i < 2; ++i) {
         const QString letter = QChar::fromLatin1(PanelLetter[i]);
         WriteValue(reg, hive, panels, QStringLiteral("Style") + letter, REG_DWORD, s.Style[i]);
+        WriteValue(reg, hive, panels, QStringLiteral("Tree") + letter, REG_DWORD, s.Tree[i]);
+        WriteValue(reg, hive, panels, QStringLiteral("SortColumn") + letter, REG_DWORD, s.SortColumn[i]);
+        WriteValue(reg, hive, panels, QStringLiteral("SortOrder") + letter, REG_DWORD, s.SortOrder[i]);
+    }
+}
+
+} // namespace
+
+void WriteSettings(HKEY hive)
+{
+    const AppSettingsRecord& s = AppSettings();
+    cRegistry reg;
+    WriteValue(reg, hive, QString::fromLatin1(RootKey), QStringLiteral("Version"), REG_SZ, s.CurrentVersion);
+    writeLook(reg, hive, s);
+
+    const QString panels = section("Panels");
+    for (int i = 0; i < 2; ++i) {
         if (!s.Folder[i].isEmpty())
-            WriteValue(reg, hive, panels, QStringLiteral("Folder") + letter, REG_SZ, s.Folder[i]);
+            WriteValue(reg, hive, panels, QStringLiteral("Folder") + QChar::fromLatin1(PanelLetter[i]), REG_SZ, s.Folder[i]);
     }
 
     const QString windows = section("Windows");
@@ -187,6 +208,21 @@ void WriteSettings(HKEY hive)
     writeNumber(reg, hive, windows, "Top", s.Top);
     writeNumber(reg, hive, windows, "Width", s.Width);
     writeNumber(reg, hive, windows, "Height", s.Height);
+}
+
+void SaveSettings()
+{
+    WriteSettings(HKEY_CURRENT_USER);
+}
+
+bool WriteMachineDefaults(const AppSettingsRecord& defaults)
+{
+    const platform::registry::MachineDefaultsWrite machine;
+    if (!machine.isOpen())
+        return false;
+    cRegistry reg;
+    writeLook(reg, HKEY_LOCAL_MACHINE, defaults);
+    return true;
 }
 
 void ReadFolderOptions()

@@ -132,7 +132,7 @@ void Start()
 
     splash->setWindowTitle(QStringLiteral("Checking network status..."));
     mDialUpNet::ReadNetworkStatus();
-    splash->setWindowTitle(QStringLiteral("Enumerating registry file extension details..."));
+    splash->setWindowTitle(QStringLiteral("Reading the file types and their programs..."));
     splash->close();
     if (!firstRun)
         return;

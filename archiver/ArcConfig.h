@@ -14,7 +14,7 @@ namespace Ui {
 class fConfig;
 }
 
-// "Archiver Configurarion": which of the packers and unpackers the user allows. A kind whose
+// "Archiver Configuration": which of the packers and unpackers the user allows. A kind whose
 // library is missing cannot be chosen, and OK clears its bit.
 class fConfig : public QDialog {
     Q_OBJECT

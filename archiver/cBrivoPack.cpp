@@ -153,14 +153,14 @@ bool cBrivoPack::CanOpenArchive(const QString& sArcFile, qint32* nArcMode, bool 
     const QString crlf = QStringLiteral("\r\n");
     if ((effective & kind) == 0) {
         if (bMsg)
-            platform::SystemMessageBox(QStringLiteral("The necessary DLL is not properly installed.") + crlf
-                    + QStringLiteral("Or, the user turned off the use of DLL.") + crlf + crlf
+            platform::SystemMessageBox(QStringLiteral("The necessary archiver library is not properly installed.") + crlf
+                    + QStringLiteral("Or, the user turned off the use of that library.") + crlf + crlf
                     + QStringLiteral("Check the configuration or install Duopane again."),
                 title, platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     if (!readable(kind, sArcFile)) {
-        platform::SystemMessageBox(QStringLiteral("The necessary DLL is properly installed.") + crlf
+        platform::SystemMessageBox(QStringLiteral("The necessary archiver library is properly installed.") + crlf
                 + QStringLiteral("But it can not be opened by Duopane.") + crlf + crlf
                 + QStringLiteral("It might be corrupted archive.") + crlf
                 + QStringLiteral("It will be tried by external program !!!"),

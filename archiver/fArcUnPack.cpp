@@ -1,6 +1,7 @@
 #include "archiver/fArcUnPack.h"
 
 #include "archiver/ArcRunWindows.h"
+#include "archiver/engine/ArchiverSettings.h"
 #include "archiver/engine/ArchiverState.h"
 #include "archiver/engine/ExtractionCommand.h"
 #include "archiver/engine/mUnPack.h"
@@ -13,7 +14,10 @@
 #include "platform/prompt/Prompt.h"
 #include "ui_fArcUnPack.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <unistd.h>
 
@@ -39,20 +43,30 @@ fArcUnPack::fArcUnPack(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     connect(ui->optExtract_2, &QRadioButton::toggled, ui->txtExtension, &QLineEdit::setEnabled);
-    connect(ui->BrivoFolderTreeView1, &BrivoFolderTreeView::SelectionChanged, this, &fArcUnPack::onTreeSelectionChanged);
     connect(ui->cmdNewFolder, &QPushButton::clicked, this, &fArcUnPack::cmdNewFolder_Click);
     connect(ui->cmdOK, &QPushButton::clicked, this, &fArcUnPack::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The target may be typed, or taken from the folders used before (the last one first).
+    {
+        const QSignalBlocker quiet(ui->cmbFolder);
+        ui->cmbFolder->addItems(ArchiverSettings::RecentUnpackFolders());
+        ui->cmbFolder->setCurrentIndex(-1);
+    }
+    connect(ui->cmbFolder, &QComboBox::editTextChanged, this, &fArcUnPack::onFolderEdited);
+    connect(ui->cmbFolder, &QComboBox::activated, this, [this] { takeTypedFolder(); });
+    connect(ui->cmbFolder->lineEdit(), &QLineEdit::editingFinished, this, &fArcUnPack::takeTypedFolder);
 
     const ArchiverState& state = TheArchiverState();
+    // The tree starts on the Desktop: that is where it is, not the target the archive was opened with.
     ui->BrivoFolderTreeView1->Activate();
+    connect(ui->BrivoFolderTreeView1, &BrivoFolderTreeView::SelectionChanged, this, &fArcUnPack::onTreeSelectionChanged);
     setWindowTitle(QStringLiteral("Extract files in ") + mmFile::SingleQuoted(mmFile::LastPart(state.currentArchive)));
     ui->chkOpt_0->setEnabled(state.currentKind != ArchiverKind::Ace);
     if (!state.fontName.isEmpty())
         mmWindow::SetFontName(this, state.fontName);
     adjustSize();
     setFixedSize(size());
-    onTreeSelectionChanged();
+    adoptFolder(state.currentFolder);
     ui->cmdOK->setFocus();
 }
 
@@ -69,7 +83,8 @@ BrivoFolderTreeView* fArcUnPack::tree() const
 void fArcUnPack::SetFolder(const QString& folder)
 {
     ui->BrivoFolderTreeView1->SetSelFolder(folder);
-    onTreeSelectionChanged();
+    // The target is the folder asked for, also where the tree reaches only a folder above it.
+    adoptFolder(folder.isEmpty() ? folder : mmFile::AddTrailingSeparator(folder));
 }
 
 void fArcUnPack::SetFiles(const QString& list)
@@ -105,7 +120,12 @@ void fArcUnPack::closeTree()
 
 void fArcUnPack::onTreeSelectionChanged()
 {
-    const QString folder = ui->BrivoFolderTreeView1->SelFolder_Path;
+    adoptFolder(ui->BrivoFolderTreeView1->SelFolder_Path);
+}
+
+// A folder we may make files in becomes the target; OK waits for one.
+void fArcUnPack::adoptFolder(const QString& folder)
+{
     const bool usable = CanExtractInto(folder) && mmFile::IsFile(TheArchiverState().currentArchive);
     if (usable) {
         TheArchiverState().currentFolder = folder;
@@ -117,16 +137,31 @@ void fArcUnPack::onTreeSelectionChanged()
 
 void fArcUnPack::showFolder(const QString& folder)
 {
-    // A long path keeps its start and its end in the label; the whole of it is the tip.
-    const int room = ui->lblFolder->contentsRect().width() - 2 * ui->lblFolder->margin() - 4;
-    ui->lblFolder->setText(ui->lblFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, room));
-    ui->lblFolder->setToolTip(folder);
+    const QSignalBlocker quiet(ui->cmbFolder);
+    ui->cmbFolder->setEditText(folder);
+    ui->cmbFolder->setToolTip(folder);
+}
+
+// A typed target counts as soon as it is a folder we may make files in.
+void fArcUnPack::onFolderEdited(const QString& text)
+{
+    const bool usable = CanExtractInto(text) && mmFile::IsFile(TheArchiverState().currentArchive);
+    ui->cmdOK->setEnabled(usable);
+    ui->cmdNewFolder->setEnabled(usable);
+}
+
+void fArcUnPack::takeTypedFolder()
+{
+    const QString folder = mmFile::AddTrailingSeparator(ui->cmbFolder->currentText().trimmed());
+    if (!CanExtractInto(folder) || folder == TheArchiverState().currentFolder)
+        return;
+    SetFolder(folder);
 }
 
 void fArcUnPack::cmdNewFolder_Click()
 {
     fNewFolder dialog(this, ComponentTitle);
-    QString folder = ui->lblFolder->toolTip();
+    QString folder = TheArchiverState().currentFolder;
     const QString name = mmFileOper::NewFolderByDialog(folder, dialog);
     if (!name.isEmpty())
         ui->BrivoFolderTreeView1->GoToChild(name);
@@ -152,7 +187,9 @@ QString fArcUnPack::FileListArgument() const
 
 void fArcUnPack::cmdOK_Click()
 {
+    takeTypedFolder();
     const ArchiverState& state = TheArchiverState();
+    ArchiverSettings::RememberUnpackFolder(state.currentFolder);
     ArcRunWindows windows(this);
     mUnPack::RunExtraction(quint32(winId()), Command(), state.currentArchive,
         mmFile::StripTrailingSeparator(state.currentFolder), FileListArgument(), &windows);

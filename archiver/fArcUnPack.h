@@ -10,7 +10,7 @@ namespace Ui {
 class fArcUnPack;
 }
 
-// "Extract Files": the target folder from a folder tree, which members (the selection, all of them
+// "Extract Files": the target folder from a folder tree, typed, or one used before; which members (the selection, all of them
 // or a pattern), with or without their folders, then the extraction of the archiver's current
 // archive by the driver of its current kind. The dialog closes after the run, failed or not.
 class fArcUnPack : public QDialog {
@@ -41,7 +41,10 @@ public:
 
 private:
     void onTreeSelectionChanged();
+    void adoptFolder(const QString& folder);
     void showFolder(const QString& folder);
+    void onFolderEdited(const QString& text);
+    void takeTypedFolder();
     void cmdNewFolder_Click();
     void cmdOK_Click();
     // Ends the tree's watch of the folders it shows.

@@ -15,4 +15,4 @@ mkdir -p "$HOME"
 run_ours() { took=$("$bench_bin" "$scratch/many.zip" "$scratch/temp" 2>/dev/null | tail -1); }
 run_peer() { bsdtar -tf "$scratch/many.zip" >/dev/null; }
 check_ours() { [ -n "$took" ]; }
-bench_rounds archive-open-100k 2.0
+bench_rounds archive-open-100k 1.2

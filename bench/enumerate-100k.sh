@@ -6,4 +6,4 @@ make_big_folder "$scratch/big"
 run_ours() { "$bench_bin" enumerate "$scratch/big" > "$scratch/ours.txt"; }
 run_peer() { ls -l "$scratch/big" >/dev/null; }
 check_ours() { grep -q '^100000 items' "$scratch/ours.txt"; }
-bench_rounds enumerate-100k 3.0
+bench_rounds enumerate-100k 1.5

@@ -51,7 +51,8 @@ function(duopane_library target)
     VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}
     SOVERSION ${PROJECT_VERSION_MAJOR})
   duopane_version_record(${target})
-  install(TARGETS ${target} LIBRARY DESTINATION ${DUOPANE_LIBDIR})
+  # Nothing links against an installed copy: the loader needs the soname file only.
+  install(TARGETS ${target} LIBRARY DESTINATION ${DUOPANE_LIBDIR} NAMELINK_SKIP)
   set_property(GLOBAL APPEND PROPERTY DUOPANE_DELIVERABLES ${target})
 endfunction()
 

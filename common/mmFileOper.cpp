@@ -52,13 +52,30 @@ int showModal(ModalDialog& dialog)
     return platform::ShowModal(window, title, [&dialog] { return dialog.showModalCentred(); });
 }
 
-bool transfer(QWidget* owner, int function, const QString& sourceFolder, QString& targetFolder, const QString& items,
-              quint16 flags)
+platform::FileOpResult run(int function, const QString& source, const QString& target, quint16 flags, const QString& folder)
+{
+    platform::FileOpRequest request;
+    request.function = function;
+    request.sources = source.split(QChar(0), Qt::SkipEmptyParts);
+    request.target = mmFile::CutAtNul(target);
+    request.flags = flags;
+    request.folder = folder;
+    return platform::runFileOperation(request);
+}
+
+std::optional<platform::FileOpResult> transferResult(int function, const QString& sourceFolder, QString& targetFolder,
+                                                     const QString& items, quint16 flags)
 {
     if (!mmFile::IsFolder(sourceFolder) || !mmFile::IsFolder(targetFolder))
-        return false;
+        return std::nullopt;
     targetFolder = mmFile::AddTrailingSeparator(targetFolder);
-    return ShellFileOperation(owner, function, items, targetFolder, flags, sourceFolder);
+    return run(function, items, targetFolder, flags, sourceFolder);
+}
+
+bool transfer(int function, const QString& sourceFolder, QString& targetFolder, const QString& items, quint16 flags)
+{
+    const std::optional<platform::FileOpResult> result = transferResult(function, sourceFolder, targetFolder, items, flags);
+    return result && result->ok();
 }
 
 // Creates one level; false (with errno set) unless it is a folder afterwards.
@@ -79,13 +96,7 @@ bool ShellFileOperation(QWidget* owner, int function, const QString& source, con
                         const QString& folder)
 {
     Q_UNUSED(owner) // the shell's windows open over the active window
-    platform::FileOpRequest request;
-    request.function = function;
-    request.sources = source.split(QChar(0), Qt::SkipEmptyParts);
-    request.target = mmFile::CutAtNul(target);
-    request.flags = flags;
-    request.folder = folder;
-    return platform::runFileOperation(request).ok();
+    return run(function, source, target, flags, folder).ok();
 }
 
 bool ShellRename(QWidget* owner, const QString& oldPath, const QString& newPath)
@@ -95,12 +106,14 @@ bool ShellRename(QWidget* owner, const QString& oldPath, const QString& newPath)
 
 bool ShellCopy(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items, quint16 flags)
 {
-    return transfer(owner, platform::FO_COPY, sourceFolder, targetFolder, items, flags);
+    Q_UNUSED(owner)
+    return transfer(platform::FO_COPY, sourceFolder, targetFolder, items, flags);
 }
 
 bool ShellMove(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items, bool confirm)
 {
-    return transfer(owner, platform::FO_MOVE, sourceFolder, targetFolder, items, confirm ? 0 : SilentMove);
+    Q_UNUSED(owner)
+    return transfer(platform::FO_MOVE, sourceFolder, targetFolder, items, confirm ? 0 : SilentMove);
 }
 
 bool ShellDelete(QWidget* owner, const QString& folder, const QString& items, bool toRecycleBin)
@@ -160,16 +173,28 @@ QString RenameByDialog(QWidget* owner, RenameDialog& dialog, const QString& path
     return name;
 }
 
+std::optional<platform::FileOpResult> ConfirmTransfer(int function, const QString& sourceFolder, QString& targetFolder,
+                                                      const QString& items)
+{
+    const bool move = function == platform::FO_MOVE;
+    if (!askFirst(move ? "Move following files and folders ? " : "Copy following files and folders ? ",
+                  move ? "Moving..." : "Copying...", items, {sourceFolder, targetFolder}))
+        return std::nullopt;
+    return transferResult(function, sourceFolder, targetFolder, nulList(items), 0);
+}
+
 bool ConfirmCopyItems(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items)
 {
-    return askFirst("Copy following files and folders ? ", "Copying...", items, {sourceFolder, targetFolder})
-        && ShellCopy(owner, sourceFolder, targetFolder, nulList(items), 0);
+    Q_UNUSED(owner)
+    const std::optional<platform::FileOpResult> result = ConfirmTransfer(platform::FO_COPY, sourceFolder, targetFolder, items);
+    return result && result->ok();
 }
 
 bool ConfirmMoveItems(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items)
 {
-    return askFirst("Move following files and folders ? ", "Moving...", items, {sourceFolder, targetFolder})
-        && ShellMove(owner, sourceFolder, targetFolder, nulList(items), true);
+    Q_UNUSED(owner)
+    const std::optional<platform::FileOpResult> result = ConfirmTransfer(platform::FO_MOVE, sourceFolder, targetFolder, items);
+    return result && result->ok();
 }
 
 bool ConfirmDeleteItems(QWidget* owner, const QString& folder, const QString& items)

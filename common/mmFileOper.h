@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/shell/FileOperation.h"
+
 #include <QString>
+
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -65,6 +69,10 @@ QString RenameByDialog(QWidget* owner, RenameDialog& dialog, const QString& path
 // Ask "Copy (Move, Delete) following files and folders ? " with the list, then copy or move into
 // targetFolder, or delete to the Trash. Nothing happens for an empty list or a missing folder.
 bool ConfirmCopyItems(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items);
+// The question and the copy (FO_COPY) or move (FO_MOVE) of the two above, with what came of it:
+// nothing when nothing was done (an empty list, a missing folder, the answer "&No").
+std::optional<platform::FileOpResult> ConfirmTransfer(int function, const QString& sourceFolder, QString& targetFolder,
+                                                      const QString& items);
 bool ConfirmMoveItems(QWidget* owner, const QString& sourceFolder, QString& targetFolder, const QString& items);
 bool ConfirmDeleteItems(QWidget* owner, const QString& folder, const QString& items);
 

@@ -19,14 +19,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QKeyEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeView>
+
+#include <utility>
 
 using platform::ItemIdList;
 using namespace panel;
@@ -66,15 +71,26 @@ BrivoFolderBrowser::BrivoFolderBrowser(QWidget* parent)
     m_behaviour = std::make_unique<FolderViewBehaviour>(*this);
     connect(&folderView()->model(), &platform::ShellFolderModel::folderGone, this, &BrivoFolderBrowser::onFolderGone);
 
+    connect(qApp, &QApplication::focusChanged, this, &BrivoFolderBrowser::onFocusChanged);
     m_ui->cmbURL->lineEdit()->installEventFilter(this);
     m_ui->cmbURL->installEventFilter(this);
+    // Remembered addresses are proposed in a list under the box; what was typed stays as typed,
+    // so Enter goes where the text says. Linux names tell letter cases apart.
+    auto* completer = new QCompleter(m_ui->cmbURL->model(), m_ui->cmbURL);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    m_ui->cmbURL->setCompleter(completer);
+    // With the proposals open, Enter reaches the box past its event filter.
+    connect(m_ui->cmbURL->lineEdit(), &QLineEdit::returnPressed, this, &BrivoFolderBrowser::onAddressEntered);
     setupToolbars();
     layoutSplit();
 }
 
 BrivoFolderBrowser::~BrivoFolderBrowser()
 {
-    // No events may run while the panel is destroyed: they could reach half-destroyed hosts.
+    // No events may run while the panel is destroyed: they could reach half-destroyed hosts. Its
+    // children take the focus with them as they go; that is no news for a panel going too.
+    disconnect(qApp, nullptr, this, nullptr);
     stopEverything(false);
 }
 
@@ -176,12 +192,8 @@ common::Error BrivoFolderBrowser::notDone(const QString& url)
 common::Result<ItemIdList> BrivoFolderBrowser::navigateAs(const QString& url, const AddressFacts& facts)
 {
     if (facts.folder) {
-        if (mmFile::IsDrivePath(url)) {
-            const ItemIdList result = tree()->SetSelFolder(url);
-            if (result.isNull() && !tree()->IsSelecting())
-                return notDone(url);
-            return result;
-        }
+        if (mmFile::IsDrivePath(url))
+            return selectFolderInTree(url);
         if (!mmFile::IsUncPath(url))
             return notDone(url);
         NavigateWB(url);
@@ -190,6 +202,32 @@ common::Result<ItemIdList> BrivoFolderBrowser::navigateAs(const QString& url, co
     if (facts.file)
         return openFile(url, facts);
     return navigateOther(url, facts);
+}
+
+// The tree selects the deepest folder it can reach on the way to the path. Anything short of the
+// path itself is not where the user asked to go: the panel stays, and says so. A branch on the way
+// that is read off the window's thread makes the walk go on when it is in, and the panel with it.
+ItemIdList BrivoFolderBrowser::selectFolderInTree(const QString& path)
+{
+    const ItemIdList before = tree()->SelFolder_Pidl;
+    ItemIdList result;
+    bool reached = false;
+    {
+        const QScopedValueRollback resolving(m_resolving, true);
+        result = tree()->SetSelFolder(path);
+        if (result.isNull() && tree()->IsSelecting())
+            return {};
+        reached = !result.isNull() && SamePath(tree()->SelFolder_Path, path);
+        if (!reached && !before.isNull())
+            tree()->SetSelFolder(m_pidl.isNull() ? before : m_pidl);
+    }
+    if (reached) {
+        onTreeSelectionChanged();
+        return result;
+    }
+    showUnavailable(path);
+    ResetAddressBox();
+    return {};
 }
 
 common::Result<ItemIdList> BrivoFolderBrowser::openFile(const QString& path, const AddressFacts& facts)
@@ -273,6 +311,8 @@ void BrivoFolderBrowser::NavigateWB(const ItemIdList& pidl)
 
 void BrivoFolderBrowser::onTreeSelectionChanged()
 {
+    if (m_resolving)
+        return;
     // A selection the browser is already on its way to needs no second navigation.
     const ItemIdList selected = tree()->SelFolder_Pidl;
     if (selected != m_pidl && selected != m_pendingPidl)
@@ -354,6 +394,7 @@ void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
         rememberAddress();
         updateFolderButton();
         SetColWidth();
+        selectCameFrom();
         emit NotifyURL(m_url, m_locName, m_locUrl, m_pidl, m_attr);
         raisePanelProperty();
         FireStatus();
@@ -457,6 +498,12 @@ void BrivoFolderBrowser::GoUp()
 
 bool BrivoFolderBrowser::GoUpFromView()
 {
+    // Up and down again: the folder we leave is selected in its parent once that is shown.
+    const bool file = m_pidl.isNull() && m_shown == Shown::File;
+    m_cameFrom = file ? mmFile::LastPart(m_url) : tree()->SelFolder_Name;
+    m_cameFromParent = file ? ItemIdList() : tree()->ParentPidl();
+    if (!file && m_pidl.isNull())
+        m_cameFrom.clear();
     if (mmFile::IsFtpUrl(m_url)) {
         const QString parent = FtpParent(m_url);
         if (parent.endsWith(u"//"))
@@ -585,6 +632,32 @@ bool BrivoFolderBrowser::StopReading()
     return reading;
 }
 
+// After going up, the folder (or the shown file) we came from is the selected, current row.
+void BrivoFolderBrowser::selectCameFrom()
+{
+    const QString name = std::exchange(m_cameFrom, QString());
+    const ItemIdList parent = std::exchange(m_cameFromParent, ItemIdList());
+    const bool arrived = parent.isNull() ? m_shown == Shown::Folder : m_pidl == parent;
+    if (name.isEmpty() || !arrived || !browser()->showsFolder())
+        return;
+    platform::ShellFolderModel& model = folderView()->model();
+    const ItemIdList folder = model.folder();
+    auto select = [this, name, folder] {
+        platform::ShellFolderModel& shown = folderView()->model();
+        const int row = shown.folder() == folder ? shown.rowOfName(name) : -1;
+        if (row < 0)
+            return;
+        folderView()->detailsView()->selectionModel()->setCurrentIndex(
+            shown.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        folderView()->scrollToRow(row);
+    };
+    if (!model.isLoading()) {
+        select();
+        return;
+    }
+    connect(&model, &platform::ShellFolderModel::loaded, this, select, Qt::SingleShotConnection);
+}
+
 // ---- Opening folder-view items ------------------------------------------------------------------
 
 bool BrivoFolderBrowser::OpenItem(int row)
@@ -701,6 +774,18 @@ bool BrivoFolderBrowser::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---- Focus and life ------------------------------------------------------------------------------
+
+// A child that goes away while it has the keyboard (the tree hidden, the folder view giving way
+// to a page) would hand the keyboard to whatever comes next, often the other panel: it stays in
+// this panel, in what the browser shows.
+void BrivoFolderBrowser::onFocusChanged(QWidget* old, QWidget* now)
+{
+    if (!old || old->isVisible() || !isAncestorOf(old) || !isVisible() || (now && isAncestorOf(now)))
+        return;
+    QWidget* view = browser()->showsFolder() ? folderView()->itemView() : browser()->currentView();
+    if (view && view->isVisible())
+        view->setFocus(Qt::OtherFocusReason);
+}
 
 void BrivoFolderBrowser::ThisGotFocus()
 {

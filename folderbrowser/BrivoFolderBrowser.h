@@ -103,8 +103,9 @@ public:
     bool ShowsFolder() const { return m_shown == Shown::Folder; }
     // The can-go-up test of PanelProperty.
     bool CanGoUp() const;
-    // The status line's text as shown (upper case).
+    // The status line's text as shown (upper case), and a text for it from the host.
     QString StatusText() const;
+    void ShowStatusText(const QString& text) { setStatus(text); }
     // Opens a folder-view item by row; true when it was handled.
     bool OpenItem(int row) override;
     // Goes up for the folder view (Backspace, clicks on empty space); true when it did something.
@@ -127,6 +128,11 @@ public:
     // The split percentage of the browser while the tree is shown.
     float SplitPercent() const { return m_split; }
     void SetTreeVisible(bool visible);
+    bool TreeVisible() const;
+    // The folder list's sort (column 0 name, 1 size, 2 type, 3 modified), kept from folder to folder.
+    int SortColumn() const;
+    Qt::SortOrder SortOrder() const;
+    void SetSort(int column, Qt::SortOrder order);
 
 signals:
     void PanelProperty(const QString& sTitle, bool bBack, bool bForward, bool bUp);
@@ -157,12 +163,15 @@ private:
     void onFolderGone();
     void onStatusTick();
     void onAddressEntered();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void selectCameFrom();
 
     // What a completed location is, as far as the panel's commands care.
     enum class Shown { Nothing, Folder, File };
 
     common::Result<platform::ItemIdList> navigate(const QString& url);
     common::Result<platform::ItemIdList> navigateAs(const QString& url, const panel::AddressFacts& facts);
+    platform::ItemIdList selectFolderInTree(const QString& path);
     common::Result<platform::ItemIdList> openFile(const QString& path, const panel::AddressFacts& facts);
     common::Result<platform::ItemIdList> navigateOther(const QString& text, const panel::AddressFacts& facts);
     static common::Error notDone(const QString& url);
@@ -180,6 +189,7 @@ private:
     QString itemName(int row) const;
     QList<int> selectedRows() const;
     void selectName(const QString& name);
+    void transferSelection(int function, const QString& list, const QString& targetDir);
     void selectWhenListed(const QString& name);
     void setupToolbars();
     void onUpdatePopmenu();
@@ -218,4 +228,7 @@ private:
     bool m_firstFocus = false;
     bool m_embedded = false;     // the browser's window is known: events are raised
     bool m_unloading = false;
+    bool m_resolving = false;
+    QString m_cameFrom;                      // the folder left by going up, selected in its parent
+    platform::ItemIdList m_cameFromParent;    // a typed folder is being looked up in the tree: no navigation yet
 };

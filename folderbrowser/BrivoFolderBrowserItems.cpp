@@ -20,6 +20,7 @@
 #include "platform/launch/DefaultApplications.h"
 #include "platform/launch/Launch.h"
 #include "platform/shell/FileTypes.h"
+#include "platform/shell/ShellTypes.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/SystemImageIndex.h"
 #include "platform/ui/FontTable.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
@@ -162,16 +164,10 @@ void BrivoFolderBrowser::FileOperation(int& index, const QString& targetDir)
     case 2:
         openInTextEditor(mmFile::AddTrailingSeparator(m_url) + names.first());
         break;
-    case 3: {
-        QString target = targetDir;
-        mmFileOper::ConfirmCopyItems(this, m_url, target, list);
+    case 3:
+    case 4:
+        transferSelection(index == 4 ? platform::FO_MOVE : platform::FO_COPY, list, targetDir);
         break;
-    }
-    case 4: {
-        QString target = targetDir;
-        mmFileOper::ConfirmMoveItems(this, m_url, target, list);
-        break;
-    }
     case 5:
         NewFolderHere();
         break;
@@ -184,6 +180,21 @@ void BrivoFolderBrowser::FileOperation(int& index, const QString& targetDir)
         break;
     }
     ShellNotify();
+}
+
+// A copy or move the user stopped says so on the status line, with what reached the target.
+void BrivoFolderBrowser::transferSelection(int function, const QString& list, const QString& targetDir)
+{
+    QString target = targetDir;
+    const std::optional<platform::FileOpResult> result = mmFileOper::ConfirmTransfer(function, m_url, target, list);
+    if (!result || result->code != platform::FileOpResult::Cancelled)
+        return;
+    const bool move = function == platform::FO_MOVE;
+    setStatus(QStringLiteral("%1 cancelled: %2 files (%3) %4 to %5")
+                  .arg(move ? QStringLiteral("Move") : QStringLiteral("Copy"))
+                  .arg(result->itemsDone)
+                  .arg(QLocale::system().formattedDataSize(result->bytesDone))
+                  .arg(move ? QStringLiteral("moved") : QStringLiteral("copied"), target));
 }
 
 void BrivoFolderBrowser::NewFolderHere()
@@ -391,6 +402,27 @@ void BrivoFolderBrowser::SetTreeVisible(bool visible)
     if (QAction* button = m_ui->tBar2->actions().value(0))
         button->setChecked(visible);
     layoutSplit();
+}
+
+bool BrivoFolderBrowser::TreeVisible() const
+{
+    return !tree()->isHidden();
+}
+
+int BrivoFolderBrowser::SortColumn() const
+{
+    return folderView()->detailsView()->header()->sortIndicatorSection();
+}
+
+Qt::SortOrder BrivoFolderBrowser::SortOrder() const
+{
+    return folderView()->detailsView()->header()->sortIndicatorOrder();
+}
+
+void BrivoFolderBrowser::SetSort(int column, Qt::SortOrder order)
+{
+    if (column >= 0 && column < platform::ShellFolderModel::ColumnCount)
+        folderView()->detailsView()->sortByColumn(column, order);
 }
 
 void BrivoFolderBrowser::onSplitterMoved()

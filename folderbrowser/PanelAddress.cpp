@@ -44,4 +44,9 @@ QString NearestFolder(const QString& path)
     return parent;
 }
 
+bool SamePath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 } // namespace panel

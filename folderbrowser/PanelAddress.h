@@ -13,6 +13,8 @@ bool IsSizeText(const QString& upperText);
 // The parent of an FTP address or a UNC text: the address without its last part, no separator
 // at the end ("ftp://host/a/b/" gives "ftp://host/a"; "ftp://host/" gives "ftp://").
 QString FtpParent(const QString& address);
+// Two texts naming the same folder path, whatever their trailing separators, "." and "//".
+bool SamePath(const QString& a, const QString& b);
 
 // What the file system says about an address, asked in one go: in place, or off the window's
 // thread for a share that may hang (MountTable.h).

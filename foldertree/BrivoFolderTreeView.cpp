@@ -416,6 +416,8 @@ ItemIdList BrivoFolderTreeView::SetSelFolderByHier(const QString& sHier)
     return selectByHier(sHier);
 }
 
+// With load, a name the loaded branch lacks is looked for in the folder as it is now: a folder
+// made since the branch was read (in a shell, by another program) is found, not its parent.
 // *waiting is set when the branch is being read off the window's thread: the child may be in it.
 QTreeWidgetItem* BrivoFolderTreeView::findChildNamed(QTreeWidgetItem* node, const QString& name, bool load, bool* waiting)
 {
@@ -423,9 +425,12 @@ QTreeWidgetItem* BrivoFolderTreeView::findChildNamed(QTreeWidgetItem* node, cons
         for (int i = 0; i < node->childCount(); ++i)
             if (recordOf(node->child(i)) && ShellNamespace::hierarchyName(node->child(i)->text(0)) == name)
                 return node->child(i);
-        if (!load || node->childCount() > 0)
+        if (!load || attempt > 0 || !m_bSelChange)
             break;
-        node->setExpanded(true);   // loads the branch
+        if (node->childCount() > 0)
+            syncChildren(node);
+        else
+            node->setExpanded(true);   // loads the branch
     }
     if (waiting)
         *waiting = m_reading.contains(paramOf(node));

@@ -11,6 +11,7 @@
 #include "platform/core/DoEvents.h"
 #include "platform/net/WinsockError.h"
 #include "platform/prompt/SystemMessageBox.h"
+#include "platform/ui/net/CertificateDialog.h"
 
 #include <QTimer>
 
@@ -36,12 +37,19 @@ fCheckMail::fCheckMail(cMailList& mailList, cMailSettings& settings, QWidget* pa
     connect(&m_textTimer, &QTimer::timeout, this, &fCheckMail::flushTexts);
     connect(&Winsock1, &WinsockControl::OnDataArrival, this, &fCheckMail::onDataArrival);
     connect(&Winsock1, &WinsockControl::OnError, this, &fCheckMail::onError);
+    connect(&Winsock1, &WinsockControl::OnEncrypted, &m_session, &cPop3Session::OnEncrypted);
+    connect(&Winsock1, &WinsockControl::OnCertificateQuestion, this, &fCheckMail::onCertificateQuestion);
     connect(&m_session, &cPop3Session::sendLine, this, [this](const QByteArray& line) { Winsock1.SendData(line); });
     connect(&m_session, &cPop3Session::commandSent, this, &fCheckMail::onCommandSent);
     connect(&m_session, &cPop3Session::closeRequested, this, [this] { Winsock1.Close(); });
     connect(&m_session, &cPop3Session::progress, this, &fCheckMail::showProgress);
     connect(&m_session, &cPop3Session::pop3Error, this, [this](const QString& reply) {
         platform::SystemMessageBox(QStringLiteral("POP3 Error: ") + reply, m_server, platform::MB_ICONWARNING);
+    });
+    connect(&m_session, &cPop3Session::startTlsRequested, this, [this] { Winsock1.StartTls(); });
+    connect(&m_session, &cPop3Session::stlsOffered, this, &fCheckMail::onStlsOffered);
+    connect(&m_session, &cPop3Session::securityRefused, this, [this](const QString& text) {
+        platform::SystemMessageBox(text, m_server, platform::MB_ICONWARNING);
     });
     connect(ui->cmdNext, &QPushButton::clicked, this, &fCheckMail::onNext);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fCheckMail::onCancel);
@@ -123,7 +131,7 @@ void fCheckMail::checkAccount(int account)
     for (bool retry = false; !m_cancelled; retry = true) {
         if (Winsock1.State() != WinsockControl::sckClosed || !prepareAccount(account, retry))
             return;
-        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines);
+        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, {}, m_security);
         connectAndWait(QStringLiteral("Checking mail box of ") + quoted(m_server) + QStringLiteral(" ..."),
                        QStringLiteral("Connecting ") + quoted(m_server) + QStringLiteral(" ..."));
         if (m_session.state() == cPop3Session::QuitSent)
@@ -162,7 +170,7 @@ void fCheckMail::deleteMarkedMessages(int account)
         }
         if (deletions.isEmpty())
             return;
-        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, deletions);
+        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, deletions, m_security);
         connectAndWait(QStringLiteral("Deleting SPAM mail of ") + quoted(m_server) + QStringLiteral(" ..."),
                        QStringLiteral("Connecting to ") + quoted(m_server) + QStringLiteral(" ..."));
         // Until the server confirms the QUIT nothing is deleted: the rows stay, and the account
@@ -205,6 +213,8 @@ bool fCheckMail::prepareAccount(int account, bool retry)
     m_server = record.Server;
     m_user = record.User;
     m_port = record.PortNumber();
+    m_security = record.SecurityKind();
+    m_account = account;
     return true;
 }
 
@@ -232,7 +242,10 @@ void fCheckMail::connectAndWait(const QString& caption, const QString& progress)
     showText(ui->lblProgress, progress);
     Winsock1.Close();
     Winsock1.SetLocalPort(0);
-    Winsock1.Connect(m_server, m_port);
+    if (m_security == Pop3Security::SslTls)
+        Winsock1.ConnectTls(m_server, m_port);
+    else
+        Winsock1.Connect(m_server, m_port);
     showText(ui->lblCmd, QStringLiteral("Command: Connecting to ") + m_server);
     waitLoop();
 }
@@ -271,7 +284,11 @@ void fCheckMail::refreshStatus()
         showText(ui->lblProgress, QStringLiteral("Resolving host ") + quoted(m_server) + QStringLiteral(" ..."));
         break;
     case WinsockControl::sckConnecting:
-        showText(ui->lblProgress, QStringLiteral("Connecting ") + quoted(m_server) + QStringLiteral(" ..."));
+    case WinsockControl::sckConnected:
+        if (Winsock1.Tls() == WinsockControl::TlsState::Handshaking)
+            showText(ui->lblProgress, QStringLiteral("Securing connection to ") + quoted(m_server) + QStringLiteral(" ..."));
+        else if (Winsock1.State() == WinsockControl::sckConnecting)
+            showText(ui->lblProgress, QStringLiteral("Connecting ") + quoted(m_server) + QStringLiteral(" ..."));
         break;
     case WinsockControl::sckClosing:
         showText(ui->lblProgress, QStringLiteral("Closing connection to ") + quoted(m_server) + QStringLiteral(" ..."));
@@ -291,10 +308,27 @@ void fCheckMail::onError(int number, const QString& description)
 {
     Winsock1.Close();
     platform::DoEvents();
-    const QString text = number == platform::WinsockError::HostNotFound
-        ? description
-        : QStringLiteral("Winsock Error: #") + QString::number(number) + QStringLiteral("\r\n") + description;
-    platform::SystemMessageBox(text, m_server, platform::MB_ICONWARNING);
+    // The socket's error number is a Windows one; the words say what happened.
+    Q_UNUSED(number)
+    platform::SystemMessageBox(description, m_server, platform::MB_ICONWARNING);
+}
+
+// The user's time with the question is not the server's silence.
+void fCheckMail::onCertificateQuestion()
+{
+    const bool accepted = platform::CertificateDialog::Ask(Winsock1.CertificateQuestion(), this);
+    m_lastActivity.start();
+    Winsock1.AnswerCertificate(accepted);
+}
+
+// Told once, in the account window; the account itself is left as the user set it.
+void fCheckMail::onStlsOffered()
+{
+    MailAccount record = m_settings.Account(m_account);
+    if (record.Server != m_server || record.HintKind() != StlsHint::Unknown)
+        return;
+    record.SetHint(StlsHint::Offered);
+    m_settings.SetAccount(m_account, record);
 }
 
 void fCheckMail::onCommandSent(const QString& masked)

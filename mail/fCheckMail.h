@@ -59,6 +59,8 @@ private:
 
     void onDataArrival();
     void onError(int number, const QString& description);
+    void onCertificateQuestion();
+    void onStlsOffered();
     void onCommandSent(const QString& masked);
     void onNext();
     void onCancel();
@@ -71,6 +73,8 @@ private:
     QString m_user;
     QString m_password;
     quint16 m_port = 110;
+    Pop3Security m_security = Pop3Security::None;
+    int m_account = 0; // the number of the account being served
     QElapsedTimer m_lastActivity;
     bool m_started = false;
     bool m_cancelled = false;

@@ -63,6 +63,11 @@ fConfig::fConfig(cMailSettings& settings, Tab tab, QWidget* parent)
       ui(std::make_unique<Ui::fConfig>()), m_settings(settings)
 {
     ui->setupUi(this);
+    // The window keeps room for the STLS hint, which some accounts show.
+    QSizePolicy hintSpace = ui->lblStlsHint->sizePolicy();
+    hintSpace.setRetainSizeWhenHidden(true);
+    ui->lblStlsHint->setSizePolicy(hintSpace);
+    ui->lblStlsHint->hide();
     const QList<QLineEdit*> boxes = findChildren<QLineEdit*>();
     for (QLineEdit* box : boxes)
         box->clear();
@@ -78,6 +83,7 @@ fConfig::fConfig(cMailSettings& settings, Tab tab, QWidget* parent)
     ui->tabConfig->setCurrentIndex(tab);
 
     connect(ui->lstPop3Account, &QListWidget::currentRowChanged, this, &fConfig::showAccount);
+    connect(ui->cboPop3Security, &QComboBox::currentIndexChanged, this, &fConfig::onSecurityChosen);
     connect(ui->cmdPOP3_0, &QPushButton::clicked, this, &fConfig::onNewAccount);
     connect(ui->cmdPOP3_1, &QPushButton::clicked, this, &fConfig::onDeleteAccount);
     connect(ui->chkPop3ManualCheck, &QCheckBox::toggled, this, &fConfig::updateEnabled);
@@ -107,6 +113,12 @@ fConfig::fConfig(cMailSettings& settings, Tab tab, QWidget* parent)
     mmWindow::CenterOnScreen(this);
 }
 
+void fConfig::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    showStlsHint(m_shownAccount);
+}
+
 fConfig::~fConfig() = default;
 
 void fConfig::fillAccounts(int select)
@@ -132,7 +144,12 @@ void fConfig::showAccount()
         ui->txtPop3Account_1->setText(a.Server);
         ui->txtPop3Account_2->setText(a.User);
         ui->txtPop3Account_3->setText(mmEncrypt::UnscramblePassword(a.Password));
-        ui->txtPop3Account_4->setText(isNumber(a.Port) ? a.Port.trimmed() : QStringLiteral("110"));
+        {
+            QSignalBlocker quiet(ui->cboPop3Security);
+            ui->cboPop3Security->setCurrentIndex(int(a.SecurityKind()));
+        }
+        m_shownSecurity = int(a.SecurityKind());
+        ui->txtPop3Account_4->setText(isNumber(a.Port) ? a.Port.trimmed() : QString::number(a.PortNumber()));
         ui->chkSavePassword->setChecked(a.SavesPassword());
     } else {
         for (QLineEdit* box : {ui->txtPop3Account_0, ui->txtPop3Account_1, ui->txtPop3Account_2, ui->txtPop3Account_3,
@@ -140,7 +157,36 @@ void fConfig::showAccount()
             box->clear();
         ui->chkSavePassword->setChecked(false);
     }
+    showStlsHint(selected);
     updateEnabled();
+}
+
+// A server seen offering STLS to this account, which sends its password in clear: told once.
+void fConfig::showStlsHint(int account)
+{
+    ui->lblStlsHint->hide();
+    if (account < 1 || account > m_settings.AccountCount() || !isVisible())
+        return;
+    MailAccount a = m_settings.Account(account);
+    const QString key = a.Server + QLatin1Char('\n') + a.User;
+    const bool offered = a.HintKind() == StlsHint::Offered || m_hinted.contains(key);
+    if (!offered || ui->cboPop3Security->currentIndex() != int(Pop3Security::None))
+        return;
+    ui->lblStlsHint->show();
+    m_hinted.insert(key);
+    a.SetHint(StlsHint::Shown);
+    m_settings.SetAccount(account, a);
+}
+
+// Another security brings its own port, unless the user typed one of their own.
+void fConfig::onSecurityChosen(int index)
+{
+    const auto before = Pop3Security(m_shownSecurity);
+    const auto chosen = Pop3Security(index);
+    if (ui->txtPop3Account_4->text().trimmed() == QString::number(MailAccount::DefaultPort(before)))
+        ui->txtPop3Account_4->setText(QString::number(MailAccount::DefaultPort(chosen)));
+    m_shownSecurity = index;
+    showStlsHint(m_shownAccount);
 }
 
 void fConfig::storeShownAccount()
@@ -148,13 +194,14 @@ void fConfig::storeShownAccount()
     const int n = m_shownAccount;
     if (n < 1 || n > m_settings.AccountCount() || ui->txtPop3Account_0->text().trimmed().isEmpty())
         return;
-    MailAccount a;
+    MailAccount a = m_settings.Account(n);
     a.Name = ui->txtPop3Account_0->text().trimmed();
     a.Server = ui->txtPop3Account_1->text().trimmed();
     a.User = ui->txtPop3Account_2->text().trimmed();
     a.Password = mmEncrypt::ScramblePassword(ui->txtPop3Account_3->text().trimmed());
+    a.SetSecurity(Pop3Security(ui->cboPop3Security->currentIndex()));
     const QString port = ui->txtPop3Account_4->text().trimmed();
-    a.Port = isNumber(port) ? port : QStringLiteral("110");
+    a.Port = isNumber(port) ? port : QString::number(MailAccount::DefaultPort(a.SecurityKind()));
     a.SavePassword = ui->chkSavePassword->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     m_settings.SetAccount(n, a);
     if (QListWidgetItem* entry = ui->lstPop3Account->item(n - 1))
@@ -166,7 +213,7 @@ void fConfig::updateEnabled()
     const bool account = ui->lstPop3Account->currentRow() >= 0;
     for (QWidget* w : std::initializer_list<QWidget*>{ui->txtPop3Account_0, ui->txtPop3Account_1, ui->txtPop3Account_2,
                                                       ui->txtPop3Account_3, ui->txtPop3Account_4, ui->chkSavePassword,
-                                                      ui->cmdPOP3_1})
+                                                      ui->cboPop3Security, ui->cmdPOP3_1})
         w->setEnabled(account);
     ui->txtPOP3CheckTime->setEnabled(!ui->chkPop3ManualCheck->isChecked());
     const bool sender = ui->lstSpamSender->currentRow() >= 0;
@@ -180,7 +227,10 @@ void fConfig::updateEnabled()
 void fConfig::onNewAccount()
 {
     storeShownAccount();
-    m_settings.Accounts.Add(MailAccount{QStringLiteral("New%1").arg(m_settings.AccountCount() + 1), {}, {}, {}, {}, {}}.Record());
+    // A new account is secured from the start, as mail providers want it.
+    MailAccount fresh{QStringLiteral("New%1").arg(m_settings.AccountCount() + 1), {}, {}, {}, {}, {}};
+    fresh.SetSecurity(Pop3Security::SslTls);
+    m_settings.Accounts.Add(fresh.Record());
     fillAccounts(m_settings.AccountCount());
 }
 
@@ -234,7 +284,7 @@ void fConfig::askKeyword(QListWidget* list, bool subject, bool rename)
 void fConfig::onHelp()
 {
     mBrivoMailMain::Inform(QStringLiteral("1. All passwords are stored as encrypted text for the password protection.\r\n"
-                                          "2. All POP3 email account details are stored in Registry.\r\n"));
+                                          "2. All POP3 email account details are stored in the settings file (~/.config/duopane/user.reg).\r\n"));
 }
 
 void fConfig::onOk()
@@ -257,7 +307,24 @@ void fConfig::reject()
 {
     m_canceled = true;
     m_settings.Load();
+    keepHintsShown();
     QDialog::reject();
+}
+
+// Cancel drops the user's edits, but a hint once shown stays shown.
+void fConfig::keepHintsShown()
+{
+    bool changed = false;
+    for (int n = 1; n <= m_settings.AccountCount(); ++n) {
+        MailAccount a = m_settings.Account(n);
+        if (a.HintKind() == StlsHint::Offered && m_hinted.contains(a.Server + QLatin1Char('\n') + a.User)) {
+            a.SetHint(StlsHint::Shown);
+            m_settings.SetAccount(n, a);
+            changed = true;
+        }
+    }
+    if (changed)
+        m_settings.Save();
 }
 
 void fConfig::done(int result)

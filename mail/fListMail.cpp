@@ -10,6 +10,7 @@
 #include "mail/fCheckMail.h"
 #include "mail/fConfig.h"
 #include "mail/mBrivoMailMain.h"
+#include "platform/prompt/SystemMessageBox.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -174,6 +175,14 @@ void fListMail::onConfigSpam()
 
 void fListMail::onDeleteSpam()
 {
+    // Deleted on the server is gone for good: asked once, with the count.
+    const int spam = m_mailList.SpamCount();
+    const QString question = spam == 1 ? QStringLiteral("Delete 1 message marked SPAM from the server?")
+                                       : QStringLiteral("Delete %1 messages marked SPAM from the server?").arg(spam);
+    if (platform::SystemMessageBox(question + QStringLiteral("\r\nThis cannot be undone."), QStringLiteral("Delete SPAM"),
+                                   platform::MB_YESNO | platform::MB_ICONQUESTION)
+        != platform::IDYES)
+        return;
     // A mark left by a deletion that failed must not outlive the user's "Set Ordinary".
     for (const cMailList::Message& m : m_mailList.Items())
         m->Delete = m->Spam;

@@ -2,6 +2,8 @@
 
 #include "common/cRegistry.h"
 
+#include <QString>
+
 namespace ArchiverSettings {
 
 namespace {
@@ -30,7 +32,36 @@ qint32 LoadEnabledMask()
 void SaveEnabledMask(qint32 mask)
 {
     settingIn(platform::registry::HKEY_CURRENT_USER).SetValue(mask);
-    settingIn(platform::registry::HKEY_LOCAL_MACHINE).SetValue(mask);
+}
+
+namespace {
+
+constexpr int kRecentFolders = 8;
+
+cRegistry recentFolders()
+{
+    cRegistry registry = settingIn(platform::registry::HKEY_CURRENT_USER);
+    registry.ValueKey = QStringLiteral("UnpackFolders");
+    registry.ValueType = platform::registry::REG_SZ;
+    registry.Default = QString();
+    return registry;
+}
+
+} // namespace
+
+QStringList RecentUnpackFolders()
+{
+    return recentFolders().Value().toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void RememberUnpackFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    QStringList folders = RecentUnpackFolders();
+    folders.removeAll(folder);
+    folders.prepend(folder);
+    recentFolders().SetValue(folders.mid(0, kRecentFolders).join(QStringLiteral("\r\n")));
 }
 
 } // namespace ArchiverSettings

@@ -1,13 +1,18 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QStringList>
 
 // The archiver's one setting, the enabled mask, as the DWORD "ArchiverSetting" under the
 // product's Config key: the user's branch first, the machine's when the user has none.
 namespace ArchiverSettings {
 
 qint32 LoadEnabledMask();
-// Writes the user's branch, then the machine's; failures are ignored.
+// Writes the user's branch; the machine's holds the administrator's defaults. Failures are ignored.
 void SaveEnabledMask(qint32 mask);
+
+// The folders archives were last unpacked to, the last one first ("UnpackFolders" under the
+// user's Config key, one folder a line).
+QStringList RecentUnpackFolders();
+void RememberUnpackFolder(const QString& folder);
 
 } // namespace ArchiverSettings

@@ -1,9 +1,12 @@
-// pop3check HOST PORT USER PASSWORD LINES: one check of one account through the checking
-// window, as CheckMail runs it; prints the seconds it took and the messages fetched.
+// pop3check HOST PORT USER PASSWORD LINES [SECURITY [AUTHORITY]]: one check of one account through
+// the checking window, as CheckMail runs it; prints the seconds it took and the messages fetched.
+// SECURITY is none (the default), stls or ssl; AUTHORITY a PEM file of a certificate authority
+// trusted besides the system's (the bench's own).
 #include "common/mmEncrypt.h"
 #include "mail/engine/cMailList.h"
 #include "mail/engine/cMailSettings.h"
 #include "mail/fCheckMail.h"
+#include "platform/net/CertificateTrust.h"
 #include "platform/prompt/Prompt.h"
 
 #include <QApplication>
@@ -29,8 +32,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: pop3check HOST PORT USER PASSWORD LINES\n");
+    if (argc < 6 || argc > 8) {
+        std::fprintf(stderr, "usage: pop3check HOST PORT USER PASSWORD LINES [none|stls|ssl [AUTHORITY]]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -38,12 +41,18 @@ int main(int argc, char** argv)
     NoAnswers prompts;
     platform::setPromptService(&prompts);
 
+    const QString security = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QStringLiteral("none");
+    if (argc > 7)
+        platform::CertificateTrust::AddAuthorities(QSslCertificate::fromPath(QString::fromLocal8Bit(argv[7])));
+
     cMailSettings settings;
     settings.DownLines = QString::fromLocal8Bit(argv[5]).toInt();
-    settings.Accounts.Add(MailAccount{"bench", QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3]),
-                                      mmEncrypt::ScramblePassword(QString::fromLocal8Bit(argv[4])),
-                                      QString::fromLocal8Bit(argv[2]), "1"}
-                              .Record());
+    MailAccount account{"bench", QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3]),
+                        mmEncrypt::ScramblePassword(QString::fromLocal8Bit(argv[4])), QString::fromLocal8Bit(argv[2]), "1"};
+    account.SetSecurity(security == QLatin1String("ssl")    ? Pop3Security::SslTls
+                        : security == QLatin1String("stls") ? Pop3Security::Stls
+                                                            : Pop3Security::None);
+    settings.Accounts.Add(account.Record());
     cMailList list;
     fCheckMail window(list, settings);
     QElapsedTimer clock;

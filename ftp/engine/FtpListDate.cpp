@@ -18,8 +18,17 @@ int number(QByteArrayView text, int maxDigits)
     return value;
 }
 
+// "月", the month sign of an East Asian ls: "3月" is March.
+constexpr QByteArrayView kMonthSign = "\xE6\x9C\x88";
+
 int monthNumber(QByteArrayView name)
 {
+    if (name.endsWith(kMonthSign)) {
+        const int month = number(name.chopped(kMonthSign.size()), 2);
+        return month >= 1 && month <= 12 ? month : 0;
+    }
+    if (name.size() == 4 && name.back() == '.')
+        name.chop(1);
     if (name.size() != 3)
         return 0;
     // Three ASCII letters folded to lower case and packed, compared against the packed names.
@@ -63,7 +72,11 @@ QTime clock(QByteArrayView text, bool amPm)
     int second = 0;
     const qsizetype colon2 = rest.indexOf(':');
     if (colon2 >= 0) {
-        second = number(rest.sliced(colon2 + 1), 2);
+        QByteArrayView seconds = rest.sliced(colon2 + 1);
+        // ls --full-time writes nanoseconds; a listing shows whole seconds.
+        if (const qsizetype dot = seconds.indexOf('.'); dot == 2 && number(seconds.sliced(3), 9) >= 0)
+            seconds.truncate(dot);
+        second = number(seconds, 2);
         rest = rest.first(colon2);
     }
     const int minute = rest.size() == 2 ? number(rest, 2) : -1;
@@ -77,17 +90,20 @@ QTime clock(QByteArrayView text, bool amPm)
     return QTime(hour, minute, second);
 }
 
-// "01-15-03", "1/15/2003".
+// "01-15-03", "1/15/2003" (month first), "2002-09-02" (year first, as Windows writes it in ISO
+// locales) and "02.09.2002" (day first, with dots, as in German locales).
 QDate windowsDay(QByteArrayView text)
 {
-    const char separator = text.contains('/') ? '/' : '-';
+    const char separator = text.contains('/') ? '/' : text.contains('.') ? '.' : '-';
     const qsizetype first = text.indexOf(separator);
     const qsizetype second = first < 0 ? -1 : text.indexOf(separator, first + 1);
     if (second < 0)
         return {};
-    const int month = number(text.first(first), 2);
-    const int day = number(text.sliced(first + 1, second - first - 1), 2);
-    const QByteArrayView yearText = text.sliced(second + 1);
+    const QByteArrayView parts[3] = {text.first(first), text.sliced(first + 1, second - first - 1), text.sliced(second + 1)};
+    const bool yearFirst = parts[0].size() == 4;
+    const QByteArrayView yearText = yearFirst ? parts[0] : parts[2];
+    const int month = number(separator == '.' || yearFirst ? parts[1] : parts[0], 2);
+    const int day = number(separator == '.' ? parts[0] : yearFirst ? parts[2] : parts[1], 2);
     int year = number(yearText, 4);
     if (month < 0 || day < 0 || year < 0 || (yearText.size() != 2 && yearText.size() != 4))
         return {};
@@ -125,7 +141,8 @@ int unixYear(QByteArrayView text)
     return text.size() == 4 ? number(text, 4) : -1;
 }
 
-// "Jan 15 10:30", "Jan 15 2003": a month name, a day of 1..31 and a time or a year.
+// "Jan 15 10:30", "Jan 15 2003": a month name, a day of 1..31 and a time or a year. BSD's ls -T
+// writes the time with its seconds and then the year: "Jan 15 10:30:00 2003".
 UnixField monthNameDate(const QByteArrayView* f, int available, int currentYear)
 {
     if (available < 3 || monthNumber(f[0]) == 0)
@@ -133,11 +150,37 @@ UnixField monthNameDate(const QByteArrayView* f, int available, int currentYear)
     const int day = number(f[1], 2);
     if (day < 1 || day > 31 || (unixYear(f[2]) < 1000 && !clock(f[2], false).isValid()))
         return {};
+    if (available >= 4 && f[2].count(':') == 2 && unixYear(f[3]) >= 1000) {
+        const QDate date(unixYear(f[3]), monthNumber(f[0]), day);
+        return {4, {date, clock(f[2], false)}};
+    }
     const UnixDate date = unixDay(f[0], f[1], f[2], currentYear);
     return {3, {date.day, date.time}};
 }
 
-// "2005-06-07 21:22" (ls --time-style=long-iso).
+// "15 Jan 10:30", "15. Jan 2003": the day first, as ls writes dates in many European locales.
+UnixField dayFirstDate(const QByteArrayView* f, int available, int currentYear)
+{
+    if (available < 3)
+        return {};
+    QByteArrayView dayText = f[0];
+    if (dayText.endsWith('.'))
+        dayText.chop(1);
+    const int day = number(dayText, 2);
+    if (day < 1 || day > 31 || monthNumber(f[1]) == 0 || (unixYear(f[2]) < 1000 && !clock(f[2], false).isValid()))
+        return {};
+    const UnixDate date = unixDay(f[1], dayText, f[2], currentYear);
+    return {3, {date.day, date.time}};
+}
+
+// A zone written after a time: "+0200", "-0500".
+bool isZone(QByteArrayView text)
+{
+    return text.size() == 5 && (text[0] == '+' || text[0] == '-') && number(text.sliced(1), 4) >= 0;
+}
+
+// "2005-06-07 21:22" (ls --time-style=long-iso), "2005-06-07 21:22:33.123456789 +0200"
+// (ls --full-time; the time is kept as the server wrote it).
 UnixField isoDate(const QByteArrayView* f, int available)
 {
     const QByteArrayView text = f[0];
@@ -149,7 +192,8 @@ UnixField isoDate(const QByteArrayView* f, int available)
     const QTime time = clock(f[1], false);
     if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || !time.isValid())
         return {};
-    return {2, {QDate(year, month, day), time}};
+    const int count = available >= 3 && isZone(f[2]) ? 3 : 2;
+    return {count, {QDate(year, month, day), time}};
 }
 
 // "09-26 2000", "09-26 13:45".
@@ -179,6 +223,8 @@ UnixField findUnixDate(const QByteArrayView* fields, int available, int currentY
         return named;
     if (const UnixField iso = isoDate(fields, available); iso.count)
         return iso;
+    if (const UnixField dayFirst = dayFirstDate(fields, available, currentYear); dayFirst.count)
+        return dayFirst;
     return numericDate(fields, available, currentYear);
 }
 

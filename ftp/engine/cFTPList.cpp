@@ -177,50 +177,108 @@ bool cFTPList::isListed(const char* from, const char* to) const
     return !dots && m_showHidden;
 }
 
-// "01-15-03  10:30AM       <DIR>          pub", "01-15-2003  22:31         1234 a  b.txt".
+namespace {
+
+bool isAmPm(QByteArrayView field)
+{
+    return field.compare("AM", Qt::CaseInsensitive) == 0 || field.compare("PM", Qt::CaseInsensitive) == 0;
+}
+
+// A DOS size: digits, maybe grouped by "," or "." in threes ("9,730", "1.234.567"); the plain
+// digits go to digits.
+bool dosSize(QByteArrayView field, QByteArray& digits)
+{
+    digits.clear();
+    qsizetype sinceSeparator = 0;
+    bool grouped = false;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            ++sinceSeparator;
+        } else if ((c == ',' || c == '.') && i > 0 && (!grouped || sinceSeparator == 3)) {
+            grouped = true;
+            sinceSeparator = 0;
+        } else {
+            return false;
+        }
+    }
+    return !digits.isEmpty() && (!grouped || sinceSeparator == 3);
+}
+
+// The size field of a Unix line: plain digits, digits grouped in threes ("1,234"), or a size too
+// wide for its column run into the group name before it ("staff1234567", only where the field
+// may be the group's). Anything else is kept as the server wrote it.
+QByteArray unixSize(QByteArrayView field, bool mayHoldGroup)
+{
+    QByteArray digits;
+    if (dosSize(field, digits))
+        return digits;
+    qsizetype from = field.size();
+    while (from > 0 && field[from - 1] >= '0' && field[from - 1] <= '9')
+        --from;
+    const char first = field.isEmpty() ? 0 : field.front();
+    const bool group = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+    if (mayHoldGroup && group && from < field.size())
+        return field.sliced(from).toByteArray();
+    return field.toByteArray();
+}
+
+} // namespace
+
+// "01-15-03  10:30AM       <DIR>          pub", "01-15-2003  22:31         1234 a  b.txt", and
+// as Windows' own dir writes them: "2002-09-02  19:06             9,730 name",
+// "09/02/2002  07:06 PM    <DIR>          folder".
 bool cFTPList::parseWindowsLine(const Fields& fields, const char* lineEnd)
 {
     const QByteArrayView* f = fields.field;
-    const FtpListDate::Stamp stamp = FtpListDate::windowsDate(f[0], f[1]);
+    // The hour's AM or PM may stand in a field of its own.
+    const int sizeAt = isAmPm(f[2]) ? 3 : 2;
+    if (fields.count <= sizeAt)
+        return false;
+    const QByteArrayView time = sizeAt == 3 ? QByteArrayView(f[1].data(), f[2].data() + f[2].size() - f[1].data()) : f[1];
+    const FtpListDate::Stamp stamp = FtpListDate::windowsDate(f[0], time);
     if (!stamp.isValid())
         return false;
-    const bool folder = f[2] == "<DIR>";
-    qsizetype digits = 0;
-    while (digits < f[2].size() && f[2][digits] >= '0' && f[2][digits] <= '9')
-        ++digits;
-    if (!folder && (digits == 0 || digits != f[2].size()))
+    const QByteArrayView sizeField = f[sizeAt];
+    const bool folder = sizeField == "<DIR>";
+    QByteArray digits;
+    if (!folder && !dosSize(sizeField, digits))
         return false;
     // A size stands right before the name, one blank between; <DIR> is padded to the column
     // where sizes end, so a folder name starts there or after the blanks, whichever is first.
-    const char* name = f[2].data() + f[2].size() + 1;
+    const char* name = sizeField.data() + sizeField.size() + 1;
     if (folder) {
-        const char* blanksEnd = f[3].data();
-        const char* column = f[1].data() + f[1].size() + 22;
+        const char* blanksEnd = sizeAt + 1 < fields.count ? f[sizeAt + 1].data() : lineEnd;
+        const char* column = time.data() + time.size() + (sizeAt == 3 ? 19 : 22);
         name = column > name && column < blanksEnd ? column : blanksEnd;
     }
     if (name >= lineEnd || !isListed(name, lineEnd))
         return false;
     Record record;
     record.folder = folder;
-    keepDate(record, stamp, f[0], f[1]);
+    keepDate(record, stamp, f[0], time);
     if (!folder)
-        keepSize(record, f[2]);
+        keepSize(record, digits);
     keepName(record, name, lineEnd, false);
     m_entries.push_back(record);
     return true;
 }
 
-// "drwxr-xr-x 2 owner group 512 Jan 15 10:30 pub", with or without a group, a group with a
-// blank, and the dates FtpListDate reads. The date is found by its shape; the size stands
-// right before it and the name one blank after it.
+// "drwxr-xr-x 2 owner group 512 Jan 15 10:30 pub", with or without a group, owners and groups
+// with blanks, a size run into the group ("group1234567"), the dates FtpListDate reads; and
+// NetWare's "d [R----F--] supervisor 512 Jan 16 18:53 login", whose rights stand in brackets
+// after the type. The date is found by its shape; the size stands right before it and the name
+// one blank after it.
 bool cFTPList::parseUnixLine(const Fields& fields, const char* lineEnd)
 {
     const QByteArrayView* f = fields.field;
     static constexpr QByteArrayView kTypes = "-dlbcpsD";
-    if (f[0].size() < 10 || !kTypes.contains(f[0].front()))
+    const bool netWare = f[0].size() == 1 && f[1].startsWith('[') && f[1].endsWith(']');
+    if ((f[0].size() < 10 && !netWare) || !kTypes.contains(f[0].front()))
         return false;
     FtpListDate::UnixField date;
-    int at = 2;
+    int at = netWare ? 3 : 2;
     for (; at < fields.count - 1; ++at) {
         date = FtpListDate::findUnixDate(f + at, fields.count - at, m_currentYear);
         if (date.count)
@@ -229,20 +287,23 @@ bool cFTPList::parseUnixLine(const Fields& fields, const char* lineEnd)
     if (!date.count)
         return false;
     const QByteArrayView last = f[at + date.count - 1];
-    const char* name = last.data() + last.size() + 1;
+    // NetWare pads its name column; Unix names may begin with a blank.
+    const char* name = netWare ? pastBlanks(last.data() + last.size(), lineEnd) : last.data() + last.size() + 1;
     if (name >= lineEnd || !isListed(name, lineEnd))
         return false;
     // Read before the texts are kept: keeping one writes over the bytes of the line already read.
     const char type = f[0].front();
+    const QByteArrayView attr = netWare ? QByteArrayView(f[0].data(), f[1].data() + f[1].size() - f[0].data()) : f[0];
+    const QByteArray size = unixSize(f[at - 1], at - 1 > (netWare ? 2 : 1));
     Record record;
     record.folder = type == 'd';
     // Texts are kept in the order they stand in the line. Listings repeat a handful of
     // permission texts; equal ones share one run.
-    if (f[0] != bytes(m_lastAttr))
-        m_lastAttr = keepText(f[0]);
+    if (attr != bytes(m_lastAttr))
+        m_lastAttr = keepText(attr);
     record.attr = m_lastAttr;
     if (!record.folder)
-        keepSize(record, f[at - 1]);
+        keepSize(record, size);
     keepDate(record, date.stamp, f[at], last);
     keepName(record, name, lineEnd, type == 'l');
     m_entries.push_back(record);

@@ -18,11 +18,12 @@ struct TFILE {
     bool bFolder = false;
 };
 
-// A parsed LIST reply: Windows (DOS) lines or Unix long lines. Each line is read on its own:
-// a DOS line starts with its date, a Unix line with its permissions, and its size and name stand
-// around its date wherever that is (no group, a group with a blank). A line that fits neither is
-// skipped. Names are taken as the server wrote them, blanks and all; " -> " splits only links.
-// "." and ".." are never listed, other names beginning with "." only when hidden files are shown.
+// A parsed LIST reply: Windows (DOS) lines, Unix long lines and NetWare lines. Each line is read
+// on its own: a DOS line starts with its date, a Unix or NetWare line with its type, and its size
+// and name stand around its date wherever that is (no group, owners and groups with blanks). A
+// line that fits none is skipped. Names are taken as the server wrote them, blanks and all;
+// " -> " splits only links. "." and ".." are never listed, other names beginning with "." only
+// when hidden files are shown.
 //
 // Listings may hold a million lines, so an entry keeps no strings of its own: names and links
 // are UTF-8 runs in one buffer (the listing's own, compacted in place as it is read), sizes and
@@ -74,9 +75,9 @@ private:
         qint32 second = 0;
         bool folder = false;
     };
-    // The first fields of one line, views into the buffer; a date starts by the eighth field,
-    // whatever follows it belongs to the name.
-    static constexpr int kMaxFields = 10;
+    // The first fields of one line, views into the buffer; a date starts by the tenth field (owners
+    // and groups may hold blanks), whatever follows it belongs to the name.
+    static constexpr int kMaxFields = 12;
     struct Fields {
         QByteArrayView field[kMaxFields];
         int count = 0;

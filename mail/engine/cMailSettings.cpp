@@ -4,8 +4,8 @@
 #include "common/mmFile.h"
 #include "mail/engine/mAccountImport.h"
 #include "mail/engine/mMailClient.h"
+#include "platform/core/SystemFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 using namespace platform::registry;
@@ -65,8 +65,8 @@ QString cMailSettings::AccountKey(int n)
 
 QString cMailSettings::DefaultSoundFile()
 {
-    const QString dataDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/duopane");
-    return QDir::cleanPath(dataDir) + QStringLiteral("/Email1.wav");
+    // With the program's other data, found from our libraries wherever the program itself is.
+    return QDir::cleanPath(platform::ProgramDataFolder() + QStringLiteral("Email1.wav"));
 }
 
 void cMailSettings::Load()
@@ -83,10 +83,11 @@ QString cMailSettings::DefaultMailClient() const
     return *m_defaultMailClient;
 }
 
+// The user's branch only: accounts, passwords and spam lists are nobody else's business. The
+// machine's branch is read when the user has none, as the administrator's defaults.
 void cMailSettings::Save() const
 {
     write(HKEY_CURRENT_USER);
-    write(HKEY_LOCAL_MACHINE);
 }
 
 void cMailSettings::read(quint32 branch)
@@ -107,7 +108,10 @@ void cMailSettings::read(quint32 branch)
         a.Server = readText(branch, key, QStringLiteral("POP3 Server"));
         a.User = readText(branch, key, QStringLiteral("POP3 User Name"));
         a.Password = readText(branch, key, QStringLiteral("POP3 Password"));
-        a.Port = QString::number(readNumber(branch, key, QStringLiteral("POP3 Port"), 110));
+        // Accounts written before the security choice have no value for it: they stay plain.
+        a.Security = QString::number(readNumber(branch, key, QStringLiteral("POP3 Security"), 0));
+        a.Hint = QString::number(readNumber(branch, key, QStringLiteral("STLS Hint"), 0));
+        a.Port = QString::number(readNumber(branch, key, QStringLiteral("POP3 Port"), MailAccount::DefaultPort(a.SecurityKind())));
         a.SavePassword = QString::number(readNumber(branch, key, QStringLiteral("Save Password"), 0));
         Accounts.Add(a.Record());
     }
@@ -132,6 +136,8 @@ void cMailSettings::write(quint32 branch) const
         writeText(branch, key, QStringLiteral("POP3 Password"), a.SavesPassword() ? a.Password : QString());
         writeNumber(branch, key, QStringLiteral("POP3 Port"), a.PortNumber());
         writeNumber(branch, key, QStringLiteral("Save Password"), a.SavesPassword() ? 1 : 0);
+        writeNumber(branch, key, QStringLiteral("POP3 Security"), int(a.SecurityKind()));
+        writeNumber(branch, key, QStringLiteral("STLS Hint"), int(a.HintKind()));
     }
     // Every subkey beyond the count goes, so a deleted account leaves no password behind.
     for (int n = AccountCount() + 1; at(branch, AccountKey(n), {}, REG_SZ).KeyExists(); ++n)

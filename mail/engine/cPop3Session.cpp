@@ -27,8 +27,11 @@ cPop3Session::cPop3Session(cMailList& mailList, QObject* parent)
 }
 
 void cPop3Session::Begin(const QString& server, const QString& user, const QString& password, int linesToDownload,
-                         const QList<cMailList::Message>& deletions)
+                         const QList<cMailList::Message>& deletions, Pop3Security security)
 {
+    m_security = security;
+    m_encrypted = false;
+    m_offersStls = false;
     m_server = server;
     m_user = user;
     m_password = password;
@@ -56,7 +59,9 @@ void cPop3Session::Begin(const QString& server, const QString& user, const QStri
 void cPop3Session::OnData(const QByteArray& chunk)
 {
     QByteArrayView rest(chunk);
-    while (!rest.isEmpty() && m_state != Closed) {
+    // Whatever comes between the STLS answer and the handshake is no reply: it may be an injection
+    // meant to be read as one once the connection is secure.
+    while (!rest.isEmpty() && m_state != Closed && m_state != TlsStarting) {
         if (m_state == TopSent || m_state == IdentitySent || (m_state == QuitSent && m_topsOwed > 0)) {
             onTopData(rest);
             continue;
@@ -128,10 +133,21 @@ void cPop3Session::sendQuit()
     send(QStringLiteral("QUIT"));
 }
 
+void cPop3Session::OnEncrypted()
+{
+    m_encrypted = true;
+    if (m_state == TlsStarting)
+        sendLogin();
+}
+
 void cPop3Session::onReply(const QByteArray& line)
 {
-    if (m_state == UidlSent || m_state == CapaSent) {
+    if (m_state == UidlSent || m_state == CapaSent || m_state == CapaAtConnect) {
         onListingLine(line);
+        return;
+    }
+    if (m_state == StlsSent && !line.startsWith('+')) {
+        refuseSecurity(QStringLiteral("The server '%1' refused STLS: %2").arg(m_server, QString::fromUtf8(line)));
         return;
     }
     // After QUIT, the rest of an answer already on its way is no reply.
@@ -146,13 +162,14 @@ void cPop3Session::onReply(const QByteArray& line)
         return;
     }
     switch (m_state) {
-    case Greeting:
-        m_count = 0;
-        m_current = 0;
-        m_state = UserSent;
-        send(QStringLiteral("USER ") + m_user);
+    case Greeting: afterGreeting(); break;
+    case StlsSent:
+        m_state = TlsStarting;
+        emit startTlsRequested();
         break;
     case UserSent:
+        if (!loginAllowed())
+            return;
         m_state = PassSent;
         send(QStringLiteral("PASS ") + m_password);
         break;
@@ -170,8 +187,65 @@ void cPop3Session::onReply(const QByteArray& line)
     case IdentitySent:
     case UidlSent:
     case CapaSent:
+    case CapaAtConnect:
+    case TlsStarting:
     case Closed: break;
     }
+}
+
+// An account secured from the start logs in at once; the others ask what the server offers, which
+// tells whether STLS is there.
+void cPop3Session::afterGreeting()
+{
+    m_count = 0;
+    m_current = 0;
+    if (m_security == Pop3Security::SslTls) {
+        sendLogin();
+        return;
+    }
+    m_offersStls = false;
+    m_state = CapaAtConnect;
+    send(QStringLiteral("CAPA"));
+}
+
+void cPop3Session::afterConnectCapabilities()
+{
+    if (m_security == Pop3Security::Stls) {
+        if (!m_offersStls) {
+            refuseSecurity(QStringLiteral("The server '%1' does not offer STLS.").arg(m_server));
+            return;
+        }
+        m_state = StlsSent;
+        send(QStringLiteral("STLS"));
+        return;
+    }
+    if (m_offersStls)
+        emit stlsOffered();
+    sendLogin();
+}
+
+void cPop3Session::sendLogin()
+{
+    if (!loginAllowed())
+        return;
+    m_state = UserSent;
+    send(QStringLiteral("USER ") + m_user);
+}
+
+// The account's security is never given up: without encryption its login is not sent at all.
+bool cPop3Session::loginAllowed()
+{
+    if (m_security == Pop3Security::None || m_encrypted)
+        return true;
+    refuseSecurity(QStringLiteral("The connection to '%1' is not encrypted.").arg(m_server));
+    return false;
+}
+
+void cPop3Session::refuseSecurity(const QString& text)
+{
+    m_state = Closed;
+    emit closeRequested();
+    emit securityRefused(text + QStringLiteral("\r\nThe user name and password were not sent."));
 }
 
 void cPop3Session::onStat(const QByteArray& line)
@@ -223,6 +297,8 @@ void cPop3Session::onListingLine(const QByteArray& line)
     }
     if (m_state == CapaSent)
         onCapability(line);
+    else if (m_state == CapaAtConnect)
+        m_offersStls = m_offersStls || line.compare("STLS", Qt::CaseInsensitive) == 0;
     else
         onUid(line);
 }
@@ -249,6 +325,10 @@ void cPop3Session::onUid(const QByteArray& line)
 
 void cPop3Session::afterListing()
 {
+    if (m_state == CapaAtConnect) {
+        afterConnectCapabilities();
+        return;
+    }
     if (m_state == CapaSent) {
         requestUids();
         return;

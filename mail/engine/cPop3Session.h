@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/engine/MailAccount.h"
 #include "mail/engine/cMailList.h"
 #include "mail/engine/cTopResponse.h"
 
@@ -8,7 +9,8 @@
 #include <QObject>
 #include <QString>
 
-// The POP3 dialogue with one account: USER, PASS, STAT, CAPA, UIDL, then TOP for every message
+// The POP3 dialogue with one account: CAPA (and STLS where the account asks for it), USER, PASS,
+// STAT, CAPA, UIDL, then TOP for every message
 // (check) or DELE for every marked one (deletion), then QUIT. Deletions take effect only when the
 // server confirms the QUIT. A server that offers PIPELINING is
 // sent several TOP commands ahead, so a large mailbox is not read one round trip per message. It knows nothing of sockets or windows: the
@@ -34,6 +36,10 @@ public:
         CapaSent = 9,
         // TOP sent to make sure a message to delete by number is still the marked one.
         IdentitySent = 10,
+        CapaAtConnect = 11,
+        StlsSent = 12,
+        // The server agreed to STLS; the connection is being secured.
+        TlsStarting = 13,
     };
 
     // What one message may hold at most; a longer TOP response is cut and the message says so.
@@ -49,10 +55,14 @@ public:
     // a check; otherwise those messages are deleted, found by their unique id where the server
     // lists it, and otherwise by their number from the last check once TOP shows that number
     // still holds the same text.
+    // With security other than None the user name and password are sent only once OnEncrypted
+    // was called.
     void Begin(const QString& server, const QString& user, const QString& password, int linesToDownload,
-               const QList<cMailList::Message>& deletions = {});
+               const QList<cMailList::Message>& deletions = {}, Pop3Security security = Pop3Security::None);
     // A piece of what the server sent, as it arrived.
     void OnData(const QByteArray& chunk);
+    // The connection is encrypted now: from the start, or after startTlsRequested.
+    void OnEncrypted();
     // "&Next Account" and "&Cancel" while connected: say goodbye.
     void Quit();
 
@@ -85,11 +95,23 @@ signals:
     void closeRequested();
     // A refusal other than of the user name or password; the window shows it.
     void pop3Error(const QString& reply);
+    // The server agreed to STLS: the connection is to be secured now, and OnEncrypted called.
+    void startTlsRequested();
+    // The server of an account without security offers STLS.
+    void stlsOffered();
+    // The account's security cannot be had on this connection; nothing of the login was sent. The
+    // connection is to be closed, and the window shows the text.
+    void securityRefused(const QString& text);
 
 private:
     void send(const QString& command);
     void sendQuit();
     void onReply(const QByteArray& line);
+    void afterGreeting();
+    void afterConnectCapabilities();
+    void sendLogin();
+    bool loginAllowed();
+    void refuseSecurity(const QString& text);
     void onStat(const QByteArray& line);
     void requestUids();
     void onListingLine(const QByteArray& line);
@@ -117,6 +139,9 @@ private:
     QString m_password;
     int m_lines = 20;
     QList<cMailList::Message> m_deletions;
+    Pop3Security m_security = Pop3Security::None;
+    bool m_encrypted = false;
+    bool m_offersStls = false;
     // A marked message and its number in this session; checked first when found by number alone.
     struct Deletion {
         int number;

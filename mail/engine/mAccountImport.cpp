@@ -60,7 +60,12 @@ QList<MailAccount> AccountsOfPrefs(const QString& prefs)
             break;
         a.Server = v.value(prefix + QStringLiteral("hostname"));
         a.User = v.value(prefix + QStringLiteral("userName"));
-        a.Port = v.value(prefix + QStringLiteral("port"), QStringLiteral("110"));
+        // Thunderbird's connection security: 2 STARTTLS, 3 SSL/TLS; its default port follows it.
+        const QString socketType = v.value(prefix + QStringLiteral("socketType")).trimmed();
+        a.SetSecurity(socketType == QLatin1String("3")   ? Pop3Security::SslTls
+                      : socketType == QLatin1String("2") ? Pop3Security::Stls
+                                                         : Pop3Security::None);
+        a.Port = v.value(prefix + QStringLiteral("port"), QString::number(MailAccount::DefaultPort(a.SecurityKind())));
         accounts << a;
     }
     return accounts;

@@ -311,6 +311,11 @@ bool BrowserControl::Busy() const
     return showsFolder() && m_folderView->model().isLoading();
 }
 
+QWidget* BrowserControl::currentView() const
+{
+    return m_stack->currentWidget();
+}
+
 bool BrowserControl::showsFolder() const
 {
     return m_stack->currentWidget() == m_folderView;

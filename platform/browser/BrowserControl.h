@@ -45,6 +45,8 @@ public:
     // The page view once one was made, else nullptr.
     WebPage* page() const { return m_page; }
     bool showsFolder() const;
+    // What is shown now: the folder view, the page view or the error page.
+    QWidget* currentView() const;
     bool canGoBack() const { return m_index > 0; }
     bool canGoForward() const { return m_index >= 0 && m_index + 1 < m_history.size(); }
 

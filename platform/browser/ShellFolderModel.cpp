@@ -73,7 +73,9 @@ void ShellFolderModel::setFolder(const ItemIdList& folder)
     m_loader.cancel();
     clear();
     m_folder = folder;
-    const QString path = ShellNamespace::path(folder);
+    // The Desktop is listed as the namespace has it (Home, Computer, Network, Trash… and the
+    // files of the desktop folder), not as the desktop folder alone, which may not even exist.
+    const QString path = folder.isDesktop() ? QString() : ShellNamespace::path(folder);
     m_path = path.isEmpty() ? QString() : (path.endsWith(u'/') ? path : path + u'/');
     m_mayHang = !m_path.isEmpty() && MayHang(m_path);
     m_typesWanted.clear();
@@ -132,6 +134,7 @@ ShellFolderModel::Item ShellFolderModel::itemOf(const FolderEntry& entry)
     item.name = entry.name;
     item.folder = entry.folder || entry.linkedFolder;
     item.size = entry.size;
+    item.ownSize = entry.ownSize;
     item.modified = entry.modified;
     return item;
 }
@@ -170,6 +173,7 @@ void ShellFolderModel::listVirtual()
         if (!path.isEmpty() && !MayHang(path)) {
             if (const auto entry = ReadFolderEntry(path.section(u'/', 0, -2) + u'/', path.section(u'/', -1))) {
                 item.size = entry->size;
+                item.ownSize = entry->ownSize;
                 item.modified = entry->modified;
             }
         }
@@ -333,6 +337,11 @@ bool ShellFolderModel::isFolder(int row) const
 quint64 ShellFolderModel::size(int row) const
 {
     return row >= 0 && row < m_items.size() ? m_items.at(row).size : 0;
+}
+
+quint64 ShellFolderModel::ownSize(int row) const
+{
+    return row >= 0 && row < m_items.size() ? m_items.at(row).ownSize : 0;
 }
 
 ItemIdList ShellFolderModel::itemIdList(int row) const

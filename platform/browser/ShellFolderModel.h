@@ -42,6 +42,8 @@ public:
     QString name(int row) const;
     bool isFolder(int row) const;
     quint64 size(int row) const;
+    // What a row adds to the folder's total: its own size, so a link counts as a link.
+    quint64 ownSize(int row) const;
     // The item's full list (folder + child).
     ItemIdList itemIdList(int row) const;
     // The row of a name (exact), -1 when none.
@@ -77,6 +79,7 @@ private:
         QString name;
         ItemIdList child;    // virtual items; file-system items are named by their path
         quint64 size = 0;
+        quint64 ownSize = 0;
         qint64 modified = 0;
         bool folder = false;
         mutable int icon = -1;

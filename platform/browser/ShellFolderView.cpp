@@ -226,12 +226,13 @@ void ShellFolderView::reportSize()
 {
     const QList<int> rows = selectedRows();
     quint64 bytes = 0;
+    // Links count as links: a folder of links to large files holds little itself.
     if (rows.isEmpty()) {
         for (int row = 0; row < m_model.rowCount(); ++row)
-            bytes += m_model.isFolder(row) ? 0 : m_model.size(row);
+            bytes += m_model.isFolder(row) ? 0 : m_model.ownSize(row);
     } else {
         for (int row : rows)
-            bytes += m_model.isFolder(row) ? 0 : m_model.size(row);
+            bytes += m_model.isFolder(row) ? 0 : m_model.ownSize(row);
     }
     emit sizeTextChanged(ShellFolderModel::sizeText(bytes));
 }

@@ -13,6 +13,8 @@ TextPage::TextPage(QWidget* parent) : WebPage(parent), m_view(new QTextBrowser(t
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // The keyboard goes to the view whenever the page is given it.
+    setFocusProxy(m_view);
     m_view->setOpenLinks(false);
     connect(m_view, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         load(m_url.resolved(link));

@@ -26,6 +26,8 @@ FolderEntry entryOf(int folderFd, const char* name)
     entry.folder = !link && S_ISDIR(own.st_mode);
     entry.linkedFolder = link && reachable && S_ISDIR(target.st_mode);
     entry.size = reachable && !S_ISDIR(target.st_mode) ? quint64(target.st_size) : 0;
+    entry.link = link;
+    entry.ownSize = S_ISDIR(own.st_mode) ? 0 : quint64(own.st_size);
     entry.modified = reachable ? target.st_mtim.tv_sec : own.st_mtim.tv_sec;
     return entry;
 }

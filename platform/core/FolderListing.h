@@ -14,6 +14,8 @@ struct FolderEntry {
     bool folder = false;        // a real folder (a symbolic link to one is linkedFolder instead)
     bool linkedFolder = false;  // never entered by walks, so a link cycle cannot trap them
     quint64 size = 0;           // of the file a link leads to; 0 for a dangling link
+    bool link = false;          // a symbolic link
+    quint64 ownSize = 0;        // the entry's own size: a link's is the length of what it names
     qint64 modified = 0;        // last write, seconds since 1970 UTC
 };
 

@@ -32,7 +32,7 @@ QString description(int number)
         {NotConnected, "Socket is not connected"},
         {SocketShutdown, "Socket has been shut down"},
         {Timedout, "Connection timed out"},
-        {ConnectionRefused, "Connection is forcefully rejected"},
+        {ConnectionRefused, "Connection refused: no server answers on that port"},
         {NotInitialized, "WinsockInit should be called first"},
         {HostNotFound, "Authoritative answer: Host not found"},
         {HostNotFoundTryAgain, "Non-Authoritative answer: Host not found"},
@@ -45,6 +45,11 @@ QString description(int number)
         {InvalidOp, "Invalid operation at current state"},
         {OutOfRange, "Argument is out of range"},
         {WrongProtocol, "Wrong protocol for the requested transaction or request"},
+        {TlsUnavailable, "Secure connections (TLS) are not available: the OpenSSL library could not be loaded"},
+        {TlsHandshakeFailed, "The secure connection (TLS) could not be set up"},
+        {TlsClosedInHandshake, "The server closed the connection during the secure (TLS) handshake"},
+        {CertificateRejected, "The server's certificate was not accepted"},
+        {CertificateMismatch, "The data connection's certificate differs from the control connection's"},
     };
     const auto found = texts.constFind(number);
     return found == texts.constEnd() ? QString() : QString::fromLatin1(found.value());

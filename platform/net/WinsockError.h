@@ -47,6 +47,12 @@ enum : int {
     InvalidOp = 40020,
     OutOfRange = 40021,
     WrongProtocol = 40026,
+    // Secure connections (TLS)
+    TlsUnavailable = 40101,
+    TlsHandshakeFailed = 40102,
+    TlsClosedInHandshake = 40103,
+    CertificateRejected = 40104,
+    CertificateMismatch = 40105,
 };
 
 // The description the control gives with an error number; empty for unknown numbers.

@@ -26,6 +26,7 @@ enum class QuestionKind {
     FileConflict,     // the shell's replace question
     FileError,        // the shell's retry / skip / cancel question
     Modal,            // a window shown modally; run() holds its own loop
+    Certificate,      // a server certificate that is not trusted: choice 1 = accept, else decline
 };
 
 struct Question {

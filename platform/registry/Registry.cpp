@@ -89,7 +89,7 @@ public:
 private:
     RegistryState()
         : m_user(hivePath(HKEY_CURRENT_USER), rootName(HKEY_CURRENT_USER), true, 0600)
-        , m_machine(hivePath(HKEY_LOCAL_MACHINE), rootName(HKEY_LOCAL_MACHINE), ::geteuid() == 0, 0644)
+        , m_machine(hivePath(HKEY_LOCAL_MACHINE), rootName(HKEY_LOCAL_MACHINE), false, 0644)
     {
     }
 
@@ -172,6 +172,23 @@ void setHiveWritable(HKEY root, bool writable)
 {
     if (HiveFile* f = RegistryState::instance().file(root))
         f->setWritable(writable);
+}
+
+bool CanWriteMachineDefaults()
+{
+    return ::geteuid() == 0;
+}
+
+MachineDefaultsWrite::MachineDefaultsWrite() : m_open(CanWriteMachineDefaults())
+{
+    if (m_open)
+        setHiveWritable(HKEY_LOCAL_MACHINE, true);
+}
+
+MachineDefaultsWrite::~MachineDefaultsWrite()
+{
+    if (m_open)
+        setHiveWritable(HKEY_LOCAL_MACHINE, false);
 }
 
 LONG RegOpenKeyEx(HKEY key, const QString& subKey, DWORD, REGSAM access, HKEY* result)

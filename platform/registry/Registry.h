@@ -29,8 +29,25 @@ LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* va
 
 // Where the hive files are: $DUOPANE_HIVE_DIR when set (tests), else the XDG locations.
 QString hivePath(HKEY root);
-// The machine hive is writable only by root; a test can take that right away.
+// The machine hive holds the administrator's defaults for every user: a running program reads it
+// and never writes it, root included. It is written only inside a MachineDefaultsWrite, the
+// administrator's explicit "save as defaults", and only by root. Tests set the right directly.
 void setHiveWritable(HKEY root, bool writable);
+// Whether this process may write the administrator's defaults (it runs as root).
+bool CanWriteMachineDefaults();
+
+// Opens the machine hive for writing while it lives, when the process may write it.
+class MachineDefaultsWrite {
+public:
+    MachineDefaultsWrite();
+    ~MachineDefaultsWrite();
+    MachineDefaultsWrite(const MachineDefaultsWrite&) = delete;
+    MachineDefaultsWrite& operator=(const MachineDefaultsWrite&) = delete;
+    bool isOpen() const { return m_open; }
+
+private:
+    bool m_open = false;
+};
 QString rootName(HKEY root);
 
 // While one lives, the values written to the stored hives go to the disk together when it ends

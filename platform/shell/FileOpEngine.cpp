@@ -196,6 +196,8 @@ FileOpResult FileOpEngine::run()
     FileOpResult result;
     result.code = m_cancelled ? FileOpResult::Cancelled : m_firstError;
     result.aborted = m_cancelled || m_aborted;
+    result.itemsDone = m_itemsDone;
+    result.bytesDone = m_bytesCopied;
     return result;
 }
 
@@ -375,7 +377,10 @@ bool FileOpEngine::transfer(const QByteArray& source, const QByteArray& target, 
     const bool copied = attempt(source, [&] {
         return FileCopier::copy(source, st, target, options, [this](qint64 bytes) { return tick(bytes); });
     });
-    ++m_itemsDone;
+    if (copied) {
+        ++m_itemsDone;
+        m_bytesCopied += st.st_size;
+    }
     if (!copied || !move)
         return copied;
     return attempt(source, [&] { return ::unlink(source.constData()) == 0 || errno == ENOENT ? 0 : errno; });
@@ -387,14 +392,16 @@ bool FileOpEngine::transferFolder(const QByteArray& source, const struct stat& s
         return false;
     int error = 0;
     QList<QByteArray> names;
-    if (!attempt(source, [&] { names = childrenOf(source, &error); return error; }))
-        return false;
-    bool all = true;
+    bool all = attempt(source, [&] { names = childrenOf(source, &error); return error; });
     for (const QByteArray& name : names) {
-        if (m_cancelled || !tick(0))
-            return false;
+        if (m_cancelled || !tick(0)) {
+            all = false;
+            break;
+        }
         all = transfer(child(source, name), child(target, name), move) && all;
     }
+    // Made private while it fills; the folder gets its final mode and times also when the copy
+    // stops inside it, so what was copied is as open as its source.
     if (!merge)
         FileCopier::copyFolderAttributes(st, target);
     if (!all || !move)

@@ -57,6 +57,7 @@ private:
     QElapsedTimer m_sincePump;
     qint64 m_bytesDone = 0;
     int m_itemsDone = 0;
+    qint64 m_bytesCopied = 0;   // of the files complete at the target
 };
 
 } // namespace platform

@@ -19,6 +19,8 @@ struct FileOpRequest {
 struct FileOpResult {
     int code = 0;              // 0, the errno of the first failure, or Cancelled
     bool aborted = false;      // the user cancelled, or declined an item
+    int itemsDone = 0;         // copy and move: the files (not folders) in place at the target
+    qint64 bytesDone = 0;      // and their bytes
     bool ok() const { return code == 0 && !aborted; }
     static constexpr int Cancelled = 1223;
 };

@@ -106,6 +106,7 @@ Answer WidgetPromptService::ask(const Question& question)
     case QuestionKind::FileConflict:
     case QuestionKind::FileError:
     case QuestionKind::Modal:
+    case QuestionKind::Certificate:
         if (question.run)
             return {question.run(), {}};
         break;

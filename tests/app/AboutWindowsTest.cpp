@@ -136,7 +136,7 @@ TEST(AboutDuopane, AsTheSplashItsButtonAndLinksAreDisabled)
     EXPECT_FALSE(splash.findChild<QPushButton*>("cmdOK")->isEnabled());
     EXPECT_FALSE(label(splash, "lblHome")->isEnabled());
     EXPECT_FALSE(label(splash, "lblMailTo")->isEnabled());
-    EXPECT_EQ(label(splash, "lblHome")->text(), "Duopane requires IE 4.0 or higher !!!");
+    EXPECT_EQ(label(splash, "lblHome")->text(), "Duopane requires Qt 6.2 or higher !!!");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "platform/core/SystemFolders.h"
 #include "platform/launch/ApplicationEntry.h"
 #include "platform/launch/KeyFile.h"
+#include "platform/prompt/SystemMessageBox.h"
+#include "platform/registry/Registry.h"
 #include "tests/support/NetworkManagerStandIn.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
@@ -111,7 +113,7 @@ protected:
 TEST_F(ConfigDialogTest, EveryControlHasItsCaption)
 {
     app::fConfig config({});
-    EXPECT_EQ(config.windowTitle(), "Configurarion");
+    EXPECT_EQ(config.windowTitle(), "Configuration");
     const std::pair<const char*, const char*> captions[] = {
         {"cmdConfigOther_0", "Archiver (ZIP/RAR/ARJ/LHA/CAB/TAR/ACE)"},
         {"cmdConfigOther_1", "Dial-up Networking"},
@@ -257,7 +259,7 @@ TEST_F(ConfigDialogTest, OkThroughTheMainWindowRepaintsThePanelsAndCancelChanges
 
     // Cancel: the colour picked stays in the dialog, the launcher made meanwhile reaches the menu.
     ASSERT_TRUE(writeFile(links + "Notes.desktop", "[Desktop Entry]\nType=Application\nName=Notes\nExec=true\n"));
-    answerModal("Configurarion", [](QDialog& config) {
+    answerModal("Configuration", [](QDialog& config) {
         prompt().expect(QuestionKind::PickColour, "", 1, 0x000000FFu);
         click(config, "cmdColor");
         click(config, "cmdCancel");
@@ -267,7 +269,7 @@ TEST_F(ConfigDialogTest, OkThroughTheMainWindowRepaintsThePanelsAndCancelChanges
     EXPECT_EQ(panelBackground(), QColor(Qt::white));
     EXPECT_EQ(userMenuCaptions(), QStringList({"Notes"}));
 
-    answerModal("Configurarion", [](QDialog& config) {
+    answerModal("Configuration", [](QDialog& config) {
         prompt().expect(QuestionKind::PickColour, "", 1, 0x000000FFu);
         click(config, "cmdColor");
         click(config, "cmdOK");
@@ -283,7 +285,7 @@ TEST_F(ConfigDialogTest, ToolButtonsOpenTheMailAndFtpSettingsWindows)
     const std::pair<const char*, const char*> tools[] = {{"cmdConfigOther_2", "fConfig"}, {"cmdConfigOther_3", "fFTPSites"}};
     for (const auto& [button, windowClass] : tools) {
         QString opened;
-        answerModal("Configurarion", [&, button = button](QDialog& config) {
+        answerModal("Configuration", [&, button = button](QDialog& config) {
             prompt().expect(QuestionKind::Modal, "", [&opened](const platform::Question& question) {
                 opened = QString::fromLatin1(question.window->metaObject()->className());
                 return platform::Answer{0, {}};
@@ -312,8 +314,8 @@ TEST_F(ConfigDialogTest, HelpButtonsExplainInFourAndThreeLines)
     const std::tuple<int, const char*, QStringList> helps[] = {
         {app::fConfig::FolderTab, "cmdHelpFolder",
          {"1. Please disable WEB CONTENT IN FOLDERS. It is slowing down the navigation of folders.",
-          "2. The changed Explorer FOLDER OPTIONS will be recovered when Duopane is closing.",
-          "3. Duopane is following Explorer FOLDER OPTIONS to show or hide files/folders/file extensions.",
+          "2. The changed FOLDER OPTIONS will be recovered when Duopane is closing.",
+          "3. Duopane is following its FOLDER OPTIONS to show or hide files/folders/file extensions.",
           "4. REFRESH Duopane by right-button Context Menu and/or CHANGE folder if the setting is not properly reflected."}},
         {app::fConfig::UserMenuTab, "cmdHelpUser",
          {"1. Create shortcut of your application or folder.", "2. Then, customize it by using right-button Context Menu.",
@@ -337,7 +339,7 @@ TEST_F(ConfigDialogTest, CreateMakesALauncherThatTheViewAndTheUserMenuShow)
     openMain();
     EXPECT_TRUE(window->UserMenu()->actions().value(0) && !window->UserMenu()->actions().value(0)->isEnabled());
     // The empty user menu's button opens the dialog on its user menu tab.
-    answerModal("Configurarion", [](QDialog& config) {
+    answerModal("Configuration", [](QDialog& config) {
         EXPECT_EQ(control<QTabWidget>(config, "SSTab1")->currentIndex(), app::fConfig::UserMenuTab);
         answerModal("Create Shortcut", [](QDialog& create) {
             QTest::keyClicks(control<QLineEdit>(create, "txtName"), "My Editor");
@@ -402,7 +404,7 @@ TEST_F(ConfigDialogTest, DialUpShowsTheAccountsWithoutConnectOrSaysRemoteAccessI
 {
     app::fConfig config({});
     config.show();
-    prompt().expect(QuestionKind::SystemMessageBox, "RAS (Remote Access Services) is not installed !!!", 1);
+    prompt().expect(QuestionKind::SystemMessageBox, "NetworkManager is not running !!!", 1);
     click(config, "cmdConfigOther_1");
     ASSERT_TRUE(prompt().allAnswered());
 
@@ -433,7 +435,7 @@ TEST_F(ConfigDialogTest, AnEmptyUserMenuOpensTheConfigurationOnItsUserMenuTab)
     };
     for (const auto& [way, open] : ways) {
         int tab = -1;
-        answerModal("Configurarion", [&tab](QDialog& config) {
+        answerModal("Configuration", [&tab](QDialog& config) {
             tab = control<QTabWidget>(config, "SSTab1")->currentIndex();
             click(config, "cmdCancel");
         });
@@ -442,6 +444,57 @@ TEST_F(ConfigDialogTest, AnEmptyUserMenuOpensTheConfigurationOnItsUserMenuTab)
         EXPECT_EQ(tab, app::fConfig::UserMenuTab) << way;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->UserMenu()->isVisible(); }, 5000)) << way;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The dialog opens centred over the main window, at the size it is laid out with.
+TEST_F(ConfigDialogTest, OpensCentredOverTheMainWindow)
+{
+    openMain();
+    window->move(40, 30);
+    QRect shown;
+    QSize wanted;
+    answerModal("Configuration", [&](QDialog& config) {
+        shown = config.frameGeometry();
+        wanted = config.sizeHint();
+        click(config, "cmdCancel");
+    });
+    window->Command("mnuViewConfig")->trigger();
+    const QPoint offset = shown.center() - window->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 8) << "centre " << shown.center().x() << "," << shown.center().y() << " over "
+                                           << window->frameGeometry().center().x() << "," << window->frameGeometry().center().y();
+    EXPECT_EQ(shown.size(), wanted.expandedTo(shown.size()));
+}
+
+// Run as root, the dialog offers to make its choices the defaults of new users; they go to the
+// machine's hive and this user's settings stay as they were.
+TEST_F(ConfigDialogTest, TheAdministratorSavesTheDefaultsForNewUsers)
+{
+    ASSERT_TRUE(platform::registry::CanWriteMachineDefaults()) << "the tests run as root";
+    openMain();
+    answerModal("Configuration", [](QDialog& config) {
+        prompt().expect(QuestionKind::PickColour, "", 1, 0x00C0FFFFu);
+        click(config, "cmdColor");
+        prompt().expect(QuestionKind::SystemMessageBox, "now the defaults for new users", platform::IDOK);
+        click(config, "cmdMachineDefaults");
+        click(config, "cmdCancel");
+    });
+    window->Command("mnuViewConfig")->trigger();
+    EXPECT_EQ(AppSettings().PanelBackColor, 0xFFFFFF);
+    cRegistry machine;
+    machine.ClassKey = platform::registry::HKEY_LOCAL_MACHINE;
+    machine.SectionKey = QString::fromLatin1(mSettings::RootKey) + "Config";
+    machine.ValueKey = "PanelBackColor";
+    machine.ValueType = platform::registry::REG_DWORD;
+    EXPECT_EQ(machine.Value().toInt(), 0x00C0FFFF);
+    machine.SectionKey = QString::fromLatin1(mSettings::RootKey) + "Panels";
+    machine.ValueKey = "FolderL";
+    machine.ValueType = platform::registry::REG_SZ;
+    machine.Default = QStringLiteral("<missing>");
+    EXPECT_EQ(machine.Value().toString(), "<missing>");
 }
 
 } // namespace

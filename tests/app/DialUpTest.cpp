@@ -36,7 +36,7 @@ QString statusText(const char* lan, const char* modem, const char* proxy, const 
                    const char* configured, const char* offline)
 {
     return QStringLiteral("Connection via LAN = %1\r\nConnection via Modem = %2\r\nConnection via Proxy = %3\r\n"
-                          "RAS Installed = %4\r\nModem Busy = %5\r\nConfigured Network Connection = %6\r\n"
+                          "NetworkManager Running = %4\r\nModem Busy = %5\r\nConfigured Network Connection = %6\r\n"
                           "Offline Connection = %7\r\n")
         .arg(lan, modem, proxy, ras, busy, configured, offline);
 }
@@ -160,7 +160,7 @@ TEST_F(DialUp, WithoutNetworkManagerRemoteAccessIsNotInstalled)
 {
     const QString text = mDialUpNet::ReadNetworkStatus();
     EXPECT_EQ(text.count("\r\n"), 7);
-    EXPECT_TRUE(text.contains("\r\nRAS Installed = False\r\nModem Busy = False\r\n"));
+    EXPECT_TRUE(text.contains("\r\nNetworkManager Running = False\r\nModem Busy = False\r\n"));
     EXPECT_FALSE(mDialUpNet::RasInstalled());
     EXPECT_FALSE(mDialUpNet::ModemBusy());
     // Online and LAN then come from the kernel's interfaces, and agree.

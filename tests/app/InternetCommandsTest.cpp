@@ -191,7 +191,7 @@ TEST_F(InternetCommands, TheMailTimerChecksOnlyWhileOnline)
 TEST_F(InternetCommands, DialUpWithoutNetworkManagerSaysRemoteAccessIsMissing)
 {
     open();
-    prompt().expect(QuestionKind::SystemMessageBox, "RAS (Remote Access Services) is not installed !!!", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "NetworkManager is not running !!!", platform::IDOK);
     command("mnuInternetSub(0)")->trigger();
     EXPECT_EQ(prompt().asked().constLast().style, platform::MB_OK | platform::MB_ICONINFORMATION);
 }

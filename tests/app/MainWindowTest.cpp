@@ -2,9 +2,14 @@
 // the next panel, the splitter, the caption and the Go commands, the user menu.
 #include "app/AppSettings.h"
 #include "app/fMain.h"
+#include "app/mSettings.h"
 #include "archiver/fArcMain.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
+#include "foldertree/BrivoFolderTreeView.h"
+#include "platform/browser/BrowserControl.h"
 #include "platform/browser/ShellFolderView.h"
+#include "platform/registry/RegistryTypes.h"
+#include "platform/shell/ShellNamespace.h"
 #include "platform/core/SystemFolders.h"
 #include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -19,16 +24,22 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRubberBand>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using duopane::test::prompt;
 using duopane::test::writeFile;
@@ -141,7 +152,6 @@ TEST_F(MainWindowTest, SwapNextPanelAndTheCaptionFollowThePanels)
 
     press(Qt::Key_F12);
     EXPECT_EQ(window->ActivePanel(), 1);
-    EXPECT_FALSE(window->findChild<QMenu*>("mnuEdit")->isEnabled());
 
     // The inactive panel's title still becomes the caption.
     panel(0).NavigateTV(dir.path() + "/left/sub");
@@ -166,8 +176,10 @@ TEST_F(MainWindowTest, GoCommandsFollowTheActivePanel)
     ASSERT_TRUE(shows(0, left + "sub/"));
     window->Command("mnuViewGo(2)")->trigger();
     ASSERT_TRUE(shows(0, left));
-    // A command whose part is not built yet is there, and disabled.
-    EXPECT_FALSE(window->Command("mnuCmdPack(0)")->isEnabled());
+    // Up selects the folder it came from; Pack follows that selection.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Command("mnuCmdPack(0)")->isEnabled(); }, 5000));
+    EXPECT_EQ(panel(0).folderView()->selectedRows(),
+              QList<int>{panel(0).folderView()->model().rowOfName("sub")});
     // Dial-up is always offered; without NetworkManager it says so.
     EXPECT_TRUE(window->Command("mnuInternetSub(0)")->isEnabled());
 }
@@ -322,9 +334,9 @@ TEST_F(MainWindowTest, TheConfigurationsArchiverButtonOpensTheArchiverSettings)
 {
     open();
     bool archiverSettings = false;
-    prompt().expect(QuestionKind::Modal, "Configurarion", [&](const platform::Question& question) {
+    prompt().expect(QuestionKind::Modal, "Configuration", [&](const platform::Question& question) {
         auto* dialog = qobject_cast<QDialog*>(question.window);
-        prompt().expect(QuestionKind::Modal, "Archiver Configurarion", [&](const platform::Question&) {
+        prompt().expect(QuestionKind::Modal, "Archiver Configuration", [&](const platform::Question&) {
             archiverSettings = true;
             return platform::Answer{0, {}};
         });
@@ -333,6 +345,197 @@ TEST_F(MainWindowTest, TheConfigurationsArchiverButtonOpensTheArchiverSettings)
     });
     window->Command("mnuViewConfig")->trigger();
     EXPECT_TRUE(archiverSettings);
+}
+
+} // namespace
+
+namespace {
+
+// The Edit menu follows the keyboard: on in a panel's list (after F12 too, with a selection), off
+// in an address box, whose own Ctrl+C and Ctrl+V it would take.
+TEST_F(MainWindowTest, TheEditMenuIsOnWhereItsKeysWork)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* edit = window->findChild<QMenu*>("mnuEdit");
+    select(0, "a.txt");
+    EXPECT_TRUE(edit->isEnabled());
+    press(Qt::Key_F12);
+    EXPECT_EQ(window->ActivePanel(), 1);
+    press(Qt::Key_F12);
+    EXPECT_EQ(window->ActivePanel(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), panel(0).folderView()->itemView());
+    EXPECT_TRUE(edit->isEnabled()) << "after F12 with a selection in the list";
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(edit->isEnabled()) << "in the address box";
+    panel(0).folderView()->itemView()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->isEnabled());
+}
+
+// The active panel is the one with the keyboard, whatever widget has it: a page the panel showed
+// after the window was made, a tree shown and hidden. Back then acts on that panel.
+TEST_F(MainWindowTest, TheActivePanelFollowsTheKeyboardIntoPagesAndTrees)
+{
+    ASSERT_TRUE(writeFile(left + "page.htm", "<html><head><title>Left page</title></head><body>hello</body></html>"));
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    select(0, "page.htm");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel(0).browser()->showsFolder() && panel(0).SelFolder_URL() == left + "page.htm"; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(window->ActivePanel(), 0) << "the page took the keyboard in its own panel";
+    EXPECT_TRUE(panel(0).isAncestorOf(QApplication::focusWidget()));
+
+    // The page is clicked after the right panel was made active.
+    panel(1).folderView()->itemView()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ActivePanel() == 1; }, 5000));
+    QWidget* page = panel(0).browser()->currentView()->focusProxy();
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->findChildren<QWidget*>().value(0, page), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ActivePanel() == 0; }, 5000));
+    window->Command("mnuViewGo(0)")->trigger();   // Back
+    ASSERT_TRUE(shows(0, left));
+    EXPECT_EQ(panel(1).SelFolder_URL(), right);
+
+    // A tree with the keyboard, hidden: the keyboard stays in its panel.
+    panel(0).SetTreeVisible(true);
+    panel(0).tree()->GetTv()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel(0).tree()->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    panel(0).findChild<QAction*>("Tree")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel(0).tree()->isVisible());
+    EXPECT_TRUE(panel(0).isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(window->ActivePanel(), 0);
+}
+
+// While a panel shows a page the file commands rest, each by its own rule; the menu and Exit stay.
+TEST_F(MainWindowTest, APageLeavesTheFilesMenuAndExitOpen)
+{
+    ASSERT_TRUE(writeFile(left + "page.htm", "<html><body>a page</body></html>"));
+    open();
+    panel(0).folderView()->itemView()->setFocus();
+    panel(0).NavigateTV(left + "page.htm");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel(0).browser()->showsFolder() && panel(0).SelFolder_URL() == left + "page.htm"; }, 10000));
+    window->RefreshFileCommands(0, QString());
+    EXPECT_TRUE(window->findChild<QMenu*>("mnuFile")->isEnabled());
+    EXPECT_TRUE(window->Command("mnuFileExit")->isEnabled());
+    for (int i = 0; i <= 7; ++i)
+        EXPECT_FALSE(window->Command(QStringLiteral("mnuFileOperation(%1)").arg(i))->isEnabled()) << i;
+}
+
+// Ctrl+F2 on a file that is no archive says so on the status line and does nothing else: no
+// rename dialog (an unexpected question fails the test).
+TEST_F(MainWindowTest, UnpackOnAFileThatIsNoArchiveSaysSo)
+{
+    open();
+    select(0, "a.txt");
+    window->RefreshFileCommands(0, QString());
+    ASSERT_FALSE(window->Command("mnuCmdPack(1)")->isEnabled());
+    press(Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel(0).StatusText() == "'A.TXT' IS NO ARCHIVE !!!"; }, 5000))
+        << panel(0).StatusText().toStdString();
+    EXPECT_TRUE(QFile::exists(left + "a.txt"));
+    EXPECT_EQ(fArcMain::Instance(), nullptr);
+}
+
+// The splitter shows where it goes and the split while it is dragged: the grey line and the tip.
+TEST_F(MainWindowTest, TheSplitterShowsTheSplitWhileDragged)
+{
+    open();
+    auto* splitter = window->findChild<QSplitter*>("InVisLine");
+    QWidget* handle = splitter->handle(1);
+    auto* tip = window->findChild<QLineEdit*>("txtTip");
+    ASSERT_TRUE(tip);
+    EXPECT_FALSE(tip->isVisible());
+    const QPoint middle = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    const QPoint to = handle->mapFrom(splitter, QPoint(splitter->width() / 4, middle.y()));
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), handle->mapToGlobal(QPointF(to)), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), "25.0 %");
+    const auto lines = splitter->findChildren<QRubberBand*>();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](QRubberBand* line) { return line->isVisible(); }))
+        << "the line where the splitter will go";
+    EXPECT_EQ(panel(0).width() > splitter->width() / 3, true) << "the panels keep their widths until the release";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(window->SplitFactor(), 25);
+}
+
+// An archive opened from a panel unpacks, unless the user says otherwise, to the other panel's folder.
+TEST_F(MainWindowTest, UnpackingStartsAtTheOtherPanelsFolder)
+{
+    ASSERT_EQ(QProcess::execute("zip", {"-q", left + "x.zip", left + "a.txt", "-j"}), 0);
+    // The desktop folder, where the dialog's tree starts, is there as on most desktops.
+    QDir().mkpath(QString::fromUtf8(platform::ShellNamespace::desktopFolder()));
+    open();
+    select(0, "x.zip");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return fArcMain::Instance() && fArcMain::Instance()->isVisible(); }, 10000));
+    QString target;
+    prompt().expect(QuestionKind::Modal, "Extract files in 'x.zip'", [&](const platform::Question& question) {
+        auto* dialog = qobject_cast<QDialog*>(question.window);
+        if (auto* folder = dialog->findChild<QComboBox*>("cmbFolder"))
+            target = folder->currentText();
+        return platform::Answer{0, {}};
+    });
+    fArcMain::Instance()->Extract();
+    EXPECT_EQ(target, right);
+    fArcMain::Instance()->close();
+}
+
+} // namespace
+
+namespace {
+
+// A window left in the normal state opens where and as large as it was, on the screen even when
+// that got smaller; each panel's tree and sort come back with it.
+TEST_F(MainWindowTest, TheWindowAndThePanelsOpenAsTheyWereLeft)
+{
+    AppSettingsRecord& s = AppSettings();
+    s.WindowState = 0;
+    s.Left = 70 * 15;
+    s.Top = 60 * 15;
+    s.Width = 700 * 15;
+    s.Height = 500 * 15;
+    s.Tree[1] = 1;
+    s.SortColumn[0] = 3;
+    s.SortOrder[0] = 1;
+    window = std::make_unique<fMain>();
+    window->show();
+    ASSERT_TRUE(shows(0, left));
+    EXPECT_EQ(window->geometry(), QRect(70, 60, 700, 500));
+    EXPECT_FALSE(panel(0).TreeVisible());
+    EXPECT_TRUE(panel(1).TreeVisible());
+    EXPECT_EQ(panel(0).SortColumn(), 3);
+    EXPECT_EQ(panel(0).SortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(panel(1).SortColumn(), 0);
+    window->SaveSettings();
+    AppSettings() = {};
+    mSettings::ReadSettings(platform::registry::HKEY_CURRENT_USER);
+    EXPECT_EQ(AppSettings().Tree[1], 1);
+    EXPECT_EQ(AppSettings().SortColumn[0], 3);
+    EXPECT_EQ(AppSettings().Width, 700 * 15);
+    window.reset();
+
+    // Left on a larger screen, far to the right and below.
+    AppSettings().Folder[0] = left;
+    AppSettings().Folder[1] = right;
+    AppSettings().Left = 3000 * 15;
+    AppSettings().Top = 2000 * 15;
+    AppSettings().Width = 2500 * 15;
+    AppSettings().Height = 1600 * 15;
+    window = std::make_unique<fMain>();
+    window->show();
+    ASSERT_TRUE(shows(0, left));
+    const QRect room = window->screen()->availableGeometry();
+    const QRect shown = window->geometry();
+    EXPECT_TRUE(room.contains(shown.topLeft())) << shown.x() << "," << shown.y();
+    EXPECT_LE(shown.width(), std::max(room.width(), window->minimumSizeHint().width()));
+    EXPECT_LE(shown.height(), std::max(room.height(), window->minimumSizeHint().height()));
+    EXPECT_LT(shown.width(), 2500);
 }
 
 } // namespace

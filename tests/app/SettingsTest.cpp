@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,20 @@ using namespace platform::registry;
 
 namespace {
 
+// The machine's hive is written as an administrator would set defaults.
 void put(HKEY hive, const QString& sub, const QString& name, const QVariant& value)
 {
     cRegistry reg;
+    setHiveWritable(HKEY_LOCAL_MACHINE, hive == HKEY_LOCAL_MACHINE);
     mSettings::WriteValue(reg, hive, QString::fromLatin1(mSettings::RootKey) + sub, name,
                           value.typeId() == QMetaType::QString ? REG_SZ : REG_DWORD, value);
+    setHiveWritable(HKEY_LOCAL_MACHINE, false);
+}
+
+QByteArray machineHiveFile()
+{
+    QFile file(hivePath(HKEY_LOCAL_MACHINE));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
 }
 
 QVariant get(HKEY hive, const QString& sub, const QString& name)
@@ -91,11 +101,15 @@ TEST(Settings, StoredTextsAreTrimmedAndCutAtNul)
     EXPECT_EQ(AppSettings().Folder[0], "/tmp/x");
 }
 
-TEST(Settings, MaximizedWindowIsStoredAsStateTwoThenZero)
+// The window, its panels' folders and its state go to the user's hive; the machine's hive, which
+// new users start from, is not touched, also by a process running as root (as the tests do).
+TEST(Settings, AMaximizedWindowIsStoredInTheUsersHiveOnly)
 {
+    ASSERT_TRUE(CanWriteMachineDefaults()) << "run as root, the machine's hive could be written";
     AppSettings() = {};
     AppSettings().CurrentVersion = mSettings::CurrentVersionText();
     AppSettings().SplitFactor = 37;
+    const QByteArray machineBefore = machineHiveFile();
     fMain window;
     window.setGeometry(40, 30, 800, 600);
     window.show();
@@ -103,13 +117,53 @@ TEST(Settings, MaximizedWindowIsStoredAsStateTwoThenZero)
     QCoreApplication::processEvents();
     window.SaveSettings();
     EXPECT_EQ(get(HKEY_CURRENT_USER, "Windows", "WindowState"), 2);
-    EXPECT_EQ(get(HKEY_LOCAL_MACHINE, "Windows", "WindowState"), 0);
-    for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        EXPECT_EQ(get(hive, "Windows", "Width").toInt(), window.normalGeometry().width() * 15);
-        EXPECT_EQ(get(hive, "Windows", "SplitFactor"), 37);
-        EXPECT_EQ(get(hive, "", "Version"), "Version 1.7.0.4");
-    }
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "Windows", "Width").toInt(), window.normalGeometry().width() * 15);
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "Windows", "SplitFactor"), 37);
+    EXPECT_EQ(get(HKEY_CURRENT_USER, "", "Version"), "Version 1.7.0.4");
+    EXPECT_EQ(machineHiveFile(), machineBefore);
     window.hide();
+}
+
+// An administrator's defaults: the look and the folder options, never a user's folders or window;
+// afterwards the machine's hive is closed again.
+TEST(Settings, MachineDefaultsHoldTheLookAndNothingOfAUsers)
+{
+    AppSettingsRecord defaults;
+    defaults.PanelBackColor = 0x00C0FFFF;
+    defaults.FontName = QStringLiteral("DejaVu Sans");
+    defaults.FontSize = 11;
+    defaults.Style[0] = 1;
+    defaults.Tree[1] = 1;
+    defaults.Folder[0] = QStringLiteral("/root/secret/");
+    defaults.Width = 12000;
+    ASSERT_TRUE(mSettings::WriteMachineDefaults(defaults));
+    EXPECT_EQ(get(HKEY_LOCAL_MACHINE, "Config", "PanelBackColor"), 0x00C0FFFF);
+    EXPECT_EQ(get(HKEY_LOCAL_MACHINE, "Config", "FontSize"), 11);
+    EXPECT_EQ(get(HKEY_LOCAL_MACHINE, "Panels", "StyleL"), 1);
+    EXPECT_EQ(get(HKEY_LOCAL_MACHINE, "Panels", "TreeR"), 1);
+    EXPECT_EQ(get(HKEY_LOCAL_MACHINE, "Panels", "FolderL"), "<missing>");
+    EXPECT_NE(get(HKEY_LOCAL_MACHINE, "Windows", "Width"), 12000);
+    const QByteArray written = machineHiveFile();
+    AppSettings().Folder[0] = QStringLiteral("/root/secret/");
+    mSettings::WriteSettings(HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(machineHiveFile(), written) << "the machine's hive is closed once the defaults are written";
+}
+
+// What the panels looked like comes back: the tree shown or not, the sort column and order.
+TEST(Settings, TreeAndSortOfEachPanelComeBack)
+{
+    AppSettings() = {};
+    AppSettingsRecord& s = AppSettings();
+    s.Tree[0] = 1;
+    s.SortColumn[1] = 3;
+    s.SortOrder[1] = 1;
+    mSettings::WriteSettings(HKEY_CURRENT_USER);
+    AppSettings() = {};
+    mSettings::ReadSettings(HKEY_CURRENT_USER);
+    EXPECT_EQ(AppSettings().Tree[0], 1);
+    EXPECT_EQ(AppSettings().Tree[1], 0);
+    EXPECT_EQ(AppSettings().SortColumn[1], 3);
+    EXPECT_EQ(AppSettings().SortOrder[1], 1);
 }
 
 TEST(Settings, RecordIsWrittenAsItStandsAndAnEmptyFolderKeepsTheStoredOne)

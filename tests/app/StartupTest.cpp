@@ -50,7 +50,7 @@ platform::registry::HiveData userHive()
 
 TEST(Startup, FirstRunAsksOnceAndShutdownStoresEverySetting)
 {
-    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
+    prompt().expect(QuestionKind::Modal, "Configuration", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version of Duopane ?", 1);
     startAndClose();
     EXPECT_TRUE(prompt().allAnswered());
@@ -78,7 +78,7 @@ TEST(Startup, FirstRunAsksOnceAndShutdownStoresEverySetting)
 
 TEST(Startup, StartWithoutCleanShutdownIsAFirstRunAgain)
 {
-    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
+    prompt().expect(QuestionKind::Modal, "Configuration", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     AppSettings() = {};
     mStartup::Start();
@@ -87,7 +87,7 @@ TEST(Startup, StartWithoutCleanShutdownIsAFirstRunAgain)
     first->hide(); // the process "dies": nothing is saved
     first->deleteLater();
 
-    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
+    prompt().expect(QuestionKind::Modal, "Configuration", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     startAndClose();
     EXPECT_TRUE(prompt().allAnswered());
@@ -95,7 +95,7 @@ TEST(Startup, StartWithoutCleanShutdownIsAFirstRunAgain)
 
 TEST(Startup, ShutdownEmptiesTheTemporaryFolderWithoutFollowingLinks)
 {
-    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
+    prompt().expect(QuestionKind::Modal, "Configuration", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     AppSettings() = {};
     mStartup::Start();
@@ -123,7 +123,7 @@ TEST(Startup, FileOperationsGetTheShellsWindows)
 {
     platform::FileOpUi::setProgressFactory({});
     ASSERT_FALSE(platform::FileOpUi::makeProgress());
-    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
+    prompt().expect(QuestionKind::Modal, "Configuration", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     startAndClose();
     EXPECT_TRUE(platform::FileOpUi::makeProgress()) << "the progress window of every later operation";
@@ -143,7 +143,7 @@ TEST(Startup, FirstRunImportsDesktopAndMenuLaunchers)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
 
-    prompt().expect(QuestionKind::Modal, "Configurarion", 0);
+    prompt().expect(QuestionKind::Modal, "Configuration", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
     startAndClose();
     EXPECT_TRUE(QFile::exists(mStartup::LinkFolder() + "editor.desktop"));
@@ -177,7 +177,7 @@ TEST(Startup, AQuitDuringTheFirstRunsDialogAsksNothingMore)
     AppSettings() = {};
     // As a SIGTERM does while the configuration dialog is open; a question after it would hold
     // the program in its own loop with the quit already spent.
-    prompt().expect(QuestionKind::Modal, "Configurarion", [](const platform::Question&) {
+    prompt().expect(QuestionKind::Modal, "Configuration", [](const platform::Question&) {
         QApplication::closeAllWindows();
         return platform::Answer{};
     });

@@ -79,7 +79,7 @@ TEST_F(ArcConfigTest, FirstStartOffersAndChecksEveryKindFound)
 {
     install({QStringLiteral("UnAce.dll")});
     openWindow();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Archiver Configurarion"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Archiver Configuration"));
     for (const BoxRow& r : rows) {
         QCheckBox* b = box(r.box);
         ASSERT_TRUE(b) << r.box;

@@ -29,9 +29,9 @@ struct OpenCase {
     const char* box;        // the text of the box shown; null for none
 };
 
-const char* const notInstalled = "The necessary DLL is not properly installed.\r\nOr, the user turned off the use of DLL."
+const char* const notInstalled = "The necessary archiver library is not properly installed.\r\nOr, the user turned off the use of that library."
                                  "\r\n\r\nCheck the configuration or install Duopane again.";
-const char* const unreadable = "The necessary DLL is properly installed.\r\nBut it can not be opened by Duopane.\r\n\r\n"
+const char* const unreadable = "The necessary archiver library is properly installed.\r\nBut it can not be opened by Duopane.\r\n\r\n"
                                "It might be corrupted archive.\r\nIt will be tried by external program !!!";
 
 const OpenCase openCases[] = {

@@ -11,12 +11,14 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace duopane::test;
 using platform::QuestionKind;
@@ -33,13 +35,12 @@ protected:
     }
     bool enabled(const char* name) { return control<QWidget>(QLatin1String(name))->isEnabled(); }
     bool checked(const char* name) { return control<QAbstractButton>(QLatin1String(name))->isChecked(); }
-    // The label shows the folder, shortened in the middle when long; its tip holds all of it.
+    // The box shows the target folder whole; its tip too.
     QString folderShown()
     {
-        auto* label = control<QLabel>(QStringLiteral("lblFolder"));
-        const QString folder = label->toolTip();
-        EXPECT_EQ(label->text(), label->fontMetrics().elidedText(folder, Qt::ElideMiddle, label->contentsRect().width() - 4));
-        return folder;
+        auto* box = control<QComboBox>(QStringLiteral("cmbFolder"));
+        EXPECT_EQ(box->toolTip(), box->currentText());
+        return box->currentText();
     }
     void expectExtractionMessage()
     {
@@ -72,7 +73,7 @@ TEST_F(UnPackDialogTest, OpensWithTheArchiveNameTheTargetAndTheDefaults)
     EXPECT_TRUE(enabled("txtExtension"));
     control<QRadioButton>(QStringLiteral("optExtract_1"))->click();
     EXPECT_FALSE(enabled("txtExtension"));
-    for (const char* name : {"lblFolder", "BrivoFolderTreeView1", "cmdCancel"})
+    for (const char* name : {"cmbFolder", "BrivoFolderTreeView1", "cmdCancel"})
         EXPECT_TRUE(dialog->findChild<QWidget*>(QLatin1String(name))) << name;
 }
 
@@ -152,6 +153,30 @@ TEST_F(UnPackDialogTest, OnlyAFolderWeMayWriteIntoIsATarget)
     QFile::rename(zip, path(QStringLiteral("moved.zip")));
     dialog->SetFolder(path(QStringLiteral("src")));
     EXPECT_FALSE(enabled("cmdOK"));
+}
+
+// The target can be typed; a folder unpacked to is offered again, the last one first.
+TEST_F(UnPackDialogTest, ATypedTargetIsUsedAndOfferedNextTime)
+{
+    const QString zip = sampleZip();
+    QDir().mkpath(path(QStringLiteral("typed here")));
+    open(zip, ArchiverKind::Zip, path(QStringLiteral("out")), QString());
+    auto* box = control<QComboBox>(QStringLiteral("cmbFolder"));
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), path(QStringLiteral("nowhere")));
+    EXPECT_FALSE(enabled("cmdOK")) << "no such folder";
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), path(QStringLiteral("typed here")));
+    EXPECT_TRUE(enabled("cmdOK"));
+    pressOK();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("typed here/readme.txt"))).isFile());
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("out/readme.txt"))).exists());
+
+    open(zip, ArchiverKind::Zip, path(QStringLiteral("out")), QString());
+    box = control<QComboBox>(QStringLiteral("cmbFolder"));
+    EXPECT_EQ(folderShown(), path(QStringLiteral("out/")));
+    ASSERT_GE(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), path(QStringLiteral("typed here/")));
 }
 
 TEST_F(UnPackDialogTest, AFolderOnAReadOnlyVolumeIsNoTarget)

@@ -5,6 +5,7 @@
 #include "foldertree/BrivoFolderTreeView.h"
 #include "platform/browser/BrowserControl.h"
 #include "platform/browser/ShellFolderView.h"
+#include "platform/shell/ShellNamespace.h"
 #include "platform/shell/Trash.h"
 #include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -26,7 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace duopane::test;
 using platform::QuestionKind;
@@ -457,6 +464,117 @@ TEST_F(BrivoFolderBrowserTest, FileOperationsWorkOnTheSelection)
     QTest::keyClick(items(), Qt::Key_Delete);
     EXPECT_FALSE(QFile::exists(base + "pack.zip"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("pack.zip")) < 0; }, 10000));
+}
+
+// A folder made outside the program, after the panel has read its parent, is where a typed path
+// goes, at the first Enter and again later; the tree's cached branch does not stand in the way.
+TEST_F(BrivoFolderBrowserTest, ATypedFolderMadeElsewhereIsReachedAtOnce)
+{
+    ASSERT_TRUE(open(base + "docs/deep"));
+    ASSERT_TRUE(open(base));
+    ASSERT_TRUE(QDir().mkpath(base + "made in a shell/inner"));
+    type(base + "made in a shell");
+    ASSERT_TRUE(shows(base + "made in a shell/"));
+    EXPECT_EQ(panel.addressBox()->currentText(), base + "made in a shell/");
+    ASSERT_TRUE(open(base));
+    ASSERT_TRUE(QDir().mkpath(base + "docs/second"));
+    type(base + "docs/second/");
+    ASSERT_TRUE(shows(base + "docs/second/"));
+    type(base + "made in a shell/inner");
+    ASSERT_TRUE(shows(base + "made in a shell/inner/"));
+}
+
+// A folder the tree cannot reach says so, and the panel stays where it was, its address box too.
+// A thread other than the first has a folder in /proc that /proc does not list.
+TEST_F(BrivoFolderBrowserTest, ATypedFolderTheTreeCannotReachSaysSo)
+{
+    std::atomic<long> tid{0};
+    std::atomic<bool> done{false};
+    std::thread thread([&] {
+        tid = ::syscall(SYS_gettid);
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    while (tid == 0)
+        std::this_thread::yield();
+    const QString hidden = QStringLiteral("/proc/%1/").arg(tid.load());
+    ASSERT_TRUE(QFileInfo(hidden).isDir());
+    ASSERT_TRUE(open(base + "docs"));
+    ASSERT_TRUE(statusIs(QStringLiteral("0/1 OBJECTS SELECTED (0 KB)")));
+    type(hidden);
+    EXPECT_TRUE(statusIs(QStringLiteral("'%1' IS CURRENTLY UNAVAILABLE !!!").arg(hidden.toUpper())));
+    QTest::qWait(300);
+    EXPECT_EQ(panel.SelFolder_URL(), base + "docs/");
+    EXPECT_EQ(panel.tree()->SelFolder_Path, base + "docs/");
+    EXPECT_EQ(panel.addressBox()->currentText(), base + "docs/");
+    done = true;
+    thread.join();
+}
+
+// The box proposes remembered addresses that begin with what was typed; Enter goes where the
+// typed text says, not to the longer proposal.
+TEST_F(BrivoFolderBrowserTest, EnterGoesWhereTheTypedTextSays)
+{
+    ASSERT_TRUE(open(base + "docs/deep"));
+    ASSERT_TRUE(open(base + "music"));
+    type(base + "docs/");
+    ASSERT_TRUE(shows(base + "docs/"));
+    type(base);
+    ASSERT_TRUE(shows(base));
+    QTest::qWait(200);
+    EXPECT_EQ(panel.SelFolder_URL(), base);
+}
+
+// Going up selects the folder we came from, and makes it the current row, in view.
+TEST_F(BrivoFolderBrowserTest, GoingUpSelectsTheFolderWeCameFrom)
+{
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("filler %1").arg(i, 2, 10, QChar(u'0'))));
+    ASSERT_TRUE(QDir().mkpath(base + "zz last"));
+    ASSERT_TRUE(open(base + "zz last"));
+    items()->setFocus();
+    QTest::keyClick(items(), Qt::Key_Backspace);
+    ASSERT_TRUE(shows(base));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().selectedRows() == QList<int>{row(QStringLiteral("zz last"))}; }, 5000));
+    const QModelIndex current = items()->currentIndex();
+    EXPECT_EQ(current.row(), row(QStringLiteral("zz last")));
+    EXPECT_TRUE(items()->viewport()->rect().intersects(items()->visualRect(current)));
+    // The keyboard goes on from there: Enter opens it again.
+    QTest::keyClick(items(), Qt::Key_Return);
+    ASSERT_TRUE(shows(base + "zz last/"));
+    panel.GoUp();
+    ASSERT_TRUE(shows(base));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view().selectedRows() == QList<int>{row(QStringLiteral("zz last"))}; }, 5000));
+}
+
+// Links count as links in the folder's total, as du counts them: a link to a large file adds the
+// length of the name it holds, not the file.
+TEST_F(BrivoFolderBrowserTest, FolderTotalsCountLinksAsLinks)
+{
+    const QString big = dir.path() + "-big.bin";
+    ASSERT_TRUE(writeFile(big, QByteArray(3 * 1024 * 1024, 'x')));
+    ASSERT_TRUE(QFile::link(big, base + "big link"));
+    ASSERT_TRUE(open(base));
+    EXPECT_TRUE(statusIs(QStringLiteral("0/8 OBJECTS SELECTED (4 KB)")));
+    select({QStringLiteral("big link"), QStringLiteral("b.txt")});
+    EXPECT_TRUE(statusIs(QStringLiteral("2/8 OBJECTS SELECTED (1 KB)")));
+    QFile::remove(big);
+}
+
+// The Desktop, as the Select Folder menu's "System Folder" chooses it (by its hierarchy text),
+// lists its virtual children; each opens as a double click opens it.
+TEST_F(BrivoFolderBrowserTest, TheDesktopListsHomeComputerNetworkAndTrash)
+{
+    ASSERT_TRUE(open(base));
+    panel.SwitchView(1);
+    for (const char* name : {"Home", "Computer", "Network", "Trash"}) {
+        panel.tree()->SetSelFolderByHier(platform::ShellNamespace::hierarchyText(platform::ItemIdList::desktop()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.SelFolder_Pidl().isDesktop() && row(QString::fromLatin1(name)) >= 0; }, 10000))
+            << name << " is not listed on the Desktop";
+        QTest::mouseDClick(items()->viewport(), Qt::LeftButton, {}, centreOf(QString::fromLatin1(name)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.SelFolder_LocName() == QLatin1String(name); }, 10000))
+            << name << ": the panel is at " << panel.SelFolder_LocName().toStdString();
+    }
 }
 
 } // namespace

@@ -249,3 +249,127 @@ TEST(cFTPList, BytesFromTheServerGiveTheSameEntriesAsText)
     EXPECT_EQ(fromBytes.FileDate(2), "Feb 30 2003");
     EXPECT_EQ(fromBytes.FileName(2), "odd   size ");
 }
+
+namespace {
+
+// The year a date without one falls in.
+int thisYear()
+{
+    return QDate::currentDate().year();
+}
+
+struct ServerLine {
+    const char* source;     // where the line comes from
+    const char* line;
+    const char* name;
+    const char* size;       // as shown, grouped; "" for folders
+    bool folder;
+    QDateTime when;
+};
+
+} // namespace
+
+// Lines as real servers send them: captured from vsftpd 3.0.3, ProFTPD 1.3.8, Pure-FTPd 1.0.50 and
+// pyftpdlib 1.5.7 on a folder made for the purpose, from GNU ls in its other time styles (servers
+// that hand LIST to /bin/ls), and forms the servers' and tools' manuals describe.
+TEST(cFTPList, LinesOfRealServers)
+{
+    const int year = thisYear();
+    const ServerLine cases[] = {
+        {"vsftpd", "-rw-r--r--    1 0        0        6442450944 Dec 13 13:47 big.iso", "big.iso", "6,442,450,944", false,
+         QDateTime(QDate(year, 12, 13), QTime(13, 47))},
+        {"vsftpd", "lrwxrwxrwx    1 0        0              10 Dec 13 13:47 link.txt -> readme.txt", "link.txt", "10", false,
+         QDateTime(QDate(year, 12, 13), QTime(13, 47))},
+        {"vsftpd", "-rw-r--r--    1 1234     5678            0 Jan 15  2003 old.txt", "old.txt", "0", false,
+         QDateTime(QDate(2003, 1, 15), QTime(0, 0))},
+        {"vsftpd text_userdb_names", "drwxr-xr-x    3 root     root         4096 Dec 13 13:47 pub", "pub", "", true,
+         QDateTime(QDate(year, 12, 13), QTime(13, 47))},
+        {"vsftpd hide_ids", "-rw-r--r--    1 ftp      ftp             2 Dec 13 13:47 two  blanks.txt", "two  blanks.txt", "2",
+         false, QDateTime(QDate(year, 12, 13), QTime(13, 47))},
+        {"ProFTPD", "-rw-r--r--   1 root     root     6442450944 Dec 13 13:47 big.iso", "big.iso", "6,442,450,944", false,
+         QDateTime(QDate(year, 12, 13), QTime(13, 47))},
+        {"ProFTPD", "drwxr-xr-x   2 root     root         4096 Dec 13 13:47 sub dir", "sub dir", "", true,
+         QDateTime(QDate(year, 12, 13), QTime(13, 47))},
+        {"Pure-FTPd", "-rw-r--r--    1 1234       5678                0 Jan 15  2003 old.txt", "old.txt", "0", false,
+         QDateTime(QDate(2003, 1, 15), QTime(0, 0))},
+        {"Pure-FTPd", "-rw-r--r--    1 0          0          6442450944 Dec 13 13:47 big.iso", "big.iso", "6,442,450,944",
+         false, QDateTime(QDate(year, 12, 13), QTime(13, 47))},
+        {"pyftpdlib", "-rw-r--r--   1 root     root            6 Jan 15  2003 readme.txt", "readme.txt", "6", false,
+         QDateTime(QDate(2003, 1, 15), QTime(0, 0))},
+        // GNU ls --time-style=long-iso and --full-time (nanoseconds and the zone).
+        {"ls long-iso", "-rw-r--r-- 1 1234 5678          0 2003-01-15 10:30 old.txt", "old.txt", "0", false,
+         QDateTime(QDate(2003, 1, 15), QTime(10, 30))},
+        {"ls --full-time", "-rw-r--r-- 1 root root    6 2003-01-15 10:30:00.000000000 +0000 readme.txt", "readme.txt", "6",
+         false, QDateTime(QDate(2003, 1, 15), QTime(10, 30))},
+        {"ls --full-time", "drwxr-xr-x 2 root root 4096 2026-12-13 13:47:14.490693059 +0000 sub dir", "sub dir", "", true,
+         QDateTime(QDate(2026, 12, 13), QTime(13, 47, 14))},
+        // BSD ls -T: the time with its seconds, then the year.
+        {"BSD ls -lT", "-rw-r--r--  1 wheel  staff  1024 Mar  3 09:15:42 2011 notes.txt", "notes.txt", "1,024", false,
+         QDateTime(QDate(2011, 3, 3), QTime(9, 15, 42))},
+        // ls in a day-first locale, and in a Japanese one ("3月" is March).
+        {"ls, day first", "-rw-r--r-- 1 anna users 2048 15. Jan 2003 brief.txt", "brief.txt", "2,048", false,
+         QDateTime(QDate(2003, 1, 15), QTime(0, 0))},
+        {"ls, Japanese", "-rw-r--r-- 1 taro staff 531 3\xE6\x9C\x88 29 03:26 README", "README", "531", false,
+         QDateTime(QDate(year, 3, 29), QTime(3, 26))},
+        // Owners and groups of a domain member (winbind): a backslash, a blank, digits.
+        {"winbind", "-rwxrw----+ 1 EXAMPLE\\alice EXAMPLE\\domain users 73728 Oct  4  2019 budget 2020.xls", "budget 2020.xls",
+         "73,728", false, QDateTime(QDate(2019, 10, 4), QTime(0, 0))},
+        {"winbind", "drwxrwx---+ 4 EXAMPLE\\bob2 EXAMPLE\\sales 4096 Feb 11 08:02 Q1", "Q1", "", true,
+         QDateTime(QDate(year, 2, 11), QTime(8, 2))},
+        // A size wider than its column runs into the group name.
+        {"run-in size", "-rw-r--r--   1 mirror   mirrors12884901888 Aug  1  2018 dvd.iso", "dvd.iso", "12,884,901,888", false,
+         QDateTime(QDate(2018, 8, 1), QTime(0, 0))},
+        // No group at all, a numeric owner.
+        {"no group", "-r--r--r--   1 1001    1805 Apr  8  1994 welcome.msg", "welcome.msg", "1,805", false,
+         QDateTime(QDate(1994, 4, 8), QTime(0, 0))},
+        // NetWare: the rights in brackets after the type.
+        {"NetWare", "d [R----F--] supervisor            512       Jan 16 18:53    login", "login", "", true,
+         QDateTime(QDate(year, 1, 16), QTime(18, 53))},
+        {"NetWare", "- [R----F--] rhesus             214059       Oct 20 15:27    cx.exe", "cx.exe", "214,059", false,
+         QDateTime(QDate(year, 10, 20), QTime(15, 27))},
+        // Windows: IIS in MS-DOS style, and dir as Windows writes it in ISO, US and German settings.
+        {"IIS", "09-02-02  07:06PM                 9730 name.txt", "name.txt", "9,730", false,
+         QDateTime(QDate(2002, 9, 2), QTime(19, 6))},
+        {"dir, ISO", "2002-09-02  19:06             9,730 name", "name", "9,730", false,
+         QDateTime(QDate(2002, 9, 2), QTime(19, 6))},
+        {"dir, ISO", "2002-09-02  19:06    <DIR>          Program Files", "Program Files", "", true,
+         QDateTime(QDate(2002, 9, 2), QTime(19, 6))},
+        {"dir, US", "09/02/2002  07:06 PM    <DIR>          folder", "folder", "", true,
+         QDateTime(QDate(2002, 9, 2), QTime(19, 6))},
+        {"dir, US", "09/02/2002  07:06 AM         1,234,567 setup.exe", "setup.exe", "1,234,567", false,
+         QDateTime(QDate(2002, 9, 2), QTime(7, 6))},
+        {"dir, German", "02.09.2002  19:06             9.730 Datei.txt", "Datei.txt", "9,730", false,
+         QDateTime(QDate(2002, 9, 2), QTime(19, 6))},
+    };
+    for (const ServerLine& c : cases) {
+        const cFTPList list = parse(QString::fromUtf8(c.line));
+        ASSERT_EQ(list.FileNumb(), 1) << c.source << ": " << c.line;
+        EXPECT_EQ(list.FileName(0), QString::fromUtf8(c.name)) << c.source << ": " << c.line;
+        EXPECT_EQ(list.FileSize(0), QString(c.size).replace(",", QLocale::system().groupSeparator())) << c.line;
+        EXPECT_EQ(list.IsFolder(0), c.folder) << c.line;
+        EXPECT_EQ(list.FileDate(0), shortDateTime(c.when)) << c.line;
+    }
+}
+
+// A listing of one kind only, as a server sends it whole: every line is read.
+TEST(cFTPList, WholeListingsOfOneKind)
+{
+    const struct {
+        const char* source;
+        const char* listing;
+        int entries;
+    } cases[] = {
+        {"dir, ISO", " Volume in drive C has no label.\r\n\r\n Directory of C:\\ftp\r\n\r\n"
+                     "2002-09-02  19:06    <DIR>          .\r\n"
+                     "2002-09-02  19:06    <DIR>          ..\r\n"
+                     "2002-09-02  19:06             9,730 name\r\n"
+                     "2003-01-15  08:00        12,884,901 big.bin\r\n"
+                     "               2 File(s)     12,894,631 bytes\r\n", 2},
+        {"NetWare", "total 0\r\n"
+                    "d [R----F--] supervisor            512       Jan 16 18:53    login\r\n"
+                    "- [R----F--] rhesus             214059       Oct 20 15:27    cx.exe\r\n"
+                    "- [RWCEAFMS] rhesus                  1       Jan  9  1998    readme 1st.txt\r\n", 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse(QString::fromLatin1(c.listing)).FileNumb(), c.entries) << c.source;
+}

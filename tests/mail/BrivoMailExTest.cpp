@@ -21,8 +21,8 @@ ScriptedPop3Server::Script oneMessage(bool any)
     return [any](const QByteArray& c) -> QByteArrayList {
         if (c == "STAT")
             return {any ? "+OK 1 100\r\n" : "+OK 0 0\r\n"};
-        if (c == "UIDL")
-            return {"+OK\r\n1 h1\r\n.\r\n"};
+        if (c == "UIDL" || c == "CAPA")
+            return {c == "UIDL" ? "+OK\r\n1 h1\r\n.\r\n" : "+OK\r\nUIDL\r\n.\r\n"};
         if (c.startsWith("TOP "))
             return {"+OK\r\n" + mailtest::mail("a@example.com", "hi", "h1@example.com") + ".\r\n"};
         return {"+OK\r\n"};

@@ -49,10 +49,16 @@ ScriptedPop3Server::Script mailbox(QList<QByteArray> messages, int pieceSize = 1
     };
 }
 
+// A server that takes every command and, as the oldest do, knows no CAPA.
+QByteArray acceptsAll(const QByteArray& c)
+{
+    return c == "CAPA" ? "-ERR unknown command\r\n" : "+OK\r\n";
+}
+
 // Answers everything but STAT, so the check waits on this server.
 QByteArrayList silentAtStat(const QByteArray& c)
 {
-    return c == "STAT" ? QByteArrayList{} : QByteArrayList{"+OK\r\n"};
+    return c == "STAT" ? QByteArrayList{} : QByteArrayList{acceptsAll(c)};
 }
 
 TEST(CheckMail, AnEmptyMailboxEndsWithQuitAndAddsNothing)
@@ -62,7 +68,7 @@ TEST(CheckMail, AnEmptyMailboxEndsWithQuitAndAddsNothing)
     cMailList list;
     mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
     EXPECT_TRUE(mailtest::runCheck(list, settings));
-    EXPECT_EQ(server.received(), (QStringList{"USER joe", "PASS secret", "STAT", "QUIT"}));
+    EXPECT_EQ(server.received(), (QStringList{"CAPA", "USER joe", "PASS secret", "STAT", "QUIT"}));
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(prompt().allAnswered());
 }
@@ -77,7 +83,7 @@ TEST(CheckMail, TopResponsesInManyChunksAreJoinedAndUnstuffed)
         cMailList list;
         mailtest::addAccount(settings, "127.0.0.1", server.port(), "joe", "secret");
         EXPECT_TRUE(mailtest::runCheck(list, settings));
-        EXPECT_EQ(server.received().mid(3), (QStringList{"CAPA", "UIDL", "TOP 1 7", "TOP 2 7", "QUIT"})) << piece;
+        EXPECT_EQ(server.received().mid(4), (QStringList{"CAPA", "UIDL", "TOP 1 7", "TOP 2 7", "QUIT"})) << piece;
         ASSERT_EQ(list.Count(), 2) << piece;
         EXPECT_EQ(list.Items()[0]->MessageBody.toStdString(), ".hidden\r\n.\r\nend\r\n");
         EXPECT_EQ(list.Items()[1]->Subject.toStdString(), "second ");
@@ -151,7 +157,7 @@ TEST(CheckMail, ARefusedPasswordAsksToRetryWithTheMaskedCommand)
 TEST(CheckMail, OtherRefusalsAreShownBeforeTheRetryQuestion)
 {
     ScriptedPop3Server server([](const QByteArray& c) -> QByteArrayList {
-        return {c == "STAT" ? QByteArray("-ERR mailbox is locked\r\n") : QByteArray("+OK\r\n")};
+        return {c == "STAT" ? QByteArray("-ERR mailbox is locked\r\n") : acceptsAll(c)};
     });
     cMailSettings settings;
     cMailList list;
@@ -215,7 +221,7 @@ cMailList::Message markedRow(const QString& server, const QString& user, int ind
 TEST(CheckMail, ADeclinedDeletionLeavesItsMessagesOutOfTheNextAccount)
 {
     ScriptedPop3Server locked([](const QByteArray& c) -> QByteArrayList {
-        return {c == "STAT" ? QByteArray("-ERR mailbox is locked\r\n") : QByteArray("+OK\r\n")};
+        return {c == "STAT" ? QByteArray("-ERR mailbox is locked\r\n") : acceptsAll(c)};
     });
     const QByteArray annsMail = mailtest::mail("friend@example.org", "for ann", "a1@example.org");
     const QByteArray annsSpam = mailtest::mail("winner@junk.example", "You won", "a2@junk.example");
@@ -288,6 +294,7 @@ TEST(CheckMail, DeletingByNumberLeavesAMessageThatMovedAndSaysSo)
 
     fCheckMail check(list, settings);
     fListMail window(list, settings, check);
+    prompt().expect(QuestionKind::SystemMessageBox, "Delete 1 message marked SPAM from the server?", platform::IDYES);
     prompt().expect(QuestionKind::Modal, "POP3 Mail", mailtest::runWindow);
     prompt().expect(QuestionKind::SystemMessageBox, "1 marked mails were not deleted", platform::IDOK);
     window.findChild<QPushButton*>("cmdMail_1")->click();
@@ -327,7 +334,7 @@ TEST(CheckMail, CancelEndsTheRunWithoutContactingFurtherAccounts)
     EXPECT_TRUE(prompt().allAnswered());
 }
 
-TEST(CheckMail, AnUnreachableServerIsReportedWithItsWinsockError)
+TEST(CheckMail, AnUnreachableServerIsReportedInPlainWords)
 {
     quint16 closedPort = 0;
     {
@@ -338,7 +345,7 @@ TEST(CheckMail, AnUnreachableServerIsReportedWithItsWinsockError)
     cMailSettings settings;
     cMailList list;
     mailtest::addAccount(settings, "127.0.0.1", closedPort, "joe", "secret");
-    prompt().expect(QuestionKind::SystemMessageBox, "Winsock Error: #10061", platform::IDOK);
+    prompt().expect(QuestionKind::SystemMessageBox, "Connection refused: no server answers on that port", platform::IDOK);
     prompt().expect(QuestionKind::Modal, "POP3 Server Connection", -1); // cancelled: the account is skipped
     mailtest::runCheck(list, settings);
     EXPECT_TRUE(prompt().allAnswered());

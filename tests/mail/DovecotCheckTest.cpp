@@ -9,6 +9,7 @@
 #include "common/mmEncrypt.h"
 #include "tests/mail/DovecotServer.h"
 #include "tests/mail/MailTestSupport.h"
+#include "platform/prompt/SystemMessageBox.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -85,6 +86,13 @@ TEST_F(Dovecot, DeleteSpamRemovesExactlyTheMarkedMessagesOnTheServer)
     fCheckMail check(list, settings);
     fListMail window(list, settings, check);
     EXPECT_EQ(window.windowTitle().toStdString(), "4 MAILS (3 NEW MAILS, 2 SPAM MAILS)");
+    // Asked first, with the count; "No" leaves the server as it was.
+    prompt().expect(QuestionKind::SystemMessageBox, "Delete 2 messages marked SPAM from the server?", platform::IDNO);
+    window.findChild<QPushButton*>("cmdMail_1")->click();
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(server->messageCount("joe"), 4);
+    EXPECT_EQ(list.Count(), 4);
+    prompt().expect(QuestionKind::SystemMessageBox, "Delete 2 messages marked SPAM from the server?", platform::IDYES);
     prompt().expect(QuestionKind::Modal, "POP3 Mail", mailtest::runWindow);
     window.findChild<QPushButton*>("cmdMail_1")->click();
     EXPECT_TRUE(prompt().allAnswered());

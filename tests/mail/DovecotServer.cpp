@@ -104,8 +104,7 @@ base_dir = %1/run
 state_dir = %1/run
 instance_name = duopane-test-%2
 log_path = %1/dovecot.log
-ssl = no
-disable_plaintext_auth = no
+%5
 auth_mechanisms = plain
 auth_failure_delay = 0
 first_valid_uid = 1
@@ -124,6 +123,10 @@ service pop3-login {
   inet_listener pop3 {
     port = %2
   }
+  inet_listener pop3s {
+    port = %6
+    ssl = yes
+  }
 }
 service imap-login {
   inet_listener imap {
@@ -138,12 +141,36 @@ service anvil {
                    .arg(m_port)
                    .arg(m_mailUid)
                    .arg(m_mailGid)
+                   .arg(tlsConfig())
+                   .arg(m_tlsPort)
                    .toUtf8());
+}
+
+void DovecotServer::requireTls(const QString& certificateFile, const QString& keyFile)
+{
+    m_certificateFile = certificateFile;
+    m_keyFile = keyFile;
+}
+
+// Dovecot reads the files as root before it drops its rights.
+QString DovecotServer::tlsConfig() const
+{
+    if (m_certificateFile.isEmpty())
+        return QStringLiteral("ssl = no\ndisable_plaintext_auth = no");
+    // Dovecot takes a client whose address is its own as secure, whatever the connection: it also
+    // listens on 127.0.0.2, where a client from 127.0.0.1 is not.
+    return QStringLiteral("ssl = required\nssl_cert = <%1\nssl_key = <%2\ndisable_plaintext_auth = yes\n"
+                          "listen = 127.0.0.1, 127.0.0.2")
+        .arg(m_certificateFile, m_keyFile);
 }
 
 bool DovecotServer::start()
 {
     m_port = freePort();
+    // Without TLS the SSL listener is switched off (port 0).
+    m_tlsPort = 0;
+    while (!m_certificateFile.isEmpty() && (m_tlsPort == 0 || m_tlsPort == m_port))
+        m_tlsPort = freePort();
     writeConfig();
     chownTree(m_folder + "/mail", m_mailUid, m_mailGid);
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -123,7 +123,9 @@ TEST(MailSettings, SavedSettingsComeBackAndUnsavedPasswordsStayEmpty)
     EXPECT_EQ(again.DownLines, 5);
     EXPECT_EQ(again.ManualChecking, 0);
     EXPECT_EQ(again.SpamSender, QStringList{"@junk.example"});
-    EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, cMailSettings::AccountKey(1), "POP3 User Name").toString(), "ann");
+    // The machine's branch is nobody's mail: not even a process running as root writes it there.
+    EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, cMailSettings::AccountKey(1), "POP3 User Name").toString(), "<missing>");
+    EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, cMailSettings::AccountsKey, "Spam Sender").toString(), "<missing>");
 }
 
 TEST(MailSettings, DeletedAccountsLeaveNoSubkeyBehind)
@@ -140,6 +142,69 @@ TEST(MailSettings, DeletedAccountsLeaveNoSubkeyBehind)
     for (int n = 2; n <= 4; ++n)
         EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, cMailSettings::AccountKey(n))) << n;
     EXPECT_EQ(stored(HKEY_CURRENT_USER, cMailSettings::AccountsKey, "Account Number").toInt(), 1);
+}
+
+TEST(MailSettings, SecurityAndTheStlsHintComeBack)
+{
+    cMailSettings s;
+    s.Load();
+    const struct {
+        Pop3Security security;
+        StlsHint hint;
+        QString port;
+        quint16 expectedPort;
+    } rows[] = {{Pop3Security::None, StlsHint::Offered, "", 110},
+                {Pop3Security::Stls, StlsHint::Unknown, "x", 110},
+                {Pop3Security::SslTls, StlsHint::Shown, "", 995},
+                {Pop3Security::SslTls, StlsHint::Unknown, "1995", 1995}};
+    for (const auto& row : rows) {
+        MailAccount a{"A", "pop.example", "u", "", row.port, "0"};
+        a.SetSecurity(row.security);
+        a.SetHint(row.hint);
+        s.Accounts.Add(a.Record());
+    }
+    s.Save();
+    cMailSettings again;
+    again.Load();
+    ASSERT_EQ(again.AccountCount(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(again.Account(n).SecurityKind(), rows[n - 1].security) << n;
+        EXPECT_EQ(again.Account(n).HintKind(), rows[n - 1].hint) << n;
+        EXPECT_EQ(again.Account(n).PortNumber(), rows[n - 1].expectedPort) << n;
+    }
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, cMailSettings::AccountKey(3), "POP3 Security").toInt(), 2);
+    // A record of six fields, as kept before the security choice, is an account without security;
+    // an unknown value is taken as the strictest choice, never as none.
+    EXPECT_EQ(MailAccount::FromRecord("A\r\npop\r\nu\r\n\r\n110\r\n0").SecurityKind(), Pop3Security::None);
+    EXPECT_EQ(MailAccount::FromRecord("A\r\npop\r\nu\r\n\r\n\r\n0\r\n7").SecurityKind(), Pop3Security::SslTls);
+}
+
+TEST(MailSettings, ImportedAccountsKeepThunderbirdsConnectionSecurity)
+{
+    const QString prefs = R"(user_pref("mail.accountmanager.accounts", "account1,account2,account3");
+user_pref("mail.account.account1.server", "server1");
+user_pref("mail.account.account2.server", "server2");
+user_pref("mail.account.account3.server", "server3");
+user_pref("mail.server.server1.type", "pop3");
+user_pref("mail.server.server1.name", "Provider");
+user_pref("mail.server.server1.hostname", "pop.provider.example");
+user_pref("mail.server.server1.socketType", 3);
+user_pref("mail.server.server2.type", "pop3");
+user_pref("mail.server.server2.name", "Office");
+user_pref("mail.server.server2.hostname", "mail.office.example");
+user_pref("mail.server.server2.socketType", 2);
+user_pref("mail.server.server3.type", "pop3");
+user_pref("mail.server.server3.name", "Old box");
+user_pref("mail.server.server3.hostname", "pop.old.example");
+)";
+    const QList<MailAccount> accounts = mAccountImport::AccountsOfPrefs(prefs);
+    ASSERT_EQ(accounts.size(), 3);
+    EXPECT_EQ(accounts[0].SecurityKind(), Pop3Security::SslTls);
+    EXPECT_EQ(accounts[0].PortNumber(), 995);
+    EXPECT_EQ(accounts[1].SecurityKind(), Pop3Security::Stls);
+    EXPECT_EQ(accounts[1].PortNumber(), 110);
+    EXPECT_EQ(accounts[2].SecurityKind(), Pop3Security::None);
+    EXPECT_EQ(accounts[2].PortNumber(), 110);
 }
 
 TEST(MailSettings, DefaultMailClientIsTheMailtoHandlersProgram)

@@ -3,6 +3,7 @@
 #include "common/mmEncrypt.h"
 #include "mail/fCheckMail.h"
 #include "mail/fListMail.h"
+#include "platform/prompt/SystemMessageBox.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "mail/fPop3Site.h"
 
@@ -13,11 +14,12 @@
 namespace mailtest {
 
 void addAccount(cMailSettings& settings, const QString& server, quint16 port, const QString& user,
-                const QString& password)
+                const QString& password, Pop3Security security)
 {
-    settings.Accounts.Add(MailAccount{server + " account", server, user, mmEncrypt::ScramblePassword(password),
-                                      QString::number(port), QStringLiteral("1")}
-                              .Record());
+    MailAccount account{server + " account", server, user, mmEncrypt::ScramblePassword(password),
+                        QString::number(port), QStringLiteral("1")};
+    account.SetSecurity(security);
+    settings.Accounts.Add(account.Record());
 }
 
 QByteArray mail(const QString& from, const QString& subject, const QString& id, const QByteArray& body)
@@ -59,6 +61,7 @@ QString deleteSpam(cMailList& list, cMailSettings& settings, const std::function
     fListMail window(list, settings, check);
     const QString caption = window.windowTitle();
     mark();
+    duopane::test::prompt().expect(platform::QuestionKind::SystemMessageBox, "marked SPAM from the server?", platform::IDYES);
     duopane::test::prompt().expect(platform::QuestionKind::Modal, "POP3 Mail", runWindow);
     window.findChild<QPushButton*>("cmdMail_1")->click();
     return caption;

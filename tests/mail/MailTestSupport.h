@@ -16,7 +16,7 @@ namespace mailtest {
 
 // An account record as the settings keep it, the password scrambled and saved.
 void addAccount(cMailSettings& settings, const QString& server, quint16 port, const QString& user,
-                const QString& password);
+                const QString& password, Pop3Security security = Pop3Security::None);
 
 // A message as a mail program writes it: CR LF lines, with a Message-ID unless id is empty.
 QByteArray mail(const QString& from, const QString& subject, const QString& id, const QByteArray& body = "Hello.\r\n");

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ struct Dialogue {
     bool closed = false;
     QByteArray pending;
     std::function<void()> beforeEachChunk = [] {};
+    // How the account is secured; the connection turns encrypted when the session asks for it,
+    // once everything the server sent before has been fed.
+    Pop3Security security = Pop3Security::None;
+    bool encryptedFromStart = true;
+    bool tlsRequested = false;
+    bool encrypted = false;
+    int stlsOffers = 0;
+    QStringList refusals;
 
     Dialogue()
     {
@@ -44,13 +53,29 @@ struct Dialogue {
         QObject::connect(&session, &cPop3Session::commandSent, [this](const QString& c) { shownCommands << c; });
         QObject::connect(&session, &cPop3Session::closeRequested, [this] { closed = true; });
         QObject::connect(&session, &cPop3Session::pop3Error, [this](const QString& e) { errors << e; });
+        QObject::connect(&session, &cPop3Session::startTlsRequested, [this] {
+            tlsRequested = true;
+            sent << "<TLS>";
+        });
+        QObject::connect(&session, &cPop3Session::stlsOffered, [this] { ++stlsOffers; });
+        QObject::connect(&session, &cPop3Session::securityRefused, [this](const QString& t) { refusals << t; });
     }
 
     void run(int chunkSize, const QList<cMailList::Message>& deletions = {}, const QString& password = "secret")
     {
-        session.Begin("pop.example.com", "joe", password, 20, deletions);
+        session.Begin("pop.example.com", "joe", password, 20, deletions, security);
         pending = "+OK POP3 ready\r\n";
-        while (!pending.isEmpty() && !closed) {
+        if (security == Pop3Security::SslTls && encryptedFromStart) {
+            encrypted = true;
+            session.OnEncrypted();
+        }
+        while (!closed) {
+            if (pending.isEmpty() && tlsRequested && !encrypted) {
+                encrypted = true;
+                session.OnEncrypted();
+            }
+            if (pending.isEmpty())
+                break;
             const QByteArray reply = std::exchange(pending, {});
             for (qsizetype at = 0; at < reply.size(); at += chunkSize) {
                 beforeEachChunk();
@@ -116,7 +141,7 @@ TEST_P(ChunkSizes, ChecksEveryMessageWithTopAndTheConfiguredLines)
     Dialogue d;
     d.answer = mailbox({{1, message(1, "..leading dot\r\n..\r\n")}, {2, message(2)}, {3, message(3)}});
     d.run(GetParam());
-    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
+    EXPECT_EQ(d.sent, (QStringList{"CAPA", "USER joe", "PASS secret", "STAT", "CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
     EXPECT_TRUE(d.closed);
     EXPECT_TRUE(d.errors.isEmpty());
     ASSERT_EQ(d.list.Count(), 3);
@@ -134,7 +159,7 @@ TEST(Pop3Session, EmptyMailboxEndsWithQuit)
     Dialogue d;
     d.answer = mailbox({});
     d.run(1 << 20);
-    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "QUIT"}));
+    EXPECT_EQ(d.sent, (QStringList{"CAPA", "USER joe", "PASS secret", "STAT", "QUIT"}));
     EXPECT_EQ(d.list.Count(), 0);
     EXPECT_EQ(d.session.state(), cPop3Session::QuitSent);
 }
@@ -155,7 +180,8 @@ TEST(Pop3Session, OtherRefusalsAreShown)
 {
     Dialogue d;
     d.answer = [](const QByteArray& c) -> QByteArray {
-        return c == "STAT" ? "-ERR mailbox locked\r\n" : "+OK\r\n";
+        // A server without CAPA, as the oldest are.
+        return c == "STAT" ? "-ERR mailbox locked\r\n" : c == "CAPA" ? "-ERR\r\n" : "+OK\r\n";
     };
     d.run(2);
     EXPECT_TRUE(d.closed);
@@ -509,7 +535,7 @@ TEST(Pop3Session, ARefusedTopSkipsOnlyThatMessage)
     auto box = mailbox({{1, message(1)}, {3, message(3)}});
     d.answer = [box](const QByteArray& c) -> QByteArray { return c == "STAT" ? "+OK 3 100\r\n" : box(c); };
     d.run(4);
-    EXPECT_EQ(d.sent.mid(3), (QStringList{"CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
+    EXPECT_EQ(d.sent.mid(4), (QStringList{"CAPA", "UIDL", "TOP 1 20", "TOP 2 20", "TOP 3 20", "QUIT"}));
     EXPECT_EQ(d.list.Count(), 2);
     EXPECT_TRUE(d.errors.isEmpty());
 }
@@ -558,11 +584,107 @@ TEST(Pop3Session, AnEndlessReplyLineIsKeptShort)
 {
     Dialogue d;
     d.answer = [](const QByteArray& c) -> QByteArray {
-        return c == "STAT" ? "-ERR " + QByteArray(1 << 20, 'x') + "\r\n" : "+OK\r\n";
+        return c == "STAT" ? "-ERR " + QByteArray(1 << 20, 'x') + "\r\n" : c == "CAPA" ? QByteArray("-ERR\r\n") : QByteArray("+OK\r\n");
     };
     d.run(4096);
     ASSERT_EQ(d.errors.size(), 1);
     EXPECT_LE(d.errors.first().size(), 4096);
+}
+
+// A server's CAPA answer with or without STLS, and its answer to STLS; everything else as `base`.
+std::function<QByteArray(const QByteArray&)> withStls(std::function<QByteArray(const QByteArray&)> base, bool offered,
+                                                      QByteArray stlsReply = "+OK Begin TLS\r\n")
+{
+    return [base, offered, stlsReply](const QByteArray& c) -> QByteArray {
+        if (c == "CAPA")
+            return "+OK\r\nTOP\r\nUIDL\r\n" + QByteArray(offered ? "STLS\r\n" : "") + "USER\r\n.\r\n";
+        if (c == "STLS")
+            return stlsReply;
+        return base(c);
+    };
+}
+
+// The login goes only over the secured connection; bytes that follow the STLS answer in the
+// clear are never read as replies.
+TEST(Pop3Security, StlsSecuresTheConnectionBeforeTheLogin)
+{
+    for (int chunk : {1, 5, 1 << 20}) {
+        Dialogue d;
+        d.security = Pop3Security::Stls;
+        d.answer = withStls(mailbox({{1, message(1)}}), true, "+OK Begin TLS\r\n-ERR injected\r\n+OK injected\r\n");
+        d.run(chunk);
+        EXPECT_EQ(d.sent.mid(0, 5), (QStringList{"CAPA", "STLS", "<TLS>", "USER joe", "PASS secret"})) << chunk;
+        EXPECT_TRUE(d.errors.isEmpty()) << d.errors.join('|').toStdString();
+        EXPECT_TRUE(d.refusals.isEmpty());
+        EXPECT_EQ(d.session.state(), cPop3Session::QuitSent);
+        EXPECT_EQ(d.list.Count(), 1);
+        EXPECT_EQ(d.stlsOffers, 0);
+    }
+}
+
+TEST(Pop3Security, AnStlsAccountNeverFallsBackToPlain)
+{
+    const struct {
+        const char* what;
+        bool offered;
+        QByteArray stlsReply;
+        QString refusal;
+    } cases[] = {
+        {"not offered", false, {}, "The server 'pop.example.com' does not offer STLS."},
+        {"refused", true, "-ERR TLS not available now\r\n", "The server 'pop.example.com' refused STLS: -ERR TLS not available now"},
+    };
+    for (const auto& c : cases) {
+        Dialogue d;
+        d.security = Pop3Security::Stls;
+        d.answer = withStls(mailbox({{1, message(1)}}), c.offered, c.stlsReply);
+        d.run(3);
+        EXPECT_TRUE(d.closed) << c.what;
+        EXPECT_TRUE(d.sent.filter(QRegularExpression("^(USER|PASS)")).isEmpty()) << c.what;
+        ASSERT_EQ(d.refusals.size(), 1) << c.what;
+        EXPECT_EQ(d.refusals[0], c.refusal + "\r\nThe user name and password were not sent.");
+        EXPECT_TRUE(d.errors.isEmpty()) << c.what;
+    }
+    // A server that knows no CAPA offers no STLS either.
+    Dialogue d;
+    d.security = Pop3Security::Stls;
+    const auto box = mailbox({});
+    d.answer = [box](const QByteArray& c) -> QByteArray { return c == "CAPA" ? "-ERR unknown command\r\n" : box(c); };
+    d.run(4);
+    EXPECT_EQ(d.sent, QStringList{"CAPA"});
+    EXPECT_EQ(d.refusals.size(), 1);
+}
+
+// Secured from the start: no CAPA before the login, and no login before the connection is encrypted.
+TEST(Pop3Security, SslTlsLogsInOnlyOnAnEncryptedConnection)
+{
+    Dialogue d;
+    d.security = Pop3Security::SslTls;
+    d.answer = mailbox({});
+    d.run(2);
+    EXPECT_EQ(d.sent, (QStringList{"USER joe", "PASS secret", "STAT", "QUIT"}));
+
+    Dialogue unencrypted;
+    unencrypted.security = Pop3Security::SslTls;
+    unencrypted.encryptedFromStart = false;
+    unencrypted.answer = mailbox({});
+    unencrypted.run(2);
+    EXPECT_TRUE(unencrypted.sent.isEmpty());
+    EXPECT_TRUE(unencrypted.closed);
+    ASSERT_EQ(unencrypted.refusals.size(), 1);
+    EXPECT_TRUE(unencrypted.refusals[0].startsWith("The connection to 'pop.example.com' is not encrypted."));
+}
+
+TEST(Pop3Security, APlainAccountHearsOfTheServersStlsAndGoesOnAsSet)
+{
+    for (const bool offered : {true, false}) {
+        Dialogue d;
+        d.answer = withStls(mailbox({{1, message(1)}}), offered);
+        d.run(7);
+        EXPECT_EQ(d.stlsOffers, offered ? 1 : 0);
+        EXPECT_EQ(d.sent.mid(0, 3), (QStringList{"CAPA", "USER joe", "PASS secret"}));
+        EXPECT_FALSE(d.sent.contains("STLS"));
+        EXPECT_EQ(d.list.Count(), 1);
+    }
 }
 
 } // namespace

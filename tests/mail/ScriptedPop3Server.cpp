@@ -19,9 +19,16 @@ QByteArrayList ScriptedPop3Server::pieces(const QByteArray& reply, int size)
     return out;
 }
 
+void ScriptedPop3Server::setTls(const duopane::test::TlsIdentity& identity, bool implicit)
+{
+    m_server.setIdentity(identity);
+    m_tls = true;
+    m_implicit = implicit;
+}
+
 void ScriptedPop3Server::accept()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QSslSocket* socket = m_server.nextSslConnection()) {
         ++m_connections;
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
@@ -29,8 +36,23 @@ void ScriptedPop3Server::accept()
             m_queues.remove(socket);
             socket->deleteLater();
         });
-        socket->write(m_greeting);
+        if (m_tls && m_implicit)
+            startTls(socket);
+        else
+            socket->write(m_greeting);
     }
+}
+
+// The greeting of a connection secured from the start waits for the handshake.
+void ScriptedPop3Server::startTls(QSslSocket* socket)
+{
+    const bool greet = m_implicit;
+    connect(socket, &QSslSocket::encrypted, this, [this, socket, greet] {
+        ++m_encrypted;
+        if (greet)
+            socket->write(m_greeting);
+    });
+    socket->startServerEncryption();
 }
 
 void ScriptedPop3Server::onReadable(QTcpSocket* socket)
@@ -38,6 +60,13 @@ void ScriptedPop3Server::onReadable(QTcpSocket* socket)
     while (socket->canReadLine()) {
         const QByteArray command = socket->readLine().trimmed();
         m_received << QString::fromUtf8(command);
+        auto* secure = static_cast<QSslSocket*>(socket);
+        if (m_tls && !m_implicit && command.compare("STLS", Qt::CaseInsensitive) == 0 && !secure->isEncrypted()) {
+            socket->write("+OK Begin TLS negotiation\r\n");
+            socket->flush();
+            startTls(secure);
+            return;
+        }
         const bool idle = m_queues.value(socket).isEmpty();
         m_queues[socket] += m_script(command);
         if (idle)

@@ -160,7 +160,7 @@ TEST(WinsockControl, RefusedConnectionIsAnErrorEvent)
     ASSERT_EQ(client.Connect(), 0);
     ASSERT_TRUE(waitUntil([&] { return errors.count() == 1; }));
     EXPECT_EQ(errors.first().at(0).toInt(), WinsockError::ConnectionRefused);
-    EXPECT_EQ(errors.first().at(1).toString(), "Connection is forcefully rejected");
+    EXPECT_EQ(errors.first().at(1).toString(), "Connection refused: no server answers on that port");
     EXPECT_EQ(client.State(), WinsockControl::sckError);
     client.Close();
     EXPECT_EQ(client.State(), WinsockControl::sckClosed);

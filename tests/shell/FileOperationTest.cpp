@@ -46,6 +46,20 @@ private:
     int m_steps;
 };
 
+// A progress window whose Cancel is pressed once the first file is in place.
+class CancelAfterFirstFile : public FileOpProgress {
+public:
+    void counting(const QString&, int, qint64) override {}
+    void start(const QString&, qint64, int) override {}
+    void setItem(const QString&, const QString&) override {}
+    void advance(qint64, int itemsDone) override { m_cancelled = m_cancelled || itemsDone >= 1; }
+    bool cancelled() const override { return m_cancelled; }
+    void finish() override {}
+
+private:
+    bool m_cancelled = false;
+};
+
 class FileOperationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -226,6 +240,28 @@ TEST_F(FileOperationTest, CancelDuringALargeCopyLeavesNoHalfFile)
     EXPECT_EQ(result.code, FileOpResult::Cancelled);
     EXPECT_EQ(readBytes(d + "/large"), QByteArray("the old one"));
     EXPECT_TRUE(leftovers(dst.path()).isEmpty());
+}
+
+// A copy cancelled half way leaves the folders it made with their sources' modes and times, not
+// the private mode they are filled under, and says how much was copied.
+TEST_F(FileOperationTest, ACancelledCopyLeavesItsFoldersWithTheirModes)
+{
+    ASSERT_EQ(::mkdir(s + "/tree", 0755), 0);
+    ASSERT_EQ(::chmod(s + "/tree", 0755), 0);
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(writeBytes(s + "/tree/" + name, QByteArray(1000, *name)));
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, s + "/tree", old, 0), 0);
+    FileOpUi::setProgressFactory([] { return std::make_unique<CancelAfterFirstFile>(); });
+    const FileOpResult result = run(FO_COPY, {src.path() + "/tree"}, dst.path(), FOF_NOCONFIRMATION);
+    EXPECT_EQ(result.code, FileOpResult::Cancelled);
+    EXPECT_EQ(result.itemsDone, 1);
+    EXPECT_EQ(result.bytesDone, 1000);
+    struct stat st;
+    ASSERT_EQ(::stat(d + "/tree", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(QDir(dst.path() + "/tree").entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(FileOperationTest, CancelWhileCountingEndsTheCountAndTouchesNothing)

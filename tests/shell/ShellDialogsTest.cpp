@@ -58,6 +58,12 @@ TEST(ShellDialogs, TheProgressWindowTellsTheCountBeforeTheWork)
     dialog.start(QStringLiteral("Copying..."), 3 << 20, 1300);
     dialog.advance(1 << 20, 400);
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("400 items done, "))) << qPrintable(status->text());
+    // The caption in the form of the program's other progress windows: the share done first.
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("33 % Copying..."));
+    FileProgressDialog moving;
+    moving.start(QStringLiteral("Moving..."), 1000, 2);
+    moving.advance(500, 1);
+    EXPECT_EQ(moving.windowTitle(), QStringLiteral("50 % Moving..."));
 }
 
 TEST(ShellDialogs, QuestionWindowAnswersWithTheButtonIndex)

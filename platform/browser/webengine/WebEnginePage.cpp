@@ -18,6 +18,8 @@ WebEnginePage::WebEnginePage(QWidget* parent) : WebPage(parent), m_view(new QWeb
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // The keyboard goes to the view whenever the page is given it.
+    setFocusProxy(m_view);
     connect(m_view, &QWebEngineView::loadStarted, this, [this] {
         m_loading = true;
         emit loadStarted();

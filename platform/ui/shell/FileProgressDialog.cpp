@@ -32,6 +32,7 @@ void FileProgressDialog::counting(const QString& title, int items, qint64 bytes)
 
 void FileProgressDialog::start(const QString& title, qint64 totalBytes, int totalItems)
 {
+    m_title = title;
     setWindowTitle(title);
     m_totalBytes = totalBytes;
     m_ui->lblStatus->setText(QStringLiteral("%1 items, %2").arg(totalItems).arg(QLocale::system().formattedDataSize(totalBytes)));
@@ -46,8 +47,11 @@ void FileProgressDialog::setItem(const QString& from, const QString& to)
 
 void FileProgressDialog::advance(qint64 bytesDone, int itemsDone)
 {
-    if (m_totalBytes > 0)
+    if (m_totalBytes > 0) {
         m_ui->pBar1->setValue(int(qMin<qint64>(1000, bytesDone * 1000 / m_totalBytes)));
+        // "42 % Copying...", as the program's other progress windows write their captions.
+        setWindowTitle(QStringLiteral("%1 % %2").arg(m_ui->pBar1->value() / 10).arg(m_title));
+    }
     if (!m_cancelled)
         m_ui->lblStatus->setText(QStringLiteral("%1 items done, %2").arg(itemsDone).arg(QLocale::system().formattedDataSize(bytesDone)));
     showWhenDue();

@@ -39,6 +39,7 @@ private:
 
     std::unique_ptr<Ui::FileProgressDialog> m_ui;
     QElapsedTimer m_started;
+    QString m_title;
     qint64 m_totalBytes = 0;
     bool m_cancelled = false;
     int m_showDelayMs = 700;

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Duopane against the dual-panel file managers users would pick instead (Double Commander Qt,
+# Krusader), each timed to "ready" the same way (bench/peers/ready.py; docs/benchmarks.md):
+#   peer-start-small          start, both panels on a folder of 20 files
+#   peer-start-100k           start, one panel on a folder of 100,000 files
+#   peer-archive-117k         Enter on a .tar.gz of 117,000 members until it is shown
+#   peer-copy-10k             copy 10,000 files of 100 KiB into an empty panel
+#   peer-copy-into-shown-10k  the same into a panel that shows 10,000 other files
+# Name figures to run only those: bench/peers.sh start-small copy-10k
+set -euo pipefail
+source "$(dirname "$0")/peers/common.sh"
+
+make_files() { # folder count [bytes]: count files named f1..fN of bytes each
+  mkdir -p "$1"
+  (cd "$1" && if [ "${3:-0}" -eq 0 ]; then seq -f 'f%.0f' 1 "$2" | xargs touch
+    else head -c "$3" /dev/urandom > f1 && seq -f 'f%.0f' 2 "$2" | xargs -n 1000 sh -c 'for n; do cp f1 "$n"; done' sh; fi)
+}
+files_in() { find "$1" -type f | wc -l; }
+
+# Start figures: the program started with its panels on the folders, until ready.
+start_figure() { # name target left right
+  local name=$1 target=$2
+  start_left=$3 start_right=$4
+  figure_run() { start_side "$1" "$start_left" "$start_right" ${2:+--shot "$2"}; took=$(field ready); }
+  peer_rounds "$name" "$target"
+  unset -f figure_run
+}
+
+figure_start_small() {
+  make_files "$scratch/small" 20 100
+  start_figure peer-start-small 0.5 "$scratch/small" "$scratch/small"
+}
+
+figure_start_100k() {
+  make_files "$scratch/small" 20 100
+  make_files "$scratch/many" 100000
+  start_figure peer-start-100k 0.4 "$scratch/many" "$scratch/small"
+}
+
+figure_archive_117k() {
+  mkdir -p "$scratch/tree" "$scratch/archive"
+  (cd "$scratch/tree" && for d in $(seq -w 1 117); do mkdir "d$d" && (cd "d$d" && seq -f 'm%.0f.txt' 1 1000 | xargs touch); done)
+  tar czf "$scratch/archive/big.tar.gz" -C "$scratch/tree" .
+  make_files "$scratch/small" 20 100
+  figure_start() { start_side "$1" "$scratch/archive" "$scratch/small"; }
+  figure_run() { drive_side "$1" open ${2:+--shot "$2"}; took=$(field ready); }
+  peer_rounds peer-archive-117k 0.4
+  unset -f figure_start figure_run
+}
+
+# Copy figures: every file of the left panel copied (select all, the copy key, the question
+# answered) into the right panel's folder, until all are there and the program is idle.
+copy_figure() { # name target shown-count
+  local name=$1 target=$2
+  copy_shown=$3
+  [ -d "$scratch/src" ] || make_files "$scratch/src" 10000 102400
+  figure_start() {
+    rm -rf "$scratch/dst"
+    if [ "$copy_shown" -gt 0 ]; then cp -r "$scratch/shown" "$scratch/dst"; else mkdir "$scratch/dst"; fi
+    sync
+    start_side "$1" "$scratch/src" "$scratch/dst"
+  }
+  figure_run() {
+    drive_side "$1" copy_all --until "test \$(find '$scratch/dst' -type f | wc -l) -ge $((10000 + copy_shown))" ${2:+--shot "$2"}
+    took=$(field ready)
+  }
+  figure_check() { [ "$(files_in "$scratch/dst")" -eq $((10000 + copy_shown)) ] && cmp -s "$scratch/src/f10000" "$scratch/dst/f10000"; }
+  peer_rounds "$name" "$target"
+  unset -f figure_start figure_run figure_check
+}
+
+figure_copy_10k() { copy_figure peer-copy-10k 0.7 0; }
+
+figure_copy_into_shown_10k() {
+  [ -d "$scratch/shown" ] || { make_files "$scratch/shown" 10000 && (cd "$scratch/shown" && for f in f*; do mv "$f" "s${f#f}"; done); }
+  copy_figure peer-copy-into-shown-10k 0.8 10000
+}
+
+figures=("$@")
+[ ${#figures[@]} -gt 0 ] || figures=(start-small start-100k archive-117k copy-10k copy-into-shown-10k)
+for figure in "${figures[@]}"; do "figure_${figure//-/_}"; done

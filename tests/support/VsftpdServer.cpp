@@ -1,0 +1,137 @@
+#include "tests/support/VsftpdServer.h"
+
+#include "tests/support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <unistd.h>
+
+namespace duopane::test {
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// DUOPANE_VSFTPD names a vsftpd unpacked elsewhere, for machines where another FTP server
+// package holds its place.
+QString vsftpdProgram()
+{
+    const QString given = qEnvironmentVariable("DUOPANE_VSFTPD");
+    if (!given.isEmpty())
+        return given;
+    return QStandardPaths::findExecutable(QStringLiteral("vsftpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
+
+} // namespace
+
+VsftpdServer::VsftpdServer(const QString& folder, const TlsIdentity& identity) : m_folder(folder), m_identity(identity)
+{
+    // vsftpd refuses a root it could write to as the anonymous user, and wants an empty folder of
+    // root's for its chroot.
+    for (const QString& dir : {m_folder, root(), m_folder + QStringLiteral("/empty")}) {
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    for (QString dir = QFileInfo(m_folder).path(); dir.size() > 1; dir = QFileInfo(dir).path())
+        QFile(dir).setPermissions(QFile(dir).permissions() | QFile::ExeOther | QFile::ExeGroup);
+}
+
+VsftpdServer::~VsftpdServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+QString VsftpdServer::Unavailable()
+{
+    if (vsftpdProgram().isEmpty())
+        return QStringLiteral("vsftpd is not installed (scripts/deps/test/tls.txt installs it)");
+    if (::geteuid() != 0)
+        return QStringLiteral("vsftpd serves anonymous logins only when started as root");
+    return {};
+}
+
+QString VsftpdServer::log() const
+{
+    QFile file(m_folder + QStringLiteral("/vsftpd.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void VsftpdServer::writeConfig()
+{
+    QFile conf(m_folder + QStringLiteral("/vsftpd.conf"));
+    conf.open(QIODevice::WriteOnly);
+    conf.write(QStringLiteral(R"(listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=%1
+background=NO
+anonymous_enable=YES
+local_enable=NO
+write_enable=NO
+anon_root=%2/root
+no_anon_password=YES
+secure_chroot_dir=%2/empty
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+pasv_enable=YES
+pasv_address=127.0.0.1
+port_enable=YES
+connect_from_port_20=NO
+ssl_enable=YES
+allow_anon_ssl=YES
+force_anon_logins_ssl=YES
+force_anon_data_ssl=YES
+require_ssl_reuse=YES
+ssl_ciphers=HIGH
+rsa_cert_file=%3
+rsa_private_key_file=%4
+xferlog_enable=YES
+vsftpd_log_file=%2/vsftpd.log
+log_ftp_protocol=YES
+dual_log_enable=YES
+)")
+                   .arg(m_port)
+                   .arg(m_folder, m_identity.CertificateFile, m_identity.KeyFile)
+                   .toUtf8());
+}
+
+bool VsftpdServer::start()
+{
+    m_port = freePort();
+    writeConfig();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(vsftpdProgram(), {m_folder + QStringLiteral("/vsftpd.conf")});
+    if (!m_process.waitForStarted(5000)) {
+        m_error = QStringLiteral("vsftpd did not start: ") + m_process.errorString();
+        return false;
+    }
+    const bool greeted = waitUntil([this] {
+        if (m_process.state() != QProcess::Running)
+            return true;
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        return probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("220");
+    }, 15000);
+    if (greeted && m_process.state() == QProcess::Running)
+        return true;
+    m_error = QStringLiteral("vsftpd did not answer: ") + QString::fromUtf8(m_process.readAll()) + log();
+    return false;
+}
+
+} // namespace duopane::test

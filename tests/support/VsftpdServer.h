@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tests/support/TestCertificates.h"
+
+#include <QProcess>
+#include <QString>
+
+namespace duopane::test {
+
+// vsftpd for one test, configured as servers that insist on TLS are: anonymous logins only over
+// TLS, data connections only over TLS and only by the client that holds the control connection's
+// TLS session (require_ssl_reuse). It serves the folder root() and runs in the foreground.
+class VsftpdServer {
+public:
+    VsftpdServer(const QString& folder, const TlsIdentity& identity);
+    ~VsftpdServer();
+
+    // Why vsftpd cannot run here (not installed, not root); empty when it can.
+    static QString Unavailable();
+
+    // Starts the server and waits for its greeting; false (with the reason in error()) otherwise.
+    bool start();
+    quint16 port() const { return m_port; }
+    QString root() const { return m_folder + QStringLiteral("/root"); }
+    QString error() const { return m_error; }
+    QString log() const;
+
+private:
+    void writeConfig();
+
+    QString m_folder;
+    TlsIdentity m_identity;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
+
+} // namespace duopane::test
