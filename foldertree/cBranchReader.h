@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // What the folder tree learns from the file system about its nodes, found in one place so that it
 // can be done off the window's thread: the looks of nodes always, the branches of folders on shares
 // that may hang.
@@ -22,7 +20,6 @@ public:
         platform::ItemIdList pidlFq;
         platform::ItemIdList rel;
         QString name;
-
     };
 
     // Whether reading the folder (or probing the item) must be kept off the window's thread.

@@ -25,10 +25,9 @@ void Finished()
     --s_running;
 }
 
-std::shared_ptr<QObject> MakeRelay()
+QObject* MakeRelay()
 {
-    // deleteLater may be called from the worker: the relay is then deleted on its own thread.
-    return {new QObject, [](QObject* relay) { relay->deleteLater(); }};
+    return new QObject;
 }
 
 } // namespace detail

@@ -13,15 +13,16 @@ namespace platform {
 
 namespace detail {
 // An object on the caller's thread for the result to be posted to; the worker may outlive the
-// receiver (and so may not post to it), so the relay is its own and goes with the last owner.
-std::shared_ptr<QObject> MakeRelay();
+// receiver (and so may not post to it), so the relay is its own. It goes once it has delivered the
+// result; an answer still under way when the program ends goes with the process.
+QObject* MakeRelay();
 // Count the threads at work.
 void Started();
 void Finished();
 
 template <class T>
 struct OffThreadJob {
-    std::shared_ptr<QObject> relay;
+    QObject* relay;
     QPointer<QObject> target;
     std::function<T()> work;
     std::function<void(T)> done;
@@ -45,14 +46,15 @@ void RunOffThread(QObject* receiver, std::function<T()> work, std::function<void
         {
             const auto mine = std::move(job);
             T result = mine->work();
-            // The answer keeps the relay alive until it has been delivered: deleted earlier (a
-            // deleteLater served before it), it would take the answer with it.
-            QObject* relay = mine->relay.get();
+            // Nothing that posts an event may be let go inside the answer: answers never delivered
+            // are let go as the program ends, while the event queue is locked.
+            QObject* relay = mine->relay;
             QMetaObject::invokeMethod(relay,
-                                      [keep = mine->relay, target = mine->target, done = std::move(mine->done),
+                                      [relay, target = mine->target, done = std::move(mine->done),
                                        result = std::move(result)]() mutable {
                                           if (target)
                                               done(std::move(result));
+                                          relay->deleteLater();
                                       },
                                       Qt::QueuedConnection);
         }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,8 @@ protected:
         ASSERT_TRUE(writeFile(base + "share/sub/a.txt", "a"));
         ASSERT_TRUE(writeFile(base + "share/sub/readme", "plain words"));
         ASSERT_TRUE(writeFile(base + "local/x.txt", "x"));
-        mount = std::make_unique<SlowMount>(base + "share", base + MountName, DelayMs);
+        hold = base + "hold";
+        mount = std::make_unique<SlowMount>(base + "share", base + MountName, DelayMs, hold);
         if (!mount->mounted())
             GTEST_SKIP() << mount->skipReason().toStdString();
         slow = base + MountName + "/sub/";
@@ -65,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        QFile::remove(hold);
         EXPECT_TRUE(prompt().allAnswered());
         panel.Terminate(true);
     }
@@ -116,6 +119,7 @@ protected:
     TempFolder dir{QStringLiteral("/var/tmp/duopane-slowshare-XXXXXX")};
     QString base;
     QString slow;
+    QString hold;   // while it exists, the share answers nothing
     std::unique_ptr<SlowMount> mount;
     BrivoFolderBrowser panel;
     TickGapMeter meter;
@@ -199,6 +203,38 @@ TEST_F(SlowShare, TheTreeReadsTheShareOffTheWindowsThread)
     EXPECT_EQ(sub->child(0)->text(0), QStringLiteral("inner"));
     meter.stop();
     EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+}
+
+// The folder that holds a share which answers nothing at all (a dead server), opened in the panel
+// and its tree, as "/" holds the mounts: the tree lists it and the window goes on answering; the
+// panel's listing and the share's own node wait for the share without holding anything else.
+TEST_F(SlowShare, AFolderHoldingADeadShareOpensWithoutHoldingTheWindow)
+{
+    ASSERT_TRUE(writeFile(hold, "held"));
+    meter.start();
+    typeAddress(panel, base);
+    QTreeWidgetItem* share = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (share = nodeNamed(MountName)) != nullptr; }, Waiting));
+    QTreeWidgetItem* parent = share->parent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_TRUE(parent->isExpanded());
+    EXPECT_TRUE(keyAnswered());
+    EXPECT_EQ(panel.tree()->SelFolder_Path, base);
+    // The share's node opens to "Reading..." and stays answerable while the share is silent.
+    panel.tree()->GetTv()->expandItem(share);
+    ASSERT_EQ(share->childCount(), 1);
+    EXPECT_EQ(share->child(0)->text(0), QStringLiteral("Reading..."));
+    EXPECT_TRUE(keyAnswered());
+    meter.stop();
+    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+
+    // The server comes back: the listing and the branch arrive.
+    ASSERT_TRUE(QFile::remove(hold));
+    ASSERT_TRUE(shows(base));
+    EXPECT_TRUE(waitUntil([&] { return names().contains(MountName); }, Waiting)) << names().join(u',').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !panel.tree()->IsReading(); }, Waiting));
+    ASSERT_EQ(share->childCount(), 1);
+    EXPECT_EQ(share->child(0)->text(0), QStringLiteral("sub"));
 }
 
 } // namespace

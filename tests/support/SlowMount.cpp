@@ -31,7 +31,7 @@ QString fuseMissing(const QString& program)
 
 } // namespace
 
-SlowMount::SlowMount(const QString& source, const QString& mountPoint, int delayMs)
+SlowMount::SlowMount(const QString& source, const QString& mountPoint, int delayMs, const QString& holdFile)
     : m_mountPoint(QDir::cleanPath(mountPoint))
 {
     const QString program = buildDir() + QStringLiteral("/bin/slowfs");
@@ -40,7 +40,10 @@ SlowMount::SlowMount(const QString& source, const QString& mountPoint, int delay
         return;
     QDir().mkpath(m_mountPoint);
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(program, {source, m_mountPoint, QStringLiteral("--delay-ms=%1").arg(delayMs), QStringLiteral("-f")});
+    QStringList arguments{source, m_mountPoint, QStringLiteral("--delay-ms=%1").arg(delayMs), QStringLiteral("-f")};
+    if (!holdFile.isEmpty())
+        arguments << QStringLiteral("--hold=") + holdFile;
+    m_daemon.start(program, arguments);
     // Mounted once the kernel's table says so; the mount point itself is not asked, it is slow.
     m_mounted = m_daemon.waitForStarted()
         && waitUntil([this] { return platform::FileSystemTypeOf(m_mountPoint) == "fuse.slowfs" || m_daemon.state() == QProcess::NotRunning; }, 20000)
