@@ -14,7 +14,8 @@ an include cycle with another file pair, unless the cycle is listed in the known
 a break too, so the list only shrinks.
 
 Exit status 0 when the code keeps every rule, 1 with one line per break otherwise. --skip RULE
-leaves one rule out (layers, widgets, cycles, engine-waits, engine-settings).
+leaves one rule out (layers, widgets, cycles, engine-waits, engine-settings); --pending FOLDER
+leaves one engine folder out of the two engine rules while its rework is under way.
 """
 import argparse
 import os
@@ -89,8 +90,9 @@ def read_known_cycles(path):
 
 
 class Rules:
-    def __init__(self, top, widgets, known_cycles=()):
+    def __init__(self, top, widgets, known_cycles=(), pending=()):
         self.top = top
+        self.pending = tuple(folder.rstrip("/") + "/" for folder in pending)
         self.widgets = widgets
         self.known_cycles = set(known_cycles)
         self.files = program_files(top)
@@ -135,7 +137,7 @@ class Rules:
 
     def engine_breaks(self, pattern, what):
         for source in self.files:
-            if source.startswith(ENGINES):
+            if source.startswith(ENGINES) and not source.startswith(self.pending):
                 for line, name in matches_by_line(code_of(os.path.join(self.top, source)), pattern):
                     yield f"{source}:{line}: engine code {what}: {name}"
 
@@ -211,13 +213,15 @@ def main(argv):
     parser.add_argument("--widgets", default="", help="include folders of Qt Widgets, separated by ';'")
     parser.add_argument("--known-cycles", help="file of the include cycles still allowed")
     parser.add_argument("--skip", action="append", default=[], choices=RULE_NAMES, help="a rule left out")
+    parser.add_argument("--pending", action="append", default=[],
+                        help="an engine folder left out of the engine rules while it is reworked")
     args = parser.parse_args(argv[1:])
     dirs = [d for d in args.widgets.split(";") if d]
     widgets = widget_headers(dirs)
     if dirs and not widgets:
         print(f"no QtWidgets folder among {dirs}", file=sys.stderr)
         return 2
-    rules = Rules(args.source_dir, widgets, read_known_cycles(args.known_cycles))
+    rules = Rules(args.source_dir, widgets, read_known_cycles(args.known_cycles), args.pending)
     found = rules.breaks(args.skip)
     for line in found:
         print(line)

@@ -10,7 +10,7 @@ import unittest
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
 
 
-def run_checker(files, known_cycles=None, skip=()):
+def run_checker(files, known_cycles=None, skip=(), pending=()):
     """Writes files {path: text} into a fresh tree and runs the checker on it."""
     with tempfile.TemporaryDirectory() as top:
         widgets = os.path.join(top, "qt", "QtWidgets")
@@ -24,6 +24,8 @@ def run_checker(files, known_cycles=None, skip=()):
         command = [sys.executable, CHECKER, os.path.join(top, "src"), "--widgets", widgets + ";" + top]
         for rule in skip:
             command += ["--skip", rule]
+        for folder in pending:
+            command += ["--pending", folder]
         if known_cycles is not None:
             with open(os.path.join(top, "known.txt"), "w") as f:
                 f.write(known_cycles)
@@ -126,6 +128,17 @@ class Checker(unittest.TestCase):
         self.assertEqual(status_without, 0, out)
         status, out = run_checker(files, skip=("engine-settings",))
         self.assertEqual(status, 1, out)
+
+    def test_an_engine_folder_under_rework_is_left_out_of_the_engine_rules_only(self):
+        files = {"ftp/engine/FtpSession.cpp": "void f() { platform::DoEvents(); int p = ftpSettings().Port; }\n",
+                 "app/compare/cDirCompare.cpp": "void g() { QCoreApplication::processEvents(); }\n"}
+        status, out = run_checker(files, pending=("ftp/engine",))
+        self.assertEqual(status, 1, out)
+        self.assertNotIn("ftp/engine/FtpSession.cpp", out)
+        self.assertIn("app/compare/cDirCompare.cpp:1: engine code lets pending events run: processEvents", out)
+        status, out = run_checker({"ftp/engine/FtpSession.h": "#include <QWidget>\n"}, pending=("ftp/engine/",))
+        self.assertEqual(status, 1, out)
+        self.assertIn("engine code reaches Qt Widgets", out)
 
     def test_a_listed_cycle_that_is_gone_is_reported(self):
         status, out = run_checker({"app/fMain.cpp": '#include "app/mStartup.h"\n', "app/mStartup.cpp": ""},
