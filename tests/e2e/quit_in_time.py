@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """Starts the real duopane offscreen in a private home and asks it to quit in each phase of its
-life: while it starts with a panel on a share that answers every stat two seconds late, at its
-first run's configuration dialog, and while it runs. Each time the program must have shut down
-(its windows closed, its settings saved) within a second of the signal, and must have ended within
-a second too, except where a thread of it still waits in the kernel for the slow share's answer:
-the kernel ends the program once the share has answered that one request.
+life: while it starts with a panel on a share that answers every stat two seconds late, and on one
+that answers nothing at all, at its first run's configuration dialog, and while it runs. Each time
+the program must have shut down (its windows closed, its settings saved) within a second of the
+signal, and must have ended within a second too.
 
 usage: quit_in_time.py DUOPANE SLOWFS VERSION
 """
@@ -92,8 +91,9 @@ def run_phase(name, program, home, version, left, right, signo, wait_after_start
     return faults
 
 
-def mount_slow_share(slowfs, source, mount_point):
-    """The slow share, or None with the reason FUSE cannot be used here."""
+def mount_slow_share(slowfs, source, mount_point, hold):
+    """The slow share, silent while the file hold exists; or None with the reason FUSE cannot be
+    used here."""
     if not os.access("/dev/fuse", os.R_OK | os.W_OK):
         return None, "/dev/fuse is not available"
     if not shutil.which("fusermount3"):
@@ -101,7 +101,8 @@ def mount_slow_share(slowfs, source, mount_point):
     if not os.access(slowfs, os.X_OK):
         return None, f"slowfs was not built (Debian package libfuse3-dev): {slowfs}"
     os.makedirs(mount_point)
-    daemon = subprocess.Popen([slowfs, source, mount_point, f"--delay-ms={int(SHARE_DELAY * 1000)}", "-f"],
+    daemon = subprocess.Popen([slowfs, source, mount_point, f"--delay-ms={int(SHARE_DELAY * 1000)}",
+                               f"--hold={hold}", "-f"],
                               stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline and daemon.poll() is None:
@@ -127,17 +128,26 @@ def main(program, slowfs, version):
             ("first run's configuration dialog", "", left, 2.0, signal.SIGTERM, HONOURED),
         ]
         mount_point = os.path.join(top, "slow-share")
-        daemon, why = mount_slow_share(slowfs, os.path.join(top, "share"), mount_point)
+        hold = os.path.join(top, "hold")
+        daemon, why = mount_slow_share(slowfs, os.path.join(top, "share"), mount_point, hold)
         if daemon:
-            phases.append(("start with a panel on the slow share", version, os.path.join(mount_point, "deep"), 2.0,
-                           signal.SIGTERM, HONOURED + SHARE_DELAY))
+            on_share = os.path.join(mount_point, "deep")
+            phases.append(("start with a panel on the slow share", version, on_share, 2.0, signal.SIGTERM, HONOURED))
+            phases.append(("start with a panel on a share that answers nothing", version, on_share, 2.0,
+                           signal.SIGTERM, HONOURED))
         else:
             print(f"skipped: the start with a panel on a slow share ({why})")
         for number, (name, run_version, panel, after, signo, end_allowed) in enumerate(phases):
             home = os.path.join(top, f"home{number}")
+            if "answers nothing" in name:
+                open(hold, "w").close()
             faults += run_phase(name, program, home, run_version, panel, right, signo, after, end_allowed)
+            if os.path.exists(hold):
+                os.remove(hold)
     finally:
         if daemon:
+            if os.path.exists(os.path.join(top, "hold")):
+                os.remove(os.path.join(top, "hold"))
             subprocess.run(["fusermount3", "-u", "-z", os.path.join(top, "slow-share")])
             daemon.terminate()
             daemon.wait()
