@@ -4,9 +4,11 @@
  * file exists. The tests use it for a network share that answers slowly or not at all; the
  * benchmarks for a slow file system.
  *
- *   slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [FUSE options, e.g. -f]
+ *   slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [--log=FILE] [FUSE options, e.g. -f]
  *
- * The kernel keeps no attributes or names: each stat reaches this program.
+ * The kernel keeps no attributes or names: each stat reaches this program. With --log, each
+ * getattr and readdir is written to FILE as one line ("getattr /a/b"), so a script can count how
+ * often each entry was asked for.
  */
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -29,16 +31,19 @@
 struct options {
     unsigned delay_ms;
     const char* hold;
+    const char* log;
     int show_help;
 };
 
 static struct options options;
 static char source[PATH_MAX];
+static int log_fd = -1;
 
 #define OPTION(text, field, value) { text, offsetof(struct options, field), value }
 static const struct fuse_opt option_spec[] = {
     OPTION("--delay-ms=%u", delay_ms, 0),
     OPTION("--hold=%s", hold, 0),
+    OPTION("--log=%s", log, 0),
     OPTION("-h", show_help, 1),
     OPTION("--help", show_help, 1),
     FUSE_OPT_END,
@@ -49,6 +54,17 @@ static void sleep_ms(unsigned ms)
     struct timespec span = {ms / 1000, (long)(ms % 1000) * 1000000L};
     while (nanosleep(&span, &span) != 0 && errno == EINTR)
         ;
+}
+
+/* One line per request, written whole: the file is opened for appending. */
+static void log_request(const char* what, const char* path)
+{
+    if (log_fd < 0)
+        return;
+    char line[PATH_MAX + 32];
+    int n = snprintf(line, sizeof line, "%s %s\n", what, path);
+    if (n > 0 && (size_t)n < sizeof line && write(log_fd, line, (size_t)n) < 0)
+        perror("slowfs: log");
 }
 
 /* What makes this file system slow: each answer waits. */
@@ -84,6 +100,7 @@ static int slow_getattr(const char* path, struct stat* st, struct fuse_file_info
     int error = real_path(path, real);
     if (error)
         return error;
+    log_request("getattr", path);
     answer_late();
     return lstat(real, st) == 0 ? 0 : -errno;
 }
@@ -117,9 +134,9 @@ static int slow_opendir(const char* path, struct fuse_file_info* fi)
 static int slow_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset, struct fuse_file_info* fi,
                         enum fuse_readdir_flags flags)
 {
-    (void)path;
     (void)flags;
     DIR* dir = (DIR*)(uintptr_t)fi->fh;
+    log_request("readdir", path);
     answer_late();
     seekdir(dir, offset);
     struct dirent* entry;
@@ -224,10 +241,19 @@ int main(int argc, char* argv[])
     if (fuse_opt_parse(&args, &options, option_spec, take_source) == -1)
         return 1;
     if (options.show_help || !source[0]) {
-        fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [FUSE options]\n"
+        fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [--log=FILE] [FUSE options]\n"
                         "  --delay-ms=N  each getattr and readdir answers after N milliseconds\n"
-                        "  --hold=FILE   and not before FILE is gone\n", argv[0]);
+                        "  --hold=FILE   and not before FILE is gone\n"
+                        "  --log=FILE    each getattr and readdir appended to FILE as a line\n"
+                        "  -f            stay in the foreground (unmount with fusermount3 -u MOUNTPOINT)\n", argv[0]);
         return options.show_help ? 0 : 1;
+    }
+    if (options.log) {
+        log_fd = open(options.log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (log_fd < 0) {
+            perror(options.log);
+            return 1;
+        }
     }
     int status = fuse_main(args.argc, args.argv, &operations, NULL);
     fuse_opt_free_args(&args);
