@@ -68,7 +68,7 @@ BrivoFolderBrowser& active(fMain& w)
 QString workFolder(fMain& w)
 {
     const QString url = active(w).SelFolder_URL();
-    return mmFile::IsDrivePath(url) && mmFile::IsFolder(url) ? url : QDir::homePath() + u'/';
+    return mmFile::IsDrivePath(url) && active(w).ShowsFolder() ? url : QDir::homePath() + u'/';
 }
 
 QString terminalProgram()
@@ -228,7 +228,7 @@ void fMain::PackCommand(int index)
         return;
     BrivoFolderBrowser& panel = active(*this);
     const QString folder = panel.SelFolder_URL();
-    if (!mmFile::IsFolder(folder))
+    if (!panel.ShowsFolder())
         return;
     QString list;
     const int count = panel.GetSelectedFileList(list);
@@ -257,8 +257,8 @@ void fMain::PackCommand(int index)
 
 QString fMain::unpackFolder(int panel, const QString& fallback) const
 {
-    const QString other = GetBrivoBR(1 - panel)->SelFolder_URL();
-    return mmFile::IsFolder(other) ? other : fallback;
+    const BrivoFolderBrowser* other = GetBrivoBR(1 - panel);
+    return other->ShowsFolder() ? other->SelFolder_URL() : fallback;
 }
 
 void fMain::sendKey(int key, Qt::KeyboardModifiers modifiers)
@@ -414,7 +414,7 @@ void fMain::SendSelectedFiles()
     BrivoFolderBrowser& panel = active(*this);
     const QString url = panel.SelFolder_URL();
     QStringList files;
-    if (mmFile::IsFolder(url)) {
+    if (panel.ShowsFolder()) {
         const platform::ShellFolderView& view = *panel.folderView();
         for (const int row : view.selectedRows()) {
             const QString name = view.model().name(row);
