@@ -23,6 +23,7 @@
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/shell/ClipboardFileList.h"
+#include "platform/shell/LandedListFile.h"
 #include "platform/shell/SystemImageIndex.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/shell/SystemImageList.h"
@@ -686,24 +687,12 @@ void fArcMain::CopyOut()
 
 void fArcMain::onShellEvent(const platform::ItemIdList& pidl, const QString& path)
 {
-    const QString file = mmFile::StripTrailingSeparator(path);
-    const QString temp = TheArchiverState().tempFolder;
-    if (m_pendingListFile.isEmpty() || pidl.isNull() || file.isEmpty()
-        || mmFile::ParentPart(file).contains(QStringLiteral("RECYCLED"), Qt::CaseInsensitive)
-        || file.startsWith(temp) || mmFile::LastPart(file).compare(mmFile::LastPart(m_pendingListFile), Qt::CaseInsensitive) != 0
-        || !mmFile::IsFile(file))
-        return;
-    extractDroppedList(file);
+    if (const auto target = platform::LandedListFile::TakeBack(m_pendingListFile, TheArchiverState().tempFolder, pidl, path))
+        extractDroppedList(*target);
 }
 
-void fArcMain::extractDroppedList(const QString& listFile)
+void fArcMain::extractDroppedList(const QString& target)
 {
-    const QString target = mmFile::ParentPart(listFile);
-    // Back into the temp folder, where the list file came from.
-    QFile::remove(m_pendingListFile);
-    if (!QFile::rename(listFile, m_pendingListFile)
-        && !(QFile::copy(listFile, m_pendingListFile) && QFile::remove(listFile)))
-        return;
     const QString list = mmFile::ReadTextFile(m_pendingListFile);
     if (Boxara::instance().Show(QStringLiteral("Extract following files and folders ?") + crlf
                 + QStringLiteral("If files already exist, they will be overwritten.") + crlf + crlf

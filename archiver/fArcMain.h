@@ -107,7 +107,7 @@ private:
     void addWaitingFiles();
     bool addToArchive(const QString& base, const QString& list, const QString& folderKey);
     void onShellEvent(const platform::ItemIdList& pidl, const QString& path);
-    void extractDroppedList(const QString& listFile);
+    void extractDroppedList(const QString& target);
 
     std::unique_ptr<Ui::fArcMain> ui;
     std::unique_ptr<cArchiveListing> m_listing;

@@ -1,6 +1,6 @@
 #include "ftp/FtpAccountFields.h"
 
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpSettings.h"
 #include "platform/prompt/Prompt.h"
 
 #include <QDialog>

@@ -1,7 +1,8 @@
 #include "ftp/FtpRemoteTree.h"
 
-#include "ftp/engine/FtpSession.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpReplyWait.h"
+#include "ftp/engine/FtpListingSource.h"
+#include "ftp/engine/cFTPList.h"
 #include "ftp/engine/mFTPMain.h"
 
 #include <QApplication>
@@ -37,9 +38,11 @@ bool isPlaceholder(const QTreeWidgetItem* node)
 
 } // namespace
 
-FtpRemoteTree::FtpRemoteTree(FtpSession& session, QTreeWidget* tree, QTreeWidget* list, QComboBox* address, QObject* parent)
+FtpRemoteTree::FtpRemoteTree(FtpListingSource& source, FtpReplyWait& wait, QTreeWidget* tree, QTreeWidget* list,
+                             QComboBox* address, QObject* parent)
     : QObject(parent)
-    , m_session(session)
+    , m_source(source)
+    , m_wait(wait)
     , m_tree(tree)
     , m_list(list)
     , m_address(address)
@@ -51,6 +54,7 @@ FtpRemoteTree::FtpRemoteTree(FtpSession& session, QTreeWidget* tree, QTreeWidget
 
 void FtpRemoteTree::Clear()
 {
+    m_nodes.clear();
     m_tree->clear();
     m_list->clear();
     m_address->clear();
@@ -87,7 +91,7 @@ bool FtpRemoteTree::FillFileList(QTreeWidgetItem* node)
     if (m_folderType.isEmpty())
         m_folderType = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
     m_list->clear();
-    const cFTPList* listing = node ? m_session.Cache().Find(node->data(0, KeyRole).toString()) : nullptr;
+    const cFTPList* listing = node ? m_source.Listing(node->data(0, KeyRole).toString()) : nullptr;
     if (!listing)
         return false;
     const int count = listing->FileNumb();
@@ -153,6 +157,7 @@ QTreeWidgetItem* FtpRemoteTree::addFolderNode(QTreeWidgetItem* parent, const QSt
     auto* node = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(m_tree, {text});
     node->setData(0, KeyRole, key);
     node->setIcon(0, link ? linkIcon(m_folderIcon) : m_folderIcon);
+    m_nodes.insert(key, node);
     return node;
 }
 
@@ -161,94 +166,154 @@ void FtpRemoteTree::addPlaceholder(QTreeWidgetItem* node)
     new QTreeWidgetItem(node, {QStringLiteral(" ")});
 }
 
-bool FtpRemoteTree::ExpandNode(QTreeWidgetItem* node)
+void FtpRemoteTree::addChildren(QTreeWidgetItem* node, const QString& key)
 {
-    if (!m_session.TreeReady() || !node)
-        return true;
-    QString key = node->data(0, KeyRole).toString();
-    emit Status(QStringLiteral("Changing folder to '%1%2' Wait a second...").arg(ftpSettings().Host, key));
-    QTreeWidgetItem* selected = m_tree->currentItem();
-    bool result = true;
-    if (node->childCount() > 0) {
-        bool list = true;
-        if (isPlaceholder(node->child(0)))
-            delete node->child(0);
-        else if (m_session.StartFolder().contains(key) && node->childCount() >= 2)
-            list = false;
-        if (list && (result = m_session.Cache().ListFolder(key))) {
-            const cFTPList* listing = m_session.Cache().Find(key);
-            // The keys already in the tree, gathered once: a folder of many folders is not scanned per entry.
-            QSet<QString> known;
-            for (int i = 0; i < node->childCount(); ++i)
-                known.insert(node->child(i)->data(0, KeyRole).toString());
-            for (int i = 0; listing && i < listing->FileNumb(); ++i) {
-                if (!listing->IsFolder(i) || known.contains(listing->Path(i)))
-                    continue;
-                known.insert(listing->Path(i));
-                addPlaceholder(addFolderNode(node, listing->Path(i), listing->FileName(i), listing->IsLink(i)));
-            }
-        }
+    const cFTPList* listing = m_source.Listing(key);
+    // The keys already in the tree, gathered once: a folder of many folders is not scanned per entry.
+    QSet<QString> known;
+    for (int i = 0; i < node->childCount(); ++i)
+        known.insert(node->child(i)->data(0, KeyRole).toString());
+    for (int i = 0; listing && i < listing->FileNumb(); ++i) {
+        if (!listing->IsFolder(i) || known.contains(listing->Path(i)))
+            continue;
+        known.insert(listing->Path(i));
+        addPlaceholder(addFolderNode(node, listing->Path(i), listing->FileName(i), listing->IsLink(i)));
     }
-    emit Status(QStringLiteral("Done"));
-    node->sortChildren(0, Qt::AscendingOrder);
-    if (selected)
-        m_tree->setCurrentItem(selected);
-    return result;
 }
 
-bool FtpRemoteTree::OpenFolderNode(const QString& path, bool expanded, QTreeWidgetItem* node)
+void FtpRemoteTree::ExpandNode(QTreeWidgetItem* node, Done done)
 {
-    if (!node) {
-        if (path.isEmpty())
-            return true;
-        node = FindNodeByPath(path);
-        if (!node)
-            return false;
-    } else if (!ExpandNode(node)) {
-        return false;
+    if (!done)
+        done = [](bool) {};
+    if (!m_source.TreeReady() || !node) {
+        done(true);
+        return;
     }
     const QString key = node->data(0, KeyRole).toString();
-    if (!m_session.ChangeFolder(key) || !FillFileList(node))
-        return false;
-    ShowAddress(key);
-    m_tree->setCurrentItem(node);
-    const QSignalBlocker quiet(m_tree);
-    node->setExpanded(expanded);
-    return true;
-}
-
-QTreeWidgetItem* FtpRemoteTree::FindNodeByPath(const QString& path)
-{
-    QTreeWidgetItem* node = m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
-    const QStringList parts = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (!node)
-            return nullptr;
-        QTreeWidgetItem* found = nullptr;
-        for (int i = 0; i < node->childCount() && !found; ++i) {
-            if (node->child(i)->text(0).compare(part, Qt::CaseInsensitive) == 0)
-                found = node->child(i);
-        }
-        if (!found || !ExpandNode(found))
-            return nullptr;
-        node = found;
+    emit Status(QStringLiteral("Changing folder to '%1%2' Wait a second...").arg(m_host, key));
+    const QString selected = m_tree->currentItem() ? m_tree->currentItem()->data(0, KeyRole).toString() : QString();
+    bool list = node->childCount() > 0;
+    if (list && isPlaceholder(node->child(0)))
+        delete node->child(0);
+    else if (m_source.StartFolder().contains(key) && node->childCount() >= 2)
+        list = false;
+    auto end = [this, key, selected, done](bool ok) {
+        emit Status(QStringLiteral("Done"));
+        if (QTreeWidgetItem* expanded = NodeFor(key))
+            expanded->sortChildren(0, Qt::AscendingOrder);
+        if (QTreeWidgetItem* was = NodeFor(selected))
+            m_tree->setCurrentItem(was);
+        done(ok);
+    };
+    if (!list) {
+        end(true);
+        return;
     }
-    return node;
+    m_wait.Then(m_source.ListFolder(key), [this, key, end](const common::Status& status) {
+        QTreeWidgetItem* listed = NodeFor(key);
+        if (status.ok() && listed)
+            addChildren(listed, key);
+        end(status.ok() && listed);
+    });
 }
 
-bool FtpRemoteTree::BuildInitialTree()
+void FtpRemoteTree::OpenFolderNode(const QString& path, bool expanded, QTreeWidgetItem* node, Done done)
 {
-    m_tree->clear();
-    QTreeWidgetItem* node = addFolderNode(nullptr, QStringLiteral("/"), ftpSettings().Host, false);
+    if (!done)
+        done = [](bool) {};
+    if (!node) {
+        if (path.isEmpty()) {
+            done(true);
+            return;
+        }
+        FindNodeByPath(path, [this, expanded, done](QTreeWidgetItem* found) {
+            if (!found)
+                done(false);
+            else
+                changeInto(found->data(0, KeyRole).toString(), expanded, done);
+        });
+        return;
+    }
+    const QString key = node->data(0, KeyRole).toString();
+    ExpandNode(node, [this, key, expanded, done](bool ok) {
+        if (!ok)
+            done(false);
+        else
+            changeInto(key, expanded, done);
+    });
+}
+
+// The server changes into the folder; then the file list shows it and the tree selects it.
+void FtpRemoteTree::changeInto(const QString& key, bool expanded, Done done)
+{
+    m_wait.Then(m_source.ChangeFolder(key), [this, key, expanded, done](const common::Status& status) {
+        QTreeWidgetItem* node = NodeFor(key);
+        if (!status.ok() || !node || !FillFileList(node)) {
+            done(false);
+            return;
+        }
+        ShowAddress(key);
+        m_tree->setCurrentItem(node);
+        const QSignalBlocker quiet(m_tree);
+        node->setExpanded(expanded);
+        done(true);
+    });
+}
+
+void FtpRemoteTree::FindNodeByPath(const QString& path, std::function<void(QTreeWidgetItem*)> found)
+{
+    QTreeWidgetItem* root = m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
+    const QStringList parts = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    findPart(root, parts, std::move(found));
+}
+
+// One part of the path: the child of that name, expanded (listed), and then the rest below it.
+void FtpRemoteTree::findPart(QTreeWidgetItem* node, QStringList parts, std::function<void(QTreeWidgetItem*)> found)
+{
+    if (!node || parts.isEmpty()) {
+        found(node);
+        return;
+    }
+    const QString part = parts.takeFirst();
+    QTreeWidgetItem* child = nullptr;
+    for (int i = 0; i < node->childCount() && !child; ++i) {
+        if (node->child(i)->text(0).compare(part, Qt::CaseInsensitive) == 0)
+            child = node->child(i);
+    }
+    if (!child) {
+        found(nullptr);
+        return;
+    }
+    const QString key = child->data(0, KeyRole).toString();
+    ExpandNode(child, [this, key, parts, found](bool ok) {
+        QTreeWidgetItem* expanded = NodeFor(key);
+        if (!ok || !expanded)
+            found(nullptr);
+        else
+            findPart(expanded, parts, found);
+    });
+}
+
+void FtpRemoteTree::BuildInitialTree(Done done)
+{
+    Clear();
+    QTreeWidgetItem* node = addFolderNode(nullptr, QStringLiteral("/"), m_host, false);
     node->setIcon(0, QFileIconProvider().icon(QFileIconProvider::Computer));
     QString key = QStringLiteral("/");
-    const QStringList pieces = m_session.StartFolder().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList pieces = m_source.StartFolder().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& piece : pieces) {
         key += piece + QLatin1Char('/');
         node = addFolderNode(node, key, piece, false);
     }
     addPlaceholder(node);
-    return OpenFolderNode(QString(), true, node);
+    OpenFolderNode(QString(), true, node, std::move(done));
+}
+
+void FtpRemoteTree::forget(QTreeWidgetItem* node)
+{
+    const QString key = node->data(0, KeyRole).toString();
+    if (m_nodes.value(key) == node)
+        m_nodes.remove(key);
 }
 
 void FtpRemoteTree::RemoveSubtree(QTreeWidgetItem* node)
@@ -256,41 +321,48 @@ void FtpRemoteTree::RemoveSubtree(QTreeWidgetItem* node)
     while (node->childCount() > 0) {
         QTreeWidgetItem* child = node->child(0);
         RemoveSubtree(child);
-        m_session.Cache().Drop(child->data(0, KeyRole).toString());
+        m_source.DropListing(child->data(0, KeyRole).toString());
+        forget(child);
         delete child;
     }
 }
 
-bool FtpRemoteTree::RefreshFolder()
+bool FtpRemoteTree::RefreshFolder(Done done)
 {
+    if (!done)
+        done = [](bool) {};
     emit Status(QStringLiteral("Refreshing..."));
     QTreeWidgetItem* node = m_tree->currentItem();
-    if (!m_session.IsConnected() || !node)
+    if (!m_source.IsConnected() || !node) {
+        done(false);
         return false;
+    }
     {
         const QSignalBlocker quiet(m_tree);
         node->setExpanded(false);
     }
     RemoveSubtree(node);
-    m_session.Cache().Drop(node->data(0, KeyRole).toString());
+    m_source.DropListing(node->data(0, KeyRole).toString());
     addPlaceholder(node);
-    const bool result = OpenFolderNode(QString(), true, node);
-    emit Status(QStringLiteral("Done"));
-    return result;
+    OpenFolderNode(QString(), true, node, [this, done](bool ok) {
+        emit Status(QStringLiteral("Done"));
+        done(ok);
+    });
+    return true;
 }
 
-bool FtpRemoteTree::GoUp()
+bool FtpRemoteTree::GoUp(Done done)
 {
     QTreeWidgetItem* node = m_tree->currentItem();
     if (!node || !node->parent())
         return false;
-    OpenFolderNode(QString(), true, node->parent());
+    OpenFolderNode(QString(), true, node->parent(), std::move(done));
     return true;
 }
 
 void FtpRemoteTree::ShowAddress(const QString& key)
 {
-    const QString address = QStringLiteral("ftp://") + ftpSettings().Host + key;
+    const QString address = QStringLiteral("ftp://") + m_host + key;
     int index = m_address->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
         m_address->addItem(address);
@@ -311,15 +383,18 @@ bool FtpRemoteTree::OpenTypedAddress(const QString& text)
     const qsizetype slash = path.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return false;
-    return OpenFolderNode(path.mid(slash), true, nullptr);
+    OpenFolderNode(path.mid(slash), true, nullptr);
+    return true;
 }
 
 bool FtpRemoteTree::OpenListFolder(const QString& name)
 {
     QTreeWidgetItem* node = m_tree->currentItem();
     for (int i = 0; node && i < node->childCount(); ++i) {
-        if (node->child(i)->text(0) == name)
-            return OpenFolderNode(QString(), true, node->child(i));
+        if (node->child(i)->text(0) == name) {
+            OpenFolderNode(QString(), true, node->child(i));
+            return true;
+        }
     }
     return false;
 }

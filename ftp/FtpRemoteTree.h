@@ -1,31 +1,45 @@
 #pragma once
 
-#include <QIcon>
 #include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
-class FtpSession;
+#include <functional>
+
+class FtpListingSource;
+class FtpReplyWait;
 class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The remote side of the FTP window: the folder tree grown on demand from cached listings, the
-// file list of the folder shown, the address box and the column sort.
+// The remote side of the FTP window: the folder tree grown on demand from the connection's
+// listings, the file list of the folder shown, the address box and the column sort. Listing a
+// folder and changing into it are operations of the connection; each step goes on when its
+// operation ended, so nothing here waits. Nodes are found again by their keys after each step:
+// the tree may have changed meanwhile.
 class FtpRemoteTree : public QObject {
     Q_OBJECT
 public:
     enum Role { KeyRole = 0x0100, TagRole, EntryRole };
+    // Told whether the step succeeded.
+    using Done = std::function<void(bool)>;
 
-    FtpRemoteTree(FtpSession& session, QTreeWidget* tree, QTreeWidget* list, QComboBox* address, QObject* parent = nullptr);
+    FtpRemoteTree(FtpListingSource& source, FtpReplyWait& wait, QTreeWidget* tree, QTreeWidget* list, QComboBox* address,
+                  QObject* parent = nullptr);
 
+    // The server's name: the root node's text and the addresses' host.
+    void SetHost(const QString& host) { m_host = host; }
     bool FillFileList(QTreeWidgetItem* node);
-    bool ExpandNode(QTreeWidgetItem* node);
-    bool OpenFolderNode(const QString& path, bool expanded, QTreeWidgetItem* node);
-    QTreeWidgetItem* FindNodeByPath(const QString& path);
-    bool BuildInitialTree();
-    bool RefreshFolder();
-    bool GoUp();
+    void ExpandNode(QTreeWidgetItem* node, Done done = {});
+    void OpenFolderNode(const QString& path, bool expanded, QTreeWidgetItem* node, Done done = {});
+    // The node of a path, each part listed on the way; none when a part is not there.
+    void FindNodeByPath(const QString& path, std::function<void(QTreeWidgetItem*)> found);
+    void BuildInitialTree(Done done);
+    // False when there is no connection or no folder to refresh.
+    bool RefreshFolder(Done done = {});
+    // False when the folder shown has no parent.
+    bool GoUp(Done done = {});
     void RemoveSubtree(QTreeWidgetItem* node);
     void ShowAddress(const QString& key);
     void SortByColumn(int column);
@@ -34,7 +48,7 @@ public:
     // The child of the selected node named as a folder item of the file list.
     bool OpenListFolder(const QString& name);
     void Clear();
-    bool Ascending() const { return m_ascending; }
+    QTreeWidgetItem* NodeFor(const QString& key) const { return m_nodes.value(key); }
 
 signals:
     void Status(const QString& text);
@@ -42,13 +56,20 @@ signals:
 private:
     QTreeWidgetItem* addFolderNode(QTreeWidgetItem* parent, const QString& key, const QString& text, bool link);
     void addPlaceholder(QTreeWidgetItem* node);
+    void addChildren(QTreeWidgetItem* node, const QString& key);
+    void changeInto(const QString& key, bool expanded, Done done);
+    void findPart(QTreeWidgetItem* node, QStringList parts, std::function<void(QTreeWidgetItem*)> found);
+    void forget(QTreeWidgetItem* node);
     QIcon fileIcon(const QString& name, QString& typeName);
     QIcon linkIcon(const QIcon& icon);
 
-    FtpSession& m_session;
+    FtpListingSource& m_source;
+    FtpReplyWait& m_wait;
     QTreeWidget* m_tree;
     QTreeWidget* m_list;
     QComboBox* m_address;
+    QString m_host;
+    QHash<QString, QTreeWidgetItem*> m_nodes;
     bool m_ascending = false;
     QIcon m_folderIcon;
     QIcon m_openFolderIcon;

@@ -1,55 +1,88 @@
 #include "ftp/FtpReplyWait.h"
 
-#include "common/boxara/Boxara.h"
 #include "ftp/engine/FtpSession.h"
-#include "ftp/engine/FtpSettings.h"
-#include "platform/core/DoEvents.h"
+#include "ftp/mFTPQuestions.h"
 
 #include <cmath>
 
-void FtpReplyWait::WaitForEnd(FtpSession& session)
+FtpReplyWait::FtpReplyWait(FtpSession& session, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
 {
-    session.Host().DisableGoUp();
-    int shown = 0;
-    while (step(session, shown)) {
-    }
+    m_timer.setInterval(200);
+    connect(&m_timer, &QTimer::timeout, this, &FtpReplyWait::tick);
+    connect(&m_session, &FtpSession::OperationStarted, this, [this] {
+        m_shown = 0;
+        m_timer.start();
+    });
+    connect(&m_session, &FtpSession::OperationEnded, this, &FtpReplyWait::ended);
 }
 
-// One turn of the wait; false once the command in flight has ended.
-bool FtpReplyWait::step(FtpSession& session, int& shown)
+void FtpReplyWait::Then(FtpOperationId id, Done done)
 {
-    if (!session.IsPending())
-        return false;
-    platform::WaitForEvents(10);
-    if (!session.IsPending())
-        return false;
-    if (!session.IsControlAlive()) {
-        session.ConnectionLost();
-        return false;
+    m_waiting[id] = std::move(done);
+}
+
+void FtpReplyWait::Forget()
+{
+    m_waiting.clear();
+    m_timer.stop();
+}
+
+void FtpReplyWait::ended(FtpOperationId id, const common::Status& status)
+{
+    if (!m_session.IsPending()) {
+        m_timer.stop();
+        emit WaitStatus(QString());
+    }
+    const auto found = m_waiting.find(id);
+    if (found == m_waiting.end())
+        return;
+    Done done = std::move(found->second);
+    m_waiting.erase(found);
+    // The window is still busy with the operation while it goes on from its end.
+    ++m_following;
+    if (done)
+        done(status);
+    --m_following;
+}
+
+void FtpReplyWait::tick()
+{
+    if (!m_session.IsPending()) {
+        m_timer.stop();
+        return;
+    }
+    // The user is answering the operation's own question: the server is not late.
+    if (m_asking || m_session.AwaitsAnswer())
+        return;
+    if (!m_session.IsControlAlive()) {
+        m_session.ConnectionLost();
+        return;
     }
     // Transfers too: a download that receives nothing for the waiting time asks as well.
-    if (session.IdleSeconds() > ftpSettings().WaitTime && !askToWait(session))
-        return false;
-    const int seconds = int(std::lround(session.IdleSeconds()));
-    if (seconds != shown) {
-        session.Host().ShowStatus(QStringLiteral("%1: %2 seconds").arg(session.WaitingFor()).arg(seconds), 2);
-        shown = seconds;
+    if (m_session.IdleSeconds() > m_session.Params().WaitTime) {
+        askToWait();
+        return;
     }
-    return true;
+    const int seconds = int(std::lround(m_session.IdleSeconds()));
+    if (seconds != m_shown) {
+        emit WaitStatus(QStringLiteral("%1: %2 seconds").arg(m_session.WaitingFor()).arg(seconds));
+        m_shown = seconds;
+    }
 }
 
-bool FtpReplyWait::askToWait(FtpSession& session)
+void FtpReplyWait::askToWait()
 {
-    const QString text = QStringLiteral("Wait too long (%1 seconds) !\r\n"
-                                        "If your FTP command does not work, switch passive mode !\r\n"
-                                        "Do you want to wait the server response ?\r\n")
-                             .arg(ftpSettings().WaitTime);
-    const int answer = Boxara::instance().Show(text, QStringLiteral("Duopane"), QStringLiteral("&Yes"), QStringLiteral("&No"));
-    if (answer == 0) {
-        session.KeepWaiting();
-        return true;
-    }
-    // "&No" or a closed box: left pending the command would keep the window busy for good.
-    session.GiveUp();
-    return false;
+    const FtpOperationId waited = m_session.Running();
+    m_asking = true;
+    const bool waitOn = mFTPQuestions::WaitLonger(m_session.Params().WaitTime);
+    m_asking = false;
+    // The answer may have come while the question was open, or another operation runs now.
+    if (m_session.Running() != waited || !m_session.IsPending())
+        return;
+    if (waitOn)
+        m_session.KeepWaiting();
+    else
+        m_session.GiveUp();
 }

@@ -1,15 +1,49 @@
 #pragma once
 
-#include "ftp/engine/FtpWaiter.h"
+#include "ftp/engine/FtpTypes.h"
 
-// The FTP window's wait for a command: events run until the session's operation ended, the
-// seconds without a reply are shown, and after the waiting time the user is asked whether to
-// wait on. A closed question means "No".
-class FtpReplyWait : public FtpWaiter {
+#include "common/Result.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+
+class FtpSession;
+
+// Where the FTP window waits for its operations, without holding up its thread: each operation
+// it starts is given what to do once it ended, and that runs when the session signals the end.
+// While one runs, the seconds without an answer are shown, and after the connection's waiting
+// time the user is asked whether to wait on (a closed question means "No").
+class FtpReplyWait : public QObject {
+    Q_OBJECT
 public:
-    void WaitForEnd(FtpSession& session) override;
+    using Done = std::function<void(const common::Status&)>;
+
+    explicit FtpReplyWait(FtpSession& session, QObject* parent = nullptr);
+
+    // Runs done once that operation ended.
+    void Then(FtpOperationId id, Done done);
+    // Some operation the window started has not ended yet, or what follows its end still runs.
+    bool Waiting() const { return !m_waiting.empty() || m_following > 0; }
+    // The window closes: nothing it waited for runs any more.
+    void Forget();
+
+signals:
+    // Panel 2 of the status bar: the verb and the seconds without an answer, empty once it ended.
+    void WaitStatus(const QString& text);
 
 private:
-    static bool step(FtpSession& session, int& shown);
-    static bool askToWait(FtpSession& session);
+    void ended(FtpOperationId id, const common::Status& status);
+    void tick();
+    void askToWait();
+
+    FtpSession& m_session;
+    QTimer m_timer;
+    std::map<FtpOperationId, Done> m_waiting;
+    int m_following = 0;
+    int m_shown = 0;
+    bool m_asking = false;
 };

@@ -1,18 +1,14 @@
 #include "ftp/FtpShellLink.h"
 
-#include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
 #include "ftp/FtpRemoteTree.h"
-#include "ftp/engine/FtpSession.h"
-#include "ftp/engine/FtpSettings.h"
-#include "ftp/engine/mFTPMain.h"
-#include "ftp/fFTPMain.h"
+#include "ftp/FtpSettings.h"
+#include "ftp/engine/cFTPList.h"
+#include "ftp/mFTPQuestions.h"
 #include "platform/core/FileName.h"
 #include "platform/shell/ClipboardFileList.h"
-#include "platform/shell/FileOperation.h"
+#include "platform/shell/LandedListFile.h"
 #include "platform/shell/ShellChangeHub.h"
-#include "platform/shell/ShellTypes.h"
-#include "platform/shell/Trash.h"
 #include "shellnotify/BrivoShellNotify.h"
 
 #include <QClipboard>
@@ -61,28 +57,26 @@ private:
     mutable QString m_file;
 };
 
-// Trash folders: the home trash and the ".Trash-<uid>" or ".Trash" folders of other volumes.
-bool inTrash(const QString& path)
-{
-    const QString home = platform::DecodeFileName(platform::Trash::homeTrash());
-    return (!home.isEmpty() && path.startsWith(mmFile::AddTrailingSeparator(home))) || path.contains(QLatin1String("/.Trash"));
-}
-
 } // namespace
 
-FtpShellLink::FtpShellLink(fFTPMain& window, QTreeWidget* list, QTreeWidget* tree)
-    : QObject(&window)
+FtpShellLink::FtpShellLink(Window& window, QWidget* owner, QTreeWidget* list, QTreeWidget* tree)
+    : QObject(owner)
     , m_window(window)
     , m_list(list)
     , m_tree(tree)
-    , m_notify(new BrivoShellNotify(&window))
+    , m_notify(new BrivoShellNotify(owner))
 {
     m_notify->setObjectName(QStringLiteral("BrivoShellNotify1"));
     m_notify->hide();
     connect(m_notify, &BrivoShellNotify::ShellEvent, this,
             [this](const QString&, const platform::ItemIdList& pidl1, const QString& name1, const QString& path1,
                    const QString&, const platform::ItemIdList& pidl2, const QString& name2, const QString& path2,
-                   const QString&) { shellEvent(pidl1, name1, path1, pidl2, name2, path2); });
+                   const QString&) {
+                // The first item is looked at first, then the second.
+                Q_UNUSED(name1) Q_UNUSED(name2)
+                if (!shellEvent(pidl1, path1))
+                    shellEvent(pidl2, path2);
+            });
     m_tmrOLE.setInterval(200);
     m_tmrOLE.setSingleShot(true);
     connect(&m_tmrOLE, &QTimer::timeout, this, &FtpShellLink::AskUploadDropped);
@@ -112,16 +106,27 @@ void FtpShellLink::Terminate()
         platform::ShellChangeHub::instance().unwatchFolder(std::exchange(m_watchedDesktop, {}));
 }
 
+QStringList FtpShellLink::TransferListLines(const cFTPList& list, const QList<int>& selected)
+{
+    QStringList lines;
+    for (int index : selected) {
+        if (list.IsFolder(index))
+            lines.append(list.Path(index));
+        else
+            lines.append(list.FileName(index) + QLatin1Char('?') + list.FileSize(index));
+    }
+    return lines;
+}
+
 QString FtpShellLink::WriteTransferList()
 {
-    FtpSession& session = m_window.Session();
-    const cFTPList* listing = session.Cache().Find(session.CurrentFolder());
+    const cFTPList* listing = m_window.ShownListing();
     if (m_window.IsBusyNow() || !listing || m_list->selectedItems().isEmpty())
         return {};
     QList<int> selected;
     for (const QTreeWidgetItem* item : m_list->selectedItems())
         selected.append(item->data(0, FtpRemoteTree::EntryRole).toInt());
-    const QStringList lines = session.Transfers().TransferListLines(*listing, selected);
+    const QStringList lines = TransferListLines(*listing, selected);
     QTemporaryFile file(mmFile::AddTrailingSeparator(ftpSettings().FtpTempFolder) + QStringLiteral("DPX_XXXXXX.tmp"));
     file.setAutoRemove(false);
     if (!file.open())
@@ -186,15 +191,11 @@ void FtpShellLink::PasteFromClipboard()
 
 void FtpShellLink::AskUploadDropped()
 {
-    const QString text = QStringLiteral("Upload %1 files and folders ?\r\nIf files already exist, they will be overwritten.")
-                             .arg(m_droppedPaths.size());
-    if (Boxara::instance().Show(text, QStringLiteral("Uploading..."), QStringLiteral("&Yes"), QStringLiteral("&No")) != 0)
-        return;
-    if (m_window.Session().Transfers().UploadLocalPaths(m_droppedPaths))
-        m_window.RemoteTree().RefreshFolder();
+    if (mFTPQuestions::ConfirmUpload(int(m_droppedPaths.size())))
+        m_window.UploadLocalPaths(m_droppedPaths);
 }
 
-bool FtpShellLink::DownloadTransferList(const QString& targetFolder)
+void FtpShellLink::DownloadTransferList(const QString& targetFolder)
 {
     QFile file(m_transferListFile);
     const QStringList lines = file.open(QIODevice::ReadOnly)
@@ -203,56 +204,20 @@ bool FtpShellLink::DownloadTransferList(const QString& targetFolder)
     file.close();
     QFile::remove(m_transferListFile);
     m_transferListFile.clear();
-    return m_window.Session().Transfers().DownloadTransferList(targetFolder, lines);
+    m_window.DownloadTransferList(targetFolder, lines);
 }
 
-bool FtpShellLink::isLandedCopy(const platform::ItemIdList& pidl, const QString& name, const QString& path) const
+// The desktop copied the transfer-list file into a folder: the copy is taken back and, once the
+// user agrees, what it names is downloaded into that folder.
+bool FtpShellLink::shellEvent(const platform::ItemIdList& pidl, const QString& path)
 {
-    if (pidl.isNull() || m_transferListFile.isEmpty())
+    const auto folder = platform::LandedListFile::TakeBack(m_transferListFile, ftpSettings().FtpTempFolder, pidl, path);
+    if (!folder)
         return false;
-    const QFileInfo file(mFTPMain::StripTrailingSlash(path));
-    const QString temp = mmFile::ShortPath(ftpSettings().FtpTempFolder);
-    return file.isFile() && !inTrash(file.filePath()) && !mmFile::ShortPath(file.filePath()).startsWith(temp)
-        && name.compare(QFileInfo(m_transferListFile).fileName(), Qt::CaseInsensitive) == 0;
-}
-
-void FtpShellLink::shellEvent(const platform::ItemIdList& pidl1, const QString& name1, const QString& path1,
-                              const platform::ItemIdList& pidl2, const QString& name2, const QString& path2)
-{
-    if (isLandedCopy(pidl1, name1, path1))
-        takeBackLandedCopy(path1);
-    else if (isLandedCopy(pidl2, name2, path2))
-        takeBackLandedCopy(path2);
-}
-
-// The desktop copied the transfer-list file into a folder: the copy goes back to the temporary
-// folder and, once the user agrees, what it names is downloaded into that folder.
-void FtpShellLink::takeBackLandedCopy(const QString& path)
-{
-    const QFileInfo copy(mFTPMain::StripTrailingSlash(path));
-    QFile file(copy.filePath());
+    QFile file(m_transferListFile);
     const QString content = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     file.close();
-    // A copy still being written is taken when its writer closes it (a later event).
-    if (!content.endsWith(QLatin1String("\r\n\r\n")))
-        return;
-    const QString folder = copy.absolutePath();
-    platform::FileOpRequest move;
-    move.function = platform::FO_MOVE;
-    move.sources = {copy.filePath()};
-    move.target = ftpSettings().FtpTempFolder;
-    move.flags = platform::FOF_SILENT | platform::FOF_NOCONFIRMATION;
-    platform::runFileOperation(move);
-    // Each file line's size follows its last "?"; names may hold "?" themselves.
-    QStringList lines = content.split(QStringLiteral("\r\n"));
-    for (QString& line : lines) {
-        const qsizetype mark = line.lastIndexOf(QLatin1Char('?'));
-        if (mark >= 0)
-            line.replace(mark, 1, QStringLiteral("  size="));
-    }
-    const QString text = QStringLiteral("Download following files and folders ?\r\n"
-                                        "If files already exist, they will be overwritten.\r\n\r\n")
-                         + lines.join(QStringLiteral("\r\n"));
-    if (Boxara::instance().Show(text, QStringLiteral("Downloading..."), QStringLiteral("&Yes"), QStringLiteral("&No")) == 0)
-        DownloadTransferList(folder);
+    if (mFTPQuestions::ConfirmDownload(content))
+        DownloadTransferList(*folder);
+    return true;
 }

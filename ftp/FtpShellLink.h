@@ -10,7 +10,8 @@ class BrivoShellNotify;
 class QDropEvent;
 class QMimeData;
 class QTreeWidget;
-class fFTPMain;
+class QWidget;
+class cFTPList;
 
 // The FTP window's links to the desktop: its file list as a drag source and a drop target, the
 // clipboard, and the shell notifier that sees a transfer-list file land in a local folder.
@@ -20,10 +21,23 @@ class fFTPMain;
 class FtpShellLink : public QObject {
     Q_OBJECT
 public:
-    FtpShellLink(fFTPMain& window, QTreeWidget* list, QTreeWidget* tree);
+    // What the link asks of the FTP window: the transfers start there, with its progress window.
+    class Window {
+    public:
+        virtual ~Window() = default;
+        virtual bool IsBusyNow() const = 0;
+        // The listing the file list shows, or none.
+        virtual const cFTPList* ShownListing() const = 0;
+        virtual void UploadLocalPaths(const QStringList& paths) = 0;
+        virtual void DownloadTransferList(const QString& targetFolder, const QStringList& lines) = 0;
+    };
+
+    FtpShellLink(Window& window, QWidget* owner, QTreeWidget* list, QTreeWidget* tree);
     ~FtpShellLink() override;
 
-    BrivoShellNotify* Notifier() const { return m_notify; }
+    // The lines of a transfer-list file: folders by full remote path, files as "name?size".
+    static QStringList TransferListLines(const cFTPList& list, const QList<int>& selected);
+
     void Activate();
     void Terminate();
     // A connection that ends forgets what waited for the upload question.
@@ -41,16 +55,15 @@ public:
     void PasteFromClipboard();
     // tmrOLE: the upload question for the dropped or pasted paths.
     void AskUploadDropped();
-    bool DownloadTransferList(const QString& targetFolder);
+    // What the transfer-list file names goes into the folder; the file is used up.
+    void DownloadTransferList(const QString& targetFolder);
 
 private:
-    void shellEvent(const platform::ItemIdList& pidl1, const QString& name1, const QString& path1,
-                    const platform::ItemIdList& pidl2, const QString& name2, const QString& path2);
-    bool isLandedCopy(const platform::ItemIdList& pidl, const QString& name, const QString& path) const;
-    void takeBackLandedCopy(const QString& path);
+    // True when the item was the landed transfer-list file.
+    bool shellEvent(const platform::ItemIdList& pidl, const QString& path);
     bool refusedDrop(const QStringList& paths) const;
 
-    fFTPMain& m_window;
+    Window& m_window;
     QTreeWidget* m_list;
     QTreeWidget* m_tree;
     BrivoShellNotify* m_notify;

@@ -1,7 +1,7 @@
 #include "ftp/cBrivoFTP.h"
 
 #include "common/mmFile.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
 #include "ftp/fFTPMain.h"
 #include "ftp/fFTPSites.h"

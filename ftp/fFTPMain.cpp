@@ -1,16 +1,15 @@
 #include "ftp/fFTPMain.h"
 
-#include "common/boxara/Boxara.h"
-#include "common/mmShellExe.h"
 #include "ftp/FtpRemoteTree.h"
-#include "ftp/FtpShellLink.h"
+#include "ftp/FtpReplyWait.h"
+#include "ftp/FtpSettings.h"
+#include "ftp/FtpTransferRunner.h"
 #include "ftp/engine/FtpSession.h"
-#include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
-#include "ftp/fFTPProgress.h"
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
-#include "platform/core/DoEvents.h"
+#include "ftp/mFTPQuestions.h"
+#include "platform/prompt/SystemMessageBox.h"
 #include "ui_fFTPMain.h"
 
 #include <QApplication>
@@ -20,8 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTextCursor>
 
@@ -68,14 +65,22 @@ void fFTPMain::UnloadAll()
 fFTPMain::fFTPMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::fFTPMain>())
-    , m_session(std::make_unique<FtpSession>(*this, m_replyWait))
+    , m_session(std::make_unique<FtpSession>())
+    , m_replyWait(new FtpReplyWait(*m_session, this))
 {
     ui->setupUi(this);
-    m_remoteTree = new FtpRemoteTree(*m_session, ui->TV1, ui->LV1, ui->cmbURL, this);
-    m_shellLink = new FtpShellLink(*this, ui->LV1, ui->TV1);
+    m_remoteTree = new FtpRemoteTree(*m_session, *m_replyWait, ui->TV1, ui->LV1, ui->cmbURL, this);
+    m_shellLink = new FtpShellLink(*this, this, ui->LV1, ui->TV1);
+    m_transfers = new FtpTransferRunner(*m_session, *m_replyWait, this, {ui->TV1, ui->cmbURL, ui->tBar1});
+    connect(m_transfers, &FtpTransferRunner::Locked, this, [this](bool locked) {
+        ui->mnuFTP->setEnabled(!locked);
+        if (locked)
+            ui->LV1->clearSelection();
+    });
     connect(m_remoteTree, &FtpRemoteTree::Status, this, [this](const QString& text) { ShowStatus(text, 1); });
     setUpControls();
     setUpMenu();
+    connectSession();
     m_tmrNOOP.setInterval(30000);
     connect(&m_tmrNOOP, &QTimer::timeout, this, [this] {
         if (!IsBusyNow() && m_session->IsConnected())
@@ -86,7 +91,61 @@ fFTPMain::fFTPMain(QWidget* parent)
     layoutControls();
 }
 
-fFTPMain::~fFTPMain() = default;
+fFTPMain::~fFTPMain()
+{
+    // The engine goes before the window's parts it reports to.
+    m_replyWait->Forget();
+    m_session->disconnect(this);
+}
+
+// What the engine reports becomes the window's texts, bars and questions.
+void fFTPMain::connectSession()
+{
+    FtpSession* session = m_session.get();
+    connect(session, &FtpSession::StatusChanged, this, [this](const FtpStatus& status) { ShowStatus(mFTPTexts::Status(status), 1); });
+    connect(session, &FtpSession::Logged, this, &fFTPMain::logEntry);
+    connect(session, &FtpSession::OperationStarted, this, [this] { m_goUpButton->setEnabled(false); });
+    // The question is asked once the engine's call has returned; the answer is a command.
+    connect(session, &FtpSession::NewNameNeeded, this, [this](FtpOperationId, const QString& oldName) {
+        QMetaObject::invokeMethod(this, [this, oldName] { askNewName(oldName); }, Qt::QueuedConnection);
+    });
+    connect(m_replyWait, &FtpReplyWait::WaitStatus, this, [this](const QString& text) { ShowStatus(text, 2); });
+}
+
+void fFTPMain::logEntry(const FtpLogEntry& entry)
+{
+    const mFTPTexts::LogLine line = mFTPTexts::Log(entry);
+    AppendLog(line.colour, line.text);
+    // A chunk that could not be read or sent is told in a box as well, once the engine returned.
+    if (entry.kind == FtpLogKind::SendFailed) {
+        const QString text = line.text.trimmed();
+        QMetaObject::invokeMethod(this, [text] {
+            platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
+        }, Qt::QueuedConnection);
+    }
+}
+
+void fFTPMain::askNewName(const QString& oldName)
+{
+    if (m_session->AwaitsAnswer())
+        m_session->AnswerNewName(mFTPQuestions::NewName(oldName, ShownListing()));
+}
+
+void fFTPMain::showError(const common::Status& status)
+{
+    if (status.ok() || status.error().code == FtpError::Cancelled)
+        return;
+    const QString text = mFTPTexts::Error(status.error());
+    if (status.error().code == FtpError::NoLocalAddress)
+        platform::SystemMessageBox(text, QString(), 0);
+    else if (!text.isEmpty())
+        AppendLog(FtpLogColour::Red, text + QStringLiteral("\r\n"));
+}
+
+const cFTPList* fFTPMain::ShownListing() const
+{
+    return m_session->Listing(m_session->CurrentFolder());
+}
 
 void fFTPMain::setUpControls()
 {
@@ -175,7 +234,10 @@ void fFTPMain::setUpMenu()
         {ui->mnuConnect, [this] { FTP_Connect(false); }},
         {ui->mnuQuickConnect, [this] { FTP_Connect(true); }},
         {ui->mnuDisconnect, [this] { Disconnect(); }},
-        {ui->mnuSwitchPassive, [] { ftpSettings().PassiveMode = !ftpSettings().PassiveMode; }},
+        {ui->mnuSwitchPassive, [this] {
+             ftpSettings().PassiveMode = !m_session->Params().PassiveMode;
+             m_session->SetPassiveMode(ftpSettings().PassiveMode);
+         }},
     };
     for (const auto& [action, command] : commands)
         connect(action, &QAction::triggered, this, [this, command = command] { runMenuCommand(command); });
@@ -197,7 +259,9 @@ void fFTPMain::setUpMenu()
 
 void fFTPMain::runMenuCommand(const std::function<void()>& command)
 {
-    m_session->Data().CloseWinsock2();
+    // A data connection left open by nothing that runs is closed first.
+    if (m_session->Running() == 0)
+        m_session->Data().CloseWinsock2();
     command();
     ShowStatus(QStringLiteral("Done"), 1);
 }
@@ -232,7 +296,6 @@ QString fFTPMain::LogText() const
 
 void fFTPMain::ShowStatus(const QString& text, int panel)
 {
-    platform::DoEvents();
     const bool locks = text.contains(QLatin1String("ing "));
     if (locks || text.contains(QLatin1String("Done"))) {
         for (QWidget* control : std::initializer_list<QWidget*>{ui->LV1, ui->TV1, ui->tBar1, ui->tBar2})
@@ -256,15 +319,15 @@ void fFTPMain::AppendLog(FtpLogColour colour, const QString& text)
 
 bool fFTPMain::IsBusyNow() const
 {
-    if (m_session->IsBusy())
+    if (m_session->IsBusy() || m_replyWait->Waiting())
         return true;
-    return m_progress && m_progress->Busy();
+    return m_transfers->Busy();
 }
 
 void fFTPMain::UpdateCommands(bool forceConnected)
 {
     const bool selected = !ui->LV1->selectedItems().isEmpty();
-    const bool busy = m_progress && m_progress->Busy();
+    const bool busy = m_transfers->Busy();
     const bool connected = m_session->IsConnected() || forceConnected;
     const bool enabled = connected && !busy;
     for (QAction* action : {ui->mnuMakeDir, ui->mnuAbort, ui->mnuRefresh})
@@ -282,11 +345,6 @@ void fFTPMain::UpdateCommands(bool forceConnected)
     m_toolbarActions[2]->setEnabled(ui->mnuDisconnect->isEnabled());
     const QTreeWidgetItem* node = ui->TV1->currentItem();
     m_goUpButton->setEnabled(node && node->parent() && !IsBusyNow());
-}
-
-void fFTPMain::DisableGoUp()
-{
-    m_goUpButton->setEnabled(false);
 }
 
 void fFTPMain::SetSplitPercent(double percent)
@@ -362,27 +420,17 @@ void fFTPMain::showEvent(QShowEvent* event)
     m_session->Command().EndCommand(CommandState::Succeeded);
 }
 
+// Whatever runs ends here and now: nothing waits for the server.
 void fFTPMain::closeEvent(QCloseEvent* event)
 {
-    while (m_session->Data().Winsock2().State() != platform::WinsockControl::sckClosed) {
-        m_session->Data().CloseWinsock2();
-        platform::DoEvents();
-    }
     if (!m_unloading) {
         m_unloading = true;
         Disconnect();
         m_shellLink->Terminate();
         ftpSettings().WindowOpen = false;
-        platform::DoEvents();
-        m_session->Command().EnterClosing();
+        m_session->EnterClosing();
     }
     event->accept();
-}
-
-void fFTPMain::UnloadWindow()
-{
-    if (!m_unloading)
-        close();
 }
 
 bool fFTPMain::eventFilter(QObject* watched, QEvent* event)
@@ -514,7 +562,6 @@ void fFTPMain::treeCollapsed(QTreeWidgetItem* node)
 
 bool fFTPMain::FTP_Connect(bool bQuick)
 {
-    platform::DoEvents();
     ShowStatus(QStringLiteral("Connecting..."), 1);
     bool canceled = true;
     if (bQuick) {
@@ -527,42 +574,65 @@ bool fFTPMain::FTP_Connect(bool bQuick)
     if (canceled)
         return false;
     Disconnect();
-    const bool result = ConnectAndLogOn();
-    ShowStatus(QStringLiteral("Done"), 1);
-    if (result) {
-        setWindowTitle(ftpSettings().Host);
-        ShowStatus(QStringLiteral("Connected to ") + ftpSettings().Host, 1);
-    }
-    return result;
+    ConnectAndLogOn();
+    return true;
 }
 
-bool fFTPMain::ConnectAndLogOn()
+void fFTPMain::ConnectAndLogOn()
 {
     resetConnection();
-    ShowStatus(QStringLiteral("Connecting ") + ftpSettings().Host, 1);
+    const FtpConnectionParams params = ftpSettings().Connection();
+    m_host = params.Host;
+    m_remoteTree->SetHost(m_host);
+    m_transfers->SetHost(m_host);
+    ShowStatus(QStringLiteral("Connecting ") + m_host, 1);
     UpdateCommands(true);
-    if (m_session->LogOn() && m_remoteTree->BuildInitialTree()) {
-        m_tmrNOOP.start();
-        UpdateCommands(false);
-        ShowStatus(QStringLiteral("Done"), 1);
-        return true;
-    }
-    bool result = false;
-    if (m_session->Command().State() == CommandState::Closing)
-        return false;
-    if (!m_session->Command().LastCommand().isEmpty()
-        && Boxara::instance().Show(m_session->LogOnFailedText(), QStringLiteral("Duopane"), QStringLiteral("&Yes"),
-                                   QStringLiteral("&No")) == 0) {
-        Disconnect();
-        result = FTP_Connect(true);
-    }
+    m_replyWait->Then(m_session->LogOn(params), [this](const common::Status& status) {
+        if (!status.ok()) {
+            logOnFailed(status);
+            return;
+        }
+        m_remoteTree->BuildInitialTree([this](bool built) {
+            if (built)
+                connected();
+            else
+                logOnFailed(common::Error{FtpError::Failed, m_session->Command().LastCommand()});
+        });
+    });
+}
+
+void fFTPMain::connected()
+{
+    m_tmrNOOP.start();
     UpdateCommands(false);
     ShowStatus(QStringLiteral("Done"), 1);
-    return result;
+    setWindowTitle(m_host);
+    ShowStatus(QStringLiteral("Connected to ") + m_host, 1);
+    emit ConnectFinished(true);
+}
+
+void fFTPMain::logOnFailed(const common::Status& status)
+{
+    showError(status);
+    UpdateCommands(false);
+    ShowStatus(QStringLiteral("Done"), 1);
+    // Nothing was sent (the greeting never came), or the log-on was ended on our side.
+    const QString last = m_session->Command().LastCommand();
+    const int code = status.ok() ? 0 : status.error().code;
+    const bool ours = code == FtpError::Cancelled || code == FtpError::Closing || code == FtpError::NotConnected;
+    if (m_unloading || ours || last.isEmpty() || !mFTPQuestions::RetryLogOn(m_host, last)) {
+        emit ConnectFinished(false);
+        return;
+    }
+    Disconnect();
+    if (!FTP_Connect(true))
+        emit ConnectFinished(false);
 }
 
 void fFTPMain::resetConnection()
 {
+    // What waited for the old connection's operations waits no more.
+    m_replyWait->Forget();
     m_session->ResetConnection();
     setWindowTitle(QString());
     m_remoteTree->Clear();
@@ -576,8 +646,7 @@ bool fFTPMain::Disconnect()
     ShowStatus(QStringLiteral("Disconnecting..."), 1);
     m_session->Disconnect();
     resetConnection();
-    if (m_progress)
-        m_progress->Unload();
+    m_transfers->EndProgress();
     ShowStatus(QStringLiteral("Done"), 1);
     ShowStatus(QStringLiteral("Disconnected"), 1);
     return true;
@@ -586,7 +655,8 @@ bool fFTPMain::Disconnect()
 bool fFTPMain::AbortCommand()
 {
     ShowStatus(QStringLiteral("Aborting FTP command..."), 1);
-    m_session->AbortCommand();
+    if (m_session->IsConnected())
+        m_replyWait->Then(m_session->AbortCommand(), {});
     m_tmrNOOP.stop();
     m_shellLink->StopTimer();
     ShowStatus(QStringLiteral("Done"), 1);
@@ -595,34 +665,45 @@ bool fFTPMain::AbortCommand()
 
 bool fFTPMain::MakeFolder()
 {
-    if (!m_session->MakeFolder())
+    ShowStatus(QStringLiteral("Making dir..."), 1);
+    if (!m_session->IsConnected())
         return false;
-    m_remoteTree->RefreshFolder();
-    ShowStatus(QStringLiteral("Done"), 1);
+    const QString name = mFTPQuestions::NewFolderName();
+    if (name.isEmpty())
+        return false;
+    // Whatever the server answered, the folder shows what is there now.
+    m_replyWait->Then(m_session->MakeFolder(name), [this](const common::Status&) { RefreshFolder(); });
     return true;
 }
 
 bool fFTPMain::RenameItem()
 {
+    ShowStatus(QStringLiteral("Renaming..."), 1);
     if (!m_session->IsConnected())
         return false;
-    if (!m_itemUnderMouse.isEmpty() && m_session->RenameItem(m_itemUnderMouse))
-        m_remoteTree->RefreshFolder();
-    ShowStatus(QStringLiteral("Done"), 1);
+    if (!m_itemUnderMouse.isEmpty()) {
+        m_replyWait->Then(m_session->RenameItem(m_itemUnderMouse), [this](const common::Status& status) {
+            showError(status);
+            if (status.ok())
+                RefreshFolder();
+        });
+    }
     return true;
 }
 
 bool fFTPMain::DeleteItems()
 {
+    ShowStatus(QStringLiteral("Deleting dir/file..."), 1);
     QList<int> selected;
     for (const QTreeWidgetItem* item : ui->LV1->selectedItems())
         selected.append(item->data(0, FtpRemoteTree::EntryRole).toInt());
-    const bool result = m_session->DeleteItems(selected);
-    if (m_session->Command().LastCommand().startsWith(QLatin1String("RMD"))
-        || m_session->Command().LastCommand().startsWith(QLatin1String("DELE")))
-        m_remoteTree->RefreshFolder();
-    ShowStatus(QStringLiteral("Done"), 1);
-    return result;
+    if (!mFTPQuestions::ConfirmDelete(int(selected.size())))
+        return false;
+    m_replyWait->Then(m_session->DeleteItems(selected), [this](const common::Status& status) {
+        showError(status);
+        RefreshFolder();
+    });
+    return true;
 }
 
 bool fFTPMain::RefreshFolder()
@@ -632,15 +713,12 @@ bool fFTPMain::RefreshFolder()
 
 bool fFTPMain::GoUp()
 {
-    const bool result = m_remoteTree->GoUp();
-    if (result)
-        UpdateCommands(false);
-    return result;
+    return m_remoteTree->GoUp([this](bool) { UpdateCommands(false); });
 }
 
 void fFTPMain::OpenItem(QTreeWidgetItem* item)
 {
-    const cFTPList* listing = m_session->Cache().Find(m_session->CurrentFolder());
+    const cFTPList* listing = ShownListing();
     const int index = item->data(0, FtpRemoteTree::EntryRole).toInt();
     if (!listing)
         return;
@@ -648,69 +726,28 @@ void fFTPMain::OpenItem(QTreeWidgetItem* item)
         m_remoteTree->OpenListFolder(item->text(0));
         return;
     }
-    const QString path = m_session->Transfers().FetchForOpening(listing->FileName(index),
-                                                                mFTPMain::SizeFromText(listing->FileSize(index)));
-    if (path.isEmpty())
-        return;
-    if (mmShellExe::HasAssociation(path)) {
-        mmShellExe::OpenDocument(path, true);
-        return;
-    }
-    const QString text = QStringLiteral("Can not find any associated executable file.\r\nOpen with 'NOTEPAD' ?");
-    if (Boxara::instance().Show(text, QStringLiteral("No Association"), QStringLiteral("&Yes"), QStringLiteral("&No")) == 0)
-        openWithTextEditor(path);
+    m_transfers->OpenRemoteFile(listing->FileName(index), mFTPMain::SizeFromText(listing->FileSize(index)),
+                                [this](const common::Status& status) { showError(status); });
 }
 
-void fFTPMain::openWithTextEditor(const QString& path)
+void fFTPMain::UploadLocalPaths(const QStringList& paths)
 {
-    // "Notepad" is the desktop's plain text editor.
-    for (const char* editor : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed", "pluma", "featherpad"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(editor));
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {path});
-            return;
-        }
-    }
+    runTransfer(QStringLiteral("Uploading..."), m_session->UploadLocalPaths(paths), [this](const common::Status& status) {
+        if (status.ok())
+            RefreshFolder();
+    });
 }
 
-void fFTPMain::ShowProgressLabels(const QString& from, const QString& to, const QString& file)
+void fFTPMain::DownloadTransferList(const QString& targetFolder, const QStringList& lines)
 {
-    if (m_progress)
-        m_progress->SetLabels(from, to, file);
+    runTransfer(QStringLiteral("Downloading..."), m_session->DownloadTransferList(targetFolder, lines));
 }
 
-void fFTPMain::ShowProgress(const FtpProgress& progress)
+void fFTPMain::runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then)
 {
-    if (m_progress)
-        m_progress->Show(progress);
-}
-
-bool fFTPMain::TransferCanceled()
-{
-    return m_progress && m_progress->Canceled();
-}
-
-void fFTPMain::StartProgress(const QString& caption)
-{
-    if (!m_progress) {
-        m_progress = new fFTPProgress(this);
-        connect(m_progress, &fFTPProgress::Unloaded, this, [this] {
-            m_session->Data().CloseWinsock2();
-            for (QWidget* control : std::initializer_list<QWidget*>{ui->TV1, ui->cmbURL, ui->tBar1})
-                control->setEnabled(true);
-            ui->mnuFTP->setEnabled(true);
-        });
-    }
-    m_progress->SetCaption(caption);
-    m_progress->show();
-    ui->LV1->clearSelection();
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->TV1, ui->cmbURL, ui->tBar1})
-        control->setEnabled(false);
-    ui->mnuFTP->setEnabled(false);
-}
-
-void fFTPMain::EndProgress()
-{
-    if (m_progress)
-        m_progress->Unload();
+    m_transfers->Run(caption, id, [this, then = std::move(then)](const common::Status& status) {
+        showError(status);
+        if (then)
+            then(status);
+    });
 }

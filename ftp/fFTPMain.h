@@ -1,27 +1,32 @@
 #pragma once
 
-#include "ftp/FtpReplyWait.h"
-#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/FtpShellLink.h"
+#include "ftp/engine/FtpTypes.h"
+#include "ftp/mFTPTexts.h"
+
+#include "common/Result.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
 class fFTPMain;
 }
 class FtpRemoteTree;
-class FtpShellLink;
+class FtpReplyWait;
 class FtpSession;
-class fFTPProgress;
+class FtpTransferRunner;
 class QLabel;
 class QTreeWidgetItem;
 
 // The FTP window: one connection at a time, its file list, folder tree, log and status line.
-// The protocol engine (FtpSession) does the work; the window shows what it reports.
-class fFTPMain : public QMainWindow, public FtpEngineHost {
+// The protocol engine (FtpSession) does the work: the window starts its operations, goes on
+// when each one ended, and shows what the engine reports. It never waits for the server.
+class fFTPMain : public QMainWindow, public FtpShellLink::Window {
     Q_OBJECT
 public:
     // The one FTP window, made when needed.
@@ -32,8 +37,10 @@ public:
     explicit fFTPMain(QWidget* parent = nullptr);
     ~fFTPMain() override;
 
+    // Asks for the connection in a dialog and starts it; false when the dialog was cancelled.
+    // ConnectFinished tells how the log-on ended.
     bool FTP_Connect(bool bQuick);
-    bool ConnectAndLogOn();
+    void ConnectAndLogOn();
     bool Disconnect();
     bool AbortCommand();
     bool MakeFolder();
@@ -41,7 +48,7 @@ public:
     bool DeleteItems();
     bool RefreshFolder();
     bool GoUp();
-    bool IsBusyNow() const;
+    bool IsBusyNow() const override;
     void UpdateCommands(bool forceConnected);
     // Double click or Enter on a list item: a folder opens, a file is downloaded and opened.
     void OpenItem(QTreeWidgetItem* item);
@@ -54,17 +61,17 @@ public:
     void SetTreeVisible(bool visible);
     QString StatusText(int panel) const;
     QString LogText() const;
+    void ShowStatus(const QString& text, int panel);
+    void AppendLog(FtpLogColour colour, const QString& text);
 
-    // FtpEngineHost
-    void ShowStatus(const QString& text, int panel) override;
-    void AppendLog(FtpLogColour colour, const QString& text) override;
-    void UnloadWindow() override;
-    void DisableGoUp() override;
-    void ShowProgressLabels(const QString& from, const QString& to, const QString& file) override;
-    void ShowProgress(const FtpProgress& progress) override;
-    bool TransferCanceled() override;
-    void StartProgress(const QString& caption) override;
-    void EndProgress() override;
+    // FtpShellLink::Window
+    const cFTPList* ShownListing() const override;
+    void UploadLocalPaths(const QStringList& paths) override;
+    void DownloadTransferList(const QString& targetFolder, const QStringList& lines) override;
+
+signals:
+    // The log-on FTP_Connect started has ended: connected, tree built and folder listed, or not.
+    void ConnectFinished(bool connected);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -75,6 +82,7 @@ protected:
 private:
     void setUpControls();
     void setUpMenu();
+    void connectSession();
     void layoutControls();
     void resetConnection();
     void setViewStyle(int style);
@@ -85,20 +93,28 @@ private:
     void treeCollapsed(QTreeWidgetItem* node);
     void showSelectionCount(const QString& gap);
     void runMenuCommand(const std::function<void()>& command);
-    void openWithTextEditor(const QString& path);
+    void connected();
+    void logOnFailed(const common::Status& status);
+    void askNewName(const QString& oldName);
+    void logEntry(const FtpLogEntry& entry);
+    // The one place where an operation's error becomes something the user sees.
+    void showError(const common::Status& status);
+    // A transfer with the progress window open, and what follows once it ended.
+    void runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then = {});
 
     std::unique_ptr<Ui::fFTPMain> ui;
-    FtpReplyWait m_replyWait;
     std::unique_ptr<FtpSession> m_session;
+    FtpReplyWait* m_replyWait = nullptr;
     FtpRemoteTree* m_remoteTree = nullptr;
     FtpShellLink* m_shellLink = nullptr;
-    QPointer<fFTPProgress> m_progress;
+    FtpTransferRunner* m_transfers = nullptr;
     QLabel* m_statusPanels[2] = {nullptr, nullptr};
     QTimer m_tmrNOOP;
     QAction* m_treeButton = nullptr;
     QAction* m_goUpButton = nullptr;
     QAction* m_toolbarActions[3] = {nullptr, nullptr, nullptr};
     double m_split = 50;
+    QString m_host;
     QString m_itemUnderMouse;
     bool m_treePressHitNode = false;
     bool m_dragArmed = false;

@@ -1,9 +1,9 @@
 #include "ftp/fFTPProgress.h"
 
-#include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
+#include "ftp/mFTPQuestions.h"
 #include "ui_fFTPProgress.h"
 
 #include <QLocale>
@@ -57,9 +57,7 @@ void fFTPProgress::SetCaption(const QString& caption)
     if (QWidget* owner = parentWidget())
         move(owner->geometry().center() - rect().center());
     m_busy = true;
-    m_canceled = false;
     m_timer.start();
-    emit Started();
 }
 
 void fFTPProgress::SetPrg1(double value, double maximum)
@@ -112,9 +110,8 @@ void fFTPProgress::Tick()
 
 void fFTPProgress::askCancel()
 {
-    if (Boxara::instance().Show(QStringLiteral("Stop FTP uploading/downloading commands ?"), QStringLiteral("Duopane"),
-                                QStringLiteral("&Yes"), QStringLiteral("&No")) == 0)
-        m_canceled = true;
+    if (mFTPQuestions::ConfirmStop() && m_busy)
+        emit CancelRequested();
 }
 
 void fFTPProgress::Unload()

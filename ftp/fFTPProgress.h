@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpTypes.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -26,8 +26,6 @@ public:
     void SetLabels(const QString& from, const QString& to, const QString& file);
     void Show(const FtpProgress& progress);
     bool Busy() const { return m_busy; }
-    bool Canceled() const { return m_canceled; }
-    void SetCanceled(bool canceled) { m_canceled = canceled; }
     // The window is closed: the run ends.
     void Unload();
     // The once-a-second update of the texts.
@@ -35,7 +33,8 @@ public:
 
 signals:
     void Unloaded();
-    void Started();
+    // "&Cancel" pressed and the stop agreed to: the window stops the transfer at once.
+    void CancelRequested();
 
 private:
     void askCancel();
@@ -48,5 +47,4 @@ private:
     double m_values[2] = {0, 0};
     double m_maxima[2] = {0, 0};
     bool m_busy = false;
-    bool m_canceled = false;
 };

@@ -1,7 +1,7 @@
 #include "ftp/fFTPQuick.h"
 
 #include "ftp/FtpAccountFields.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpSettings.h"
 #include "platform/prompt/Prompt.h"
 #include "ui_fFTPQuick.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/mmEncrypt.h"
 #include "ftp/FtpAccountFields.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpSettings.h"
 #include "ftp/mRwTreeView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"

@@ -8,12 +8,13 @@
 #include "mail/engine/cMailSettings.h"
 #include "mail/fPop3Site.h"
 #include "mail/mBrivoMailMain.h"
-#include "platform/core/DoEvents.h"
 #include "platform/net/WinsockError.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/ui/net/CertificateDialog.h"
 
 #include <QTimer>
+
+#include <utility>
 
 using platform::WinsockControl;
 
@@ -44,13 +45,14 @@ fCheckMail::fCheckMail(cMailList& mailList, cMailSettings& settings, QWidget* pa
     connect(&m_session, &cPop3Session::closeRequested, this, [this] { Winsock1.Close(); });
     connect(&m_session, &cPop3Session::progress, this, &fCheckMail::showProgress);
     connect(&m_session, &cPop3Session::pop3Error, this, [this](const QString& reply) {
-        platform::SystemMessageBox(QStringLiteral("POP3 Error: ") + reply, m_server, platform::MB_ICONWARNING);
+        tell(QStringLiteral("POP3 Error: ") + reply);
     });
     connect(&m_session, &cPop3Session::startTlsRequested, this, [this] { Winsock1.StartTls(); });
     connect(&m_session, &cPop3Session::stlsOffered, this, &fCheckMail::onStlsOffered);
-    connect(&m_session, &cPop3Session::securityRefused, this, [this](const QString& text) {
-        platform::SystemMessageBox(text, m_server, platform::MB_ICONWARNING);
-    });
+    connect(&m_session, &cPop3Session::securityRefused, this, &fCheckMail::tell);
+    connect(&Winsock1, &WinsockControl::OnClose, this, &fCheckMail::watchSoon);
+    m_watch.setInterval(100);
+    connect(&m_watch, &QTimer::timeout, this, &fCheckMail::watch);
     connect(ui->cmdNext, &QPushButton::clicked, this, &fCheckMail::onNext);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &fCheckMail::onCancel);
 }
@@ -101,24 +103,53 @@ void fCheckMail::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, &fCheckMail::run);
 }
 
+// The run is a queue of steps, each an account to clean up or to check; a step's connection is
+// watched by a timer and by the socket's own signals, so the window's thread never waits.
 void fCheckMail::run()
 {
     const int accounts = m_settings.AccountCount();
     const auto& items = m_mailList.Items();
-    if (std::any_of(items.cbegin(), items.cend(), [](const cMailList::Message& m) { return m->Delete; })) {
-        for (int a = 1; a <= accounts && !m_cancelled; ++a) {
-            enableNext(a);
-            deleteMarkedMessages(a);
-        }
-        showText(ui->lblProgress, QStringLiteral("SPAM mails are deleted !!!"));
+    m_steps.clear();
+    m_running = true;
+    m_deleting = std::any_of(items.cbegin(), items.cend(), [](const cMailList::Message& m) { return m->Delete; });
+    for (int a = 1; m_deleting && a <= accounts; ++a)
+        m_steps.push_back({Step::Delete, a});
+    for (int a = 1; a <= accounts; ++a)
+        m_steps.push_back({Step::Check, a});
+    nextStep();
+}
+
+void fCheckMail::nextStep()
+{
+    while (!m_steps.empty() && !m_cancelled) {
+        m_step = m_steps.front();
+        m_steps.pop_front();
+        if (m_step.kind == Step::Check)
+            endDeletions();
+        enableNext(m_step.account);
+        if (startAttempt(false))
+            return;
     }
-    for (int a = 1; a <= accounts && !m_cancelled; ++a) {
-        enableNext(a);
-        checkAccount(a);
-    }
+    endDeletions();
     showText(ui->lblProgress, QString::number(m_mailList.Count()) + QStringLiteral(" are in the mail boxes !!!"));
     flushTexts();
+    m_running = false;
     done(m_cancelled ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void fCheckMail::reject()
+{
+    if (m_running)
+        onCancel();
+    else
+        QDialog::reject();
+}
+
+void fCheckMail::endDeletions()
+{
+    if (!std::exchange(m_deleting, false))
+        return;
+    showText(ui->lblProgress, QStringLiteral("SPAM mails are deleted !!!"));
 }
 
 void fCheckMail::enableNext(int account)
@@ -126,17 +157,59 @@ void fCheckMail::enableNext(int account)
     ui->cmdNext->setEnabled(account < m_settings.AccountCount());
 }
 
-void fCheckMail::checkAccount(int account)
+// Connects for the current step; false when there is nothing to do or the user declined.
+bool fCheckMail::startAttempt(bool retry)
 {
-    for (bool retry = false; !m_cancelled; retry = true) {
-        if (Winsock1.State() != WinsockControl::sckClosed || !prepareAccount(account, retry))
-            return;
+    if (m_step.kind == Step::Delete && !hasMarkedMessages(m_settings.Account(m_step.account)))
+        return false;
+    if (Winsock1.State() != WinsockControl::sckClosed || !prepareAccount(m_step.account, retry))
+        return false;
+    if (m_step.kind == Step::Check) {
         m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, {}, m_security);
-        connectAndWait(QStringLiteral("Checking mail box of ") + quoted(m_server) + QStringLiteral(" ..."),
-                       QStringLiteral("Connecting ") + quoted(m_server) + QStringLiteral(" ..."));
-        if (m_session.state() == cPop3Session::QuitSent)
-            return;
+        connectAndWatch(QStringLiteral("Checking mail box of ") + quoted(m_server) + QStringLiteral(" ..."),
+                        QStringLiteral("Connecting ") + quoted(m_server) + QStringLiteral(" ..."));
+        return true;
     }
+    // This account's alone, made afresh for every attempt: a message left over from another
+    // account would be deleted by its number or id in the wrong mailbox.
+    QList<cMailList::Message> deletions;
+    for (const cMailList::Message& m : m_mailList.Items()) {
+        if (m->Delete && isOfAccount(*m, m_server, m_user))
+            deletions.append(m);
+    }
+    if (deletions.isEmpty())
+        return false;
+    m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, deletions, m_security);
+    connectAndWatch(QStringLiteral("Deleting SPAM mail of ") + quoted(m_server) + QStringLiteral(" ..."),
+                    QStringLiteral("Connecting to ") + quoted(m_server) + QStringLiteral(" ..."));
+    return true;
+}
+
+// The connection of the current step has ended (closed, failed, cancelled or silent too long).
+void fCheckMail::attemptEnded()
+{
+    m_connected = false;
+    m_watch.stop();
+    Winsock1.Close();
+    if (!m_socketError.isEmpty()) {
+        // The socket's error number is a Windows one; the words say what happened.
+        platform::SystemMessageBox(std::exchange(m_socketError, QString()), m_server, platform::MB_ICONWARNING);
+    }
+    if (stepSucceeded() || m_cancelled || !startAttempt(true))
+        nextStep();
+}
+
+bool fCheckMail::stepSucceeded()
+{
+    if (m_step.kind == Step::Check)
+        return m_session.state() == cPop3Session::QuitSent;
+    // Until the server confirms the QUIT nothing is deleted: the rows stay, and the account is
+    // offered again.
+    if (!m_session.Committed())
+        return false;
+    m_mailList.Remove(m_session.Deleted());
+    reportNotFound();
+    return true;
 }
 
 // The messages of this account: two accounts may live on one server.
@@ -145,42 +218,13 @@ bool fCheckMail::isOfAccount(const cMessage& message, const QString& server, con
     return message.Server == server && message.User == user;
 }
 
+// An account with nothing to delete is not asked for a login, nor contacted.
 bool fCheckMail::hasMarkedMessages(const MailAccount& account) const
 {
     const auto& items = m_mailList.Items();
     return std::any_of(items.cbegin(), items.cend(), [&account](const cMailList::Message& m) {
         return m->Delete && isOfAccount(*m, account.Server, account.User);
     });
-}
-
-void fCheckMail::deleteMarkedMessages(int account)
-{
-    // An account with nothing to delete is not asked for a login, nor contacted.
-    if (!hasMarkedMessages(m_settings.Account(account)))
-        return;
-    for (bool retry = false; !m_cancelled; retry = true) {
-        if (Winsock1.State() != WinsockControl::sckClosed || !prepareAccount(account, retry))
-            return;
-        // This account's alone, made afresh for every attempt: a message left over from another
-        // account would be deleted by its number or id in the wrong mailbox.
-        QList<cMailList::Message> deletions;
-        for (const cMailList::Message& m : m_mailList.Items()) {
-            if (m->Delete && isOfAccount(*m, m_server, m_user))
-                deletions.append(m);
-        }
-        if (deletions.isEmpty())
-            return;
-        m_session.Begin(m_server, m_user, m_password, m_settings.DownLines, deletions, m_security);
-        connectAndWait(QStringLiteral("Deleting SPAM mail of ") + quoted(m_server) + QStringLiteral(" ..."),
-                       QStringLiteral("Connecting to ") + quoted(m_server) + QStringLiteral(" ..."));
-        // Until the server confirms the QUIT nothing is deleted: the rows stay, and the account
-        // is offered again.
-        if (m_session.Committed()) {
-            m_mailList.Remove(m_session.Deleted());
-            reportNotFound();
-            return;
-        }
-    }
 }
 
 void fCheckMail::reportNotFound()
@@ -236,7 +280,7 @@ bool fCheckMail::askLogin(MailAccount& record)
     return true;
 }
 
-void fCheckMail::connectAndWait(const QString& caption, const QString& progress)
+void fCheckMail::connectAndWatch(const QString& caption, const QString& progress)
 {
     setWindowTitle(caption);
     showText(ui->lblProgress, progress);
@@ -247,28 +291,30 @@ void fCheckMail::connectAndWait(const QString& caption, const QString& progress)
     else
         Winsock1.Connect(m_server, m_port);
     showText(ui->lblCmd, QStringLiteral("Command: Connecting to ") + m_server);
-    waitLoop();
+    m_lastActivity.start();
+    m_connected = true;
+    m_watch.start();
 }
 
-void fCheckMail::waitLoop()
+// Every tick and every change of the socket: the status line, and whether the dialogue is over.
+// Nothing ends while a question about this connection is open: its answer comes first.
+void fCheckMail::watch()
 {
-    m_lastActivity.start();
-    const qint64 waitMs = qint64(qMax(m_settings.WaitTime, 1)) * 1000;
-    for (;;) {
-        // A peer that hung up with nothing left to read has ended the dialogue too.
-        if (Winsock1.State() == WinsockControl::sckClosing && Winsock1.BytesReceived() == 0)
-            Winsock1.Close();
-        if (Winsock1.State() == WinsockControl::sckClosed)
-            break;
-        platform::WaitForEvents(100);
-        refreshStatus();
-        if (Winsock1.State() == WinsockControl::sckError || m_cancelled || m_lastActivity.elapsed() > waitMs)
-            break;
-    }
-    while (Winsock1.State() != WinsockControl::sckClosed) {
+    if (!m_connected || m_questionsOpen > 0)
+        return;
+    // A peer that hung up with nothing left to read has ended the dialogue too.
+    if (Winsock1.State() == WinsockControl::sckClosing && Winsock1.BytesReceived() == 0)
         Winsock1.Close();
-        platform::DoEvents();
-    }
+    refreshStatus();
+    const qint64 waitMs = qint64(qMax(m_settings.WaitTime, 1)) * 1000;
+    if (Winsock1.State() == WinsockControl::sckClosed || Winsock1.State() == WinsockControl::sckError || m_cancelled
+        || m_lastActivity.elapsed() > waitMs)
+        attemptEnded();
+}
+
+void fCheckMail::watchSoon()
+{
+    QTimer::singleShot(0, this, &fCheckMail::watch);
 }
 
 void fCheckMail::refreshStatus()
@@ -304,19 +350,29 @@ void fCheckMail::onDataArrival()
     m_session.OnData(Winsock1.GetData());
 }
 
-void fCheckMail::onError(int number, const QString& description)
+// A message about the connection in flight; it ends no sooner than the user has read it.
+void fCheckMail::tell(const QString& text)
+{
+    ++m_questionsOpen;
+    platform::SystemMessageBox(text, m_server, platform::MB_ICONWARNING);
+    --m_questionsOpen;
+    watchSoon();
+}
+
+// Told once the connection's end is handled, before any retry question.
+void fCheckMail::onError(int, const QString& description)
 {
     Winsock1.Close();
-    platform::DoEvents();
-    // The socket's error number is a Windows one; the words say what happened.
-    Q_UNUSED(number)
-    platform::SystemMessageBox(description, m_server, platform::MB_ICONWARNING);
+    m_socketError = description;
+    watchSoon();
 }
 
 // The user's time with the question is not the server's silence.
 void fCheckMail::onCertificateQuestion()
 {
+    ++m_questionsOpen;
     const bool accepted = platform::CertificateDialog::Ask(Winsock1.CertificateQuestion(), this);
+    --m_questionsOpen;
     m_lastActivity.start();
     Winsock1.AnswerCertificate(accepted);
 }

@@ -2,13 +2,13 @@
 // ftp-bench download PORT USER PASSWORD REMOTE-NAME LOCAL-FOLDER
 // ftp-bench upload PORT USER PASSWORD LOCAL-FILE
 // Runs one listing parse or one transfer through the FTP engine against a loopback server.
-#include "ftp/FtpReplyWait.h"
 #include "ftp/engine/FtpSession.h"
-#include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/cFTPList.h"
 #include "ftp/engine/mFTPMain.h"
+#include "ftp/mFTPTexts.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,14 +16,20 @@
 
 namespace {
 
-struct QuietHost : FtpEngineHost {
-    void ShowStatus(const QString&, int) override {}
-    void AppendLog(FtpLogColour colour, const QString& text) override
-    {
-        if (colour == FtpLogColour::Red)
-            std::fprintf(stderr, "%s", qPrintable(text));
-    }
-};
+// Runs the program's event loop until the operation ended; its outcome.
+bool finished(FtpSession& session, FtpOperationId id)
+{
+    QEventLoop loop;
+    bool ok = false;
+    QObject::connect(&session, &FtpSession::OperationEnded, &loop, [&](FtpOperationId ended, const common::Status& status) {
+        if (ended != id)
+            return;
+        ok = status.ok();
+        loop.quit();
+    });
+    loop.exec();
+    return ok;
+}
 
 int parse(const QString& path)
 {
@@ -39,37 +45,39 @@ int parse(const QString& path)
 
 bool logOn(FtpSession& session, const QStringList& args)
 {
-    FtpSettings& settings = ftpSettings();
-    settings.Host = QStringLiteral("127.0.0.1");
-    settings.RemotePort = args.value(2).toInt();
-    settings.UserName = args.value(3);
-    settings.Password = args.value(4);
-    settings.PassiveMode = true;
-    return session.LogOn();
+    FtpConnectionParams params;
+    params.Host = QStringLiteral("127.0.0.1");
+    params.RemotePort = args.value(2).toInt();
+    params.UserName = args.value(3);
+    params.Password = args.value(4);
+    params.PassiveMode = true;
+    return finished(session, session.LogOn(params));
 }
 
 int transfer(const QStringList& args)
 {
-    QuietHost host;
-    FtpReplyWait wait;
-    FtpSession session(host, wait);
+    FtpSession session;
+    QObject::connect(&session, &FtpSession::Logged, [](const FtpLogEntry& entry) {
+        const mFTPTexts::LogLine line = mFTPTexts::Log(entry);
+        if (line.colour == FtpLogColour::Red)
+            std::fprintf(stderr, "%s", qPrintable(line.text));
+    });
     if (!logOn(session, args))
         return 3;
     bool ok = false;
     if (args[1] == QLatin1String("download")) {
         // The size comes from the listing, as the window takes it; logging on readies the tree.
-        QString folder = session.CurrentFolder();
-        if (!session.Cache().ListFolder(folder))
+        const QString folder = session.CurrentFolder();
+        if (!finished(session, session.ListFolder(folder)))
             return 4;
-        const cFTPList* list = session.Cache().Find(folder);
+        const cFTPList* list = session.Listing(folder);
         for (int i = 0; list && i < list->FileNumb(); ++i) {
             if (list->FileName(i) == args.value(5))
-                ok = session.Transfers().DownloadBatch(args.value(6), {args.value(5) + QLatin1Char('?') + list->FileSize(i)});
+                ok = finished(session, session.DownloadBatch(args.value(6), {args.value(5) + QLatin1Char('?') + list->FileSize(i)}));
         }
     } else {
         const QFileInfo local(args.value(5));
-        ok = session.Transfers().UploadBatch(local.path(), {mFTPMain::MakeBatchItem(local.fileName(), local.size())})
-            && !host.TransferCanceled();
+        ok = finished(session, session.UploadBatch(local.path(), {mFTPMain::MakeBatchItem(local.fileName(), local.size())}));
     }
     session.Disconnect();
     return ok ? 0 : 1;

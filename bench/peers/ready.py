@@ -2,20 +2,22 @@
 """Times "ready" the same way for every window program: from exec (or from the first key sent)
 until one of the program's windows is mapped and the process's CPU time (every thread, and the
 helper processes it starts, such as file-transfer workers; /proc/PID/task/TID/schedstat, the
-figure /proc/PID/stat gives in 10 ms ticks, to the nanosecond) has not grown for the idle span. The moment reported is the last growth seen (or the
+figure /proc/PID/stat gives in 10 ms ticks, to the nanosecond) has grown by no more than a
+small budget over the idle span. The moment reported is the start of that quiet span (or the
 mapping, when that came later), so the idle span itself is never counted.
 
   ready.py start [options] -- PROGRAM ARGS...   start PROGRAM, wait for ready; it keeps running
   ready.py drive --pid PID [options] STEP...    send STEPs to PROGRAM's window, wait for ready
 
 STEPs: key:NAME (X key names, modifiers joined with +: key:ctrl+a, key:F5, key:Return),
-click:FX,FY (a left click at that fraction of the window's width and height), wait-window (a window of the program's that was not shown before the last step is mapped; it
-gets the keys from then on), sleep:MS, clock (the clock starts here; without it, at the first
-key).
+click:FX,FY (a left click at that fraction of the window's width and height), wait-window (a
+window of the program's that was not shown before the last step is mapped; it gets the keys
+from then on), sleep:MS, clock (the clock starts here; without it, at the first key).
 
-Options: --idle MS (300), --until COMMAND (a shell command that must also succeed at ready,
-for work that can idle before it is done, such as a copy waiting for the disk), --shot PNG (a
-screenshot of the screen at ready), --timeout S (600).
+Options: --idle MS (300), --budget MS (5: the CPU time allowed in the idle span), --until
+COMMAND (a shell command that must also succeed at ready, for work that can idle before it
+is done, such as a copy waiting for the disk), --shot PNG (a screenshot of the screen at
+ready), --timeout S (600).
 
 Prints one line: ready=SECONDS at=MONOTONIC rss=KIB pid=PID. Runs Debian's python3 with
 python3-xlib, under the X server in DISPLAY (no window manager needed).
@@ -30,6 +32,8 @@ from Xlib import X, XK, display
 from Xlib.ext import xtest
 
 POLL = 0.005
+SLICE = 0.001
+TICK_NS = 1_000_000_000 // os.sysconf("SC_CLK_TCK")
 MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 
 
@@ -60,7 +64,7 @@ class Program:
     def cpu_times(self, tree):
         """CPU time so far of each thread of these processes, in nanoseconds (schedstat: the
         figure /proc/PID/stat gives in 10 ms ticks, to the nanosecond), and of each one's ended
-        children (in ticks), keyed so that growth can be compared."""
+        children, keyed so that growth can be compared."""
         times = {}
         for pid in tree:
             try:
@@ -68,7 +72,7 @@ class Program:
                     fields = f.read().rsplit(")", 1)[1].split()
                 if fields[0] in "ZX":
                     raise OSError
-                times[("ended", pid)] = int(fields[13]) + int(fields[14])
+                times[("ended", pid)] = (int(fields[13]) + int(fields[14])) * TICK_NS
                 for tid in os.listdir(f"/proc/{pid}/task"):
                     with open(f"/proc/{pid}/task/{tid}/schedstat", encoding="ascii") as f:
                         times[("thread", int(tid))] = int(f.read().split()[0])
@@ -131,11 +135,14 @@ class Program:
         self.x.sync()
 
 
-def wait_ready(program, since, idle, until, timeout):
-    """The moment the program became ready: mapped, then idle for `idle` seconds."""
+def wait_ready(program, since, idle, budget, until, timeout):
+    """The moment the program became ready: mapped, then idle for `idle` seconds. Idle allows
+    `budget` seconds of CPU time in that span in runs shorter than SLICE each, as some programs
+    keep a timer running for good (Double Commander wakes every 100 ms) and that is no work the
+    user waits for; work, even starved of processors on a loaded machine, runs whole slices."""
     tree, scanned = program.helpers(), time.monotonic()
     last = program.cpu_times(tree)
-    grew = since
+    quiet_since, used = since, 0
     mapped = None
     while time.monotonic() - since < timeout:
         if time.monotonic() - scanned > 0.1:
@@ -143,15 +150,17 @@ def wait_ready(program, since, idle, until, timeout):
         before = time.monotonic()
         times = program.cpu_times(tree)
         now = (before + time.monotonic()) / 2
-        if any(value > last.get(key, 0) for key, value in times.items()):
-            grew = now
+        ran = [max(0, value - last.get(key, 0)) / 1e9 for key, value in times.items()]
+        used += sum(ran)
+        if used > budget or max(ran, default=0) >= SLICE:
+            quiet_since, used = now, 0
         last = times
         if mapped is None and program.windows():
             mapped = now
-        if mapped is not None and now - max(grew, mapped) >= idle:
+        if mapped is not None and now - max(quiet_since, mapped) >= idle:
             if until is None or subprocess.run(until, shell=True).returncode == 0:
-                return max(grew, mapped)
-            grew = now  # not done yet: idle waiting for something, keep watching
+                return max(quiet_since, mapped)
+            quiet_since, used = now, 0  # not done yet: idle waiting for something, keep watching
         time.sleep(POLL)
     raise RuntimeError(f"not ready within {timeout} s")
 
@@ -167,7 +176,7 @@ def start(args):
     child = subprocess.Popen(args.command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL, start_new_session=True)
     program = Program(child.pid)
-    report(program, since, wait_ready(program, since, args.idle / 1000, args.until, args.timeout), args.shot)
+    report(program, since, wait_ready(program, since, args.idle / 1000, args.budget / 1000, args.until, args.timeout), args.shot)
 
 
 def drive(args):
@@ -209,7 +218,7 @@ def drive(args):
             raise ValueError(f"unknown step {step!r}")
     if since is None:
         raise ValueError("drive needs at least one key step")
-    report(program, since, wait_ready(program, since, args.idle / 1000, args.until, args.timeout), args.shot)
+    report(program, since, wait_ready(program, since, args.idle / 1000, args.budget / 1000, args.until, args.timeout), args.shot)
 
 
 def main():
@@ -218,6 +227,7 @@ def main():
     for name in ("start", "drive"):
         p = sub.add_parser(name)
         p.add_argument("--idle", type=int, default=300)
+        p.add_argument("--budget", type=float, default=5)
         p.add_argument("--until")
         p.add_argument("--shot")
         p.add_argument("--timeout", type=float, default=600)

@@ -1,41 +1,38 @@
 #include "ftp/engine/FtpControlChannel.h"
 
 #include "ftp/engine/mFTPMain.h"
-#include "platform/core/DoEvents.h"
 
 using platform::WinsockControl;
 
-FtpControlChannel::FtpControlChannel(FtpEngineHost& host, QObject* parent)
+FtpControlChannel::FtpControlChannel(QObject* parent)
     : QObject(parent)
-    , m_host(host)
 {
     m_clock.start();
     connect(&m_winsock1, &WinsockControl::OnDataArrival, this, &FtpControlChannel::dataArrival);
     connect(&m_winsock1, &WinsockControl::OnError, this, &FtpControlChannel::socketError);
     connect(&m_winsock1, &WinsockControl::OnClose, this, &FtpControlChannel::controlClosed);
     connect(&m_winsock1, &WinsockControl::OnConnect, this, [this] {
-        LogLine(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
-                                           .arg(m_winsock1.RemoteHostIP()).arg(m_winsock1.RemotePort()));
+        log(FtpLogKind::Connected, m_winsock1.RemoteHostIP(), 0, m_winsock1.RemotePort());
     });
+}
+
+void FtpControlChannel::log(FtpLogKind kind, const QString& text, int code, qint64 number)
+{
+    emit Logged({kind, FtpDirection::Down, code, text, {}, number});
 }
 
 void FtpControlChannel::BeginCommand()
 {
-    if (m_state == CommandState::Closing) {
-        m_host.UnloadWindow();
+    if (m_state == CommandState::Closing)
         return;
-    }
     m_state = CommandState::Pending;
     Touch();
 }
 
 void FtpControlChannel::EndCommand(CommandState state)
 {
-    if (m_state == CommandState::Closing) {
-        m_host.UnloadWindow();
+    if (m_state == CommandState::Closing)
         return;
-    }
-    m_host.ShowStatus(QString(), 2);
     m_state = state;
 }
 
@@ -51,6 +48,9 @@ bool FtpControlChannel::Open(const QString& host, quint16 port)
     m_winsock1.Close();
     m_winsock1.SetRemoteHost(host);
     m_winsock1.SetRemotePort(port);
+    // The greeting is the first reply owed.
+    m_owed = 1;
+    m_discard = 0;
     return m_winsock1.Connect() == 0;
 }
 
@@ -58,7 +58,8 @@ void FtpControlChannel::SendRaw(const QString& line)
 {
     m_lastCommand = line;
     Touch();
-    LogLine(FtpLogColour::Blue, line);
+    ++m_owed;
+    log(FtpLogKind::Sent, mFTPMain::MaskPassword(line));
     m_winsock1.SendData((line + QLatin1String("\r\n")).toUtf8());
 }
 
@@ -94,22 +95,24 @@ void FtpControlChannel::dataArrival()
 void FtpControlChannel::HandleReply(const QString& line)
 {
     const FtpReply reply = FtpReply::FromLine(line);
-    LogLine(reply.code == 332 || reply.IsError() ? FtpLogColour::Red : FtpLogColour::Black, line);
-    if (reply.IsFinal())
-        emit Replied(reply);
-}
-
-void FtpControlChannel::LogLine(FtpLogColour colour, const QString& text)
-{
-    QString shown = mFTPMain::MaskPassword(text);
-    if (!shown.endsWith(QLatin1String("\r\n")) && !shown.endsWith(QLatin1Char('\n')))
-        shown += QLatin1String("\r\n");
-    m_host.AppendLog(colour, shown);
+    log(FtpLogKind::Reply, line, reply.code);
+    if (!reply.IsFinal())
+        return;
+    const bool completes = !reply.IsPreliminary();
+    if (completes && m_owed > 0)
+        --m_owed;
+    // A reply to a command of a stopped operation; replies come in the order of the commands.
+    if (m_discard > 0) {
+        if (completes)
+            --m_discard;
+        return;
+    }
+    emit Replied(reply);
 }
 
 void FtpControlChannel::socketError(int number, const QString& description)
 {
-    LogLine(FtpLogColour::Red, QStringLiteral("%1 : %2").arg(number).arg(description));
+    log(FtpLogKind::SocketError, description, number);
     emit Broken();
 }
 
@@ -118,7 +121,6 @@ void FtpControlChannel::QuitControl()
     if (m_winsock1.State() != WinsockControl::sckClosed)
         SendRaw(QStringLiteral("QUIT"));
     m_winsock1.Close();
-    platform::DoEvents();
 }
 
 void FtpControlChannel::Reset()
@@ -127,4 +129,6 @@ void FtpControlChannel::Reset()
         QuitControl();
     m_reader.clear();
     m_lastCommand.clear();
+    m_owed = 0;
+    m_discard = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
 #include "ftp/engine/FtpReply.h"
 #include "ftp/engine/FtpReplyReader.h"
+#include "ftp/engine/FtpTypes.h"
 #include "platform/net/WinsockControl.h"
 
 #include <QElapsedTimer>
@@ -12,10 +12,14 @@
 // The control connection: it sends command lines, frames what the server answers into reply
 // lines and reports each final reply as {code, text}; the session decides what it means. It
 // keeps the state of the command in flight that the session moves, and when data last moved.
+//
+// Every command gets one final reply, in the order sent. The channel counts the replies still
+// owed; when the operation that sent commands is stopped before their replies came, those
+// replies are dropped as they arrive, so they never answer the next operation's commands.
 class FtpControlChannel : public QObject {
     Q_OBJECT
 public:
-    explicit FtpControlChannel(FtpEngineHost& host, QObject* parent = nullptr);
+    explicit FtpControlChannel(QObject* parent = nullptr);
 
     platform::WinsockControl& Winsock1() { return m_winsock1; }
 
@@ -28,10 +32,11 @@ public:
     bool Open(const QString& host, quint16 port);
     void SendRaw(const QString& line);
     void HandleReply(const QString& line);
-    void LogLine(FtpLogColour colour, const QString& text);
     bool IsConnected() const { return m_winsock1.State() == platform::WinsockControl::sckConnected; }
     // Connected, or on the way there.
     bool IsAlive() const;
+    // The replies owed so far belong to commands nobody waits for any more.
+    void DiscardOwedReplies() { m_discard = m_owed; }
 
     // Sends QUIT when connected and closes the control connection.
     void QuitControl();
@@ -50,17 +55,20 @@ signals:
     void Replied(const FtpReply& reply);
     // The server hung up, or the connection broke.
     void Broken();
+    void Logged(const FtpLogEntry& entry);
 
 private:
     void dataArrival();
     void socketError(int number, const QString& description);
     void controlClosed();
+    void log(FtpLogKind kind, const QString& text, int code = 0, qint64 number = 0);
 
-    FtpEngineHost& m_host;
     platform::WinsockControl m_winsock1;
     FtpReplyReader m_reader;
     CommandState m_state = CommandState::Succeeded;
     QString m_lastCommand;
     QElapsedTimer m_clock;
     double m_lastActivity = 0;
+    int m_owed = 0;
+    int m_discard = 0;
 };

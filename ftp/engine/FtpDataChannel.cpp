@@ -1,9 +1,6 @@
 #include "ftp/engine/FtpDataChannel.h"
 
-#include "ftp/engine/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
-#include "platform/core/DoEvents.h"
-#include "platform/prompt/SystemMessageBox.h"
 
 #include <QFileInfo>
 
@@ -11,17 +8,26 @@
 
 using platform::WinsockControl;
 
-FtpDataChannel::FtpDataChannel(FtpEngineHost& host, QObject* parent)
+FtpDataChannel::FtpDataChannel(QObject* parent)
     : QObject(parent)
-    , m_host(host)
+    , m_writer(new FtpDownloadWriter)
 {
+    m_writer->moveToThread(&m_writerThread);
+    connect(m_writer, &FtpDownloadWriter::Failed, this, &FtpDataChannel::writerFailed);
+    connect(m_writer, &FtpDownloadWriter::Finished, this,
+            [this](quint64 ticket, bool placed, const QString& name, const QString& reason) {
+                if (!reason.isEmpty())
+                    log(FtpLogKind::WriteFailed, name, reason);
+                emit DownloadFinished(ticket, placed);
+            });
+    m_writerThread.setObjectName(QStringLiteral("FTP download writer"));
+    m_writerThread.start();
     connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataChannel::dataArrival);
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
     connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataChannel::sendComplete);
     connect(&m_winsock2, &WinsockControl::OnClose, this, &FtpDataChannel::CloseWinsock2);
     connect(&m_winsock2, &WinsockControl::OnConnect, this, [this] {
-        emit Log(FtpLogColour::Magenta, QStringLiteral("Connected to %1:%2")
-                                                     .arg(m_winsock2.RemoteHostIP()).arg(m_winsock2.RemotePort()));
+        log(FtpLogKind::Connected, m_winsock2.RemoteHostIP(), {}, m_winsock2.RemotePort());
         emit Connected();
     });
     connect(&m_winsock2, &WinsockControl::OnConnectionRequest, this, [this](qintptr id) {
@@ -33,7 +39,7 @@ FtpDataChannel::FtpDataChannel(FtpEngineHost& host, QObject* parent)
             sendNextChunk();
     });
     connect(&m_winsock2, &WinsockControl::OnError, this, [this](int number, const QString& description) {
-        emit Log(FtpLogColour::Red, QStringLiteral("%1 : %2").arg(number).arg(description));
+        emit Logged({FtpLogKind::SocketError, FtpDirection::Down, number, description, {}, 0, 0});
         emit Failed();
     });
 }
@@ -47,7 +53,11 @@ void FtpDataChannel::CloseWinsock2()
     m_winsock2.Close();
     if (state == WinsockControl::sckConnected || state == WinsockControl::sckClosing)
         emit Closed();
-    platform::DoEvents();
+}
+
+void FtpDataChannel::log(FtpLogKind kind, const QString& text, const QString& detail, qint64 number)
+{
+    emit Logged({kind, FtpDirection::Down, 0, text, detail, number});
 }
 
 QString FtpDataChannel::Listen(const QString& localIp)
@@ -59,17 +69,15 @@ QString FtpDataChannel::Listen(const QString& localIp)
         m_winsock2.Listen();
     }
     const QString ip = m_winsock2.LocalIP();
-    if (ip.isEmpty()) {
-        platform::SystemMessageBox(QStringLiteral("Empty Winsock2.LocalIP"), QString(), 0);
+    if (ip.isEmpty())
         return {};
-    }
     const quint16 port = m_winsock2.LocalPort();
     return QString(ip).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
 }
 
 void FtpDataChannel::ConnectTo(const QString& host, quint16 port)
 {
-    emit Log(FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(host).arg(port));
+    log(FtpLogKind::ConnectingData, host, {}, port);
     CloseWinsock2();
     m_winsock2.Connect(host, port);
 }
@@ -142,39 +150,56 @@ QByteArray FtpDataChannel::TakeListing()
     return std::exchange(m_listing, {});
 }
 
-bool FtpDataChannel::OpenDownload(const QString& localPath, qint64 size)
+FtpDataChannel::~FtpDataChannel()
 {
-    FinishDownload(false);
-    m_download.setFileName(localPath);
+    // What was handed over is written (or dropped) before the writer goes.
+    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+    m_writerThread.quit();
+    m_writerThread.wait();
+    delete m_writer;
+}
+
+quint64 FtpDataChannel::OpenDownload(const QString& localPath, qint64 size)
+{
+    const quint64 ticket = ++m_ticket;
     m_fileSize = size;
     m_fileDone = 0;
-    return m_download.open(QIODevice::WriteOnly);
+    m_downloading = true;
+    m_writeFailed = false;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, localPath] { writer->Open(ticket, localPath); });
+    return ticket;
 }
 
-bool FtpDataChannel::FinishDownload(bool keep)
+void FtpDataChannel::FinishDownload(FtpDownloadWriter::End end)
 {
-    if (!m_download.isOpen())
-        return true;
-    if (!keep) {
-        discardDownload();
-        return true;
+    if (!m_downloading)
+        return;
+    m_downloading = false;
+    const quint64 ticket = m_ticket;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, end] { writer->Finish(ticket, end); });
+}
+
+void FtpDataChannel::AfterLocalWork(std::function<void()> done)
+{
+    QMetaObject::invokeMethod(m_writer, [this, done = std::move(done)] {
+        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+    });
+}
+
+void FtpDataChannel::writerFailed(FtpDownloadWriter::Stage stage, const QString& name, const QString& reason)
+{
+    // A failure of a download already ended changes nothing any more.
+    if (!m_downloading || m_writeFailed)
+        return;
+    m_writeFailed = true;
+    if (stage == FtpDownloadWriter::Stage::Open) {
+        log(FtpLogKind::WriteFailed, name, reason);
+    } else {
+        log(FtpLogKind::ReceiveFailed, name);
+        // The bytes still coming are dropped with the connection.
+        m_winsock2.Close();
     }
-    // The last bytes wait in the file's buffer until here: a full disk or a failing network
-    // drive shows only now. The commit alone would not see a flush that wrote part of them.
-    if (m_download.flush() && m_download.commit())
-        return true;
-    emit Log(FtpLogColour::Red, QStringLiteral("Writing '%1' is failed: %2")
-                                    .arg(QFileInfo(m_download.fileName()).fileName(), m_download.errorString()));
-    if (m_download.isOpen())
-        discardDownload();
-    return false;
-}
-
-// The file being written beside the local one goes; the local file stays as it was.
-void FtpDataChannel::discardDownload()
-{
-    m_download.cancelWriting();
-    m_download.commit();
+    emit Failed();
 }
 
 bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)
@@ -197,20 +222,10 @@ void FtpDataChannel::FinishUpload()
 
 void FtpDataChannel::writeDownload(const QByteArray& bytes)
 {
-    if (!m_download.isOpen() || m_download.write(bytes) != bytes.size()) {
-        const QString name = QFileInfo(m_download.fileName()).fileName();
-        emit Log(FtpLogColour::Red,
-                          QStringLiteral("Downloading '%1' is failed.\r\n"
-                                         "The server response is too fast to syncronize WinSock control.\r\n"
-                                         "Before retrieving some final data transfered, the WinSock control is closing.\r\n"
-                                         "\r\nChange Passive Mode and try it again !!!\r\n").arg(name));
-        // A file that cannot be written is a failed download, never a short one taken as done.
-        // The bytes still coming are dropped with the connection.
-        m_winsock2.Close();
-        emit Failed();
+    if (!m_downloading || m_writeFailed)
         return;
-    }
-    m_fileDone = m_download.pos();
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, bytes] { writer->Write(bytes); });
+    m_fileDone += bytes.size();
     m_progress.fileValue = double(m_fileDone);
     if (double(BatchDone) + m_progress.fileMax > m_progress.totalMax)
         m_progress.totalMax = double(BatchDone) + m_progress.fileMax;
@@ -232,8 +247,7 @@ void FtpDataChannel::sendNextChunk()
     }
     const QByteArray chunk = readChunk(length);
     if (chunk.size() != length || m_winsock2.SendData(chunk) != 0) {
-        transferFailed(QStringLiteral("Uploading '%1' is failed.\r\nSWITCH PASSIVE MODE, if it fails again.")
-                           .arg(QFileInfo(m_file.fileName()).fileName()));
+        transferFailed(FtpLogKind::SendFailed, QFileInfo(m_file.fileName()).fileName());
         return;
     }
     m_readDone += length;
@@ -271,10 +285,10 @@ void FtpDataChannel::sendComplete()
         CloseWinsock2();
 }
 
-void FtpDataChannel::transferFailed(const QString& text)
+// The window shows the information box that goes with the log line.
+void FtpDataChannel::transferFailed(FtpLogKind kind, const QString& name)
 {
-    platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
-    emit Log(FtpLogColour::Red, text);
+    log(kind, name);
     emit Failed();
 }
 
@@ -305,5 +319,5 @@ void FtpDataChannel::SetPrg2(double value, double maximum)
 
 void FtpDataChannel::showProgress()
 {
-    m_host.ShowProgress(m_progress);
+    emit ProgressChanged(m_progress);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpDownloadWriter.h"
+#include "ftp/engine/FtpTypes.h"
 #include "platform/net/WinsockControl.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
-#include <QSaveFile>
 #include <QString>
+#include <QThread>
+
+#include <functional>
 
 // The data connection: connecting to the server's passive port or listening for the server,
 // listing text, the bytes of a download going to its file and the chunks of an upload, with the
@@ -22,14 +25,17 @@ public:
     static constexpr qsizetype kMaxListingLine = 8192;
     static constexpr qsizetype kMaxListing = qsizetype(256) * 1024 * 1024;
 
-    explicit FtpDataChannel(FtpEngineHost& host, QObject* parent = nullptr);
+    explicit FtpDataChannel(QObject* parent = nullptr);
+    // Waits for the local writes handed over so far.
+    ~FtpDataChannel() override;
 
     platform::WinsockControl& Winsock2() { return m_winsock2; }
     // Takes what already arrived and closes the data connection (or the port waiting for one).
     void CloseWinsock2();
     // What the next data connection carries.
     void SetKind(TransferKind kind) { m_kind = kind; }
-    // Listens on a fresh port of that local address; the PORT argument, empty on failure.
+    // Listens on a fresh port of that local address; the PORT argument, empty when we have no
+    // address to offer.
     QString Listen(const QString& localIp);
     // Connects to the server's passive port.
     void ConnectTo(const QString& host, quint16 port);
@@ -40,11 +46,15 @@ public:
     // The listing bytes received so far, handed over.
     QByteArray TakeListing();
 
-    // The file a download writes, beside the one it replaces; false when it cannot be made.
-    bool OpenDownload(const QString& localPath, qint64 size);
-    // Kept, the download takes the place of the local file; otherwise it is dropped and the
-    // local file stays as it was. False (and logged) when a kept download could not reach the disk.
-    bool FinishDownload(bool keep);
+    // The file a download writes, beside the one it replaces, on the writer's thread; the ticket
+    // that names this download in DownloadFinished. A file that cannot be made fails the transfer.
+    quint64 OpenDownload(const QString& localPath, qint64 size);
+    // The download ends: complete, it takes the place of the local file; stopped by the user, it
+    // stays as far as it came where there was no file; otherwise the local file stays as it was.
+    // DownloadFinished tells the outcome once the disk has it.
+    void FinishDownload(FtpDownloadWriter::End end);
+    // Runs done on this thread once the local writes handed over so far are done.
+    void AfterLocalWork(std::function<void()> done);
     bool OpenUpload(const QString& localPath, qint64 size);
     void FinishUpload();
 
@@ -56,7 +66,8 @@ public:
     qint64 BatchDone = 0;
 
 signals:
-    void Log(FtpLogColour colour, const QString& text);
+    void Logged(const FtpLogEntry& entry);
+    void ProgressChanged(const FtpProgress& progress);
     // Bytes moved: the wait for the server starts again.
     void Activity();
     // The connection to the server's passive port is made.
@@ -65,9 +76,11 @@ signals:
     void Closed();
     // The connection broke, or the file cannot be read or written: the transfer has failed.
     void Failed();
+    // The download of that ticket is closed; placed: complete and in place of the local file.
+    void DownloadFinished(quint64 ticket, bool placed);
 
 private:
-    void discardDownload();
+    void writerFailed(FtpDownloadWriter::Stage stage, const QString& name, const QString& reason);
     void dataArrival();
     void takeBytes(const QByteArray& bytes);
     void appendListing(const QByteArray& bytes);
@@ -76,14 +89,18 @@ private:
     QByteArray readChunk(qint64 length);
     void sendProgress(qint64 bytes);
     void sendComplete();
-    void transferFailed(const QString& text);
+    void transferFailed(FtpLogKind kind, const QString& name);
+    void log(FtpLogKind kind, const QString& text, const QString& detail = {}, qint64 number = 0);
     void showProgress();
 
-    FtpEngineHost& m_host;
     platform::WinsockControl m_winsock2;
     QByteArray m_listing;
     qsizetype m_listingLine = 0;
-    QSaveFile m_download;
+    QThread m_writerThread;
+    FtpDownloadWriter* m_writer;
+    quint64 m_ticket = 0;
+    bool m_downloading = false;
+    bool m_writeFailed = false;
     QFile m_file;
     qint64 m_fileSize = 0;
     qint64 m_fileDone = 0;

@@ -55,7 +55,6 @@ void FtpDeleteTreeOperation::listHead()
         takeListing(m_listing);
         return;
     }
-    m_session.Host().ShowStatus(QStringLiteral("Getting List of Files and Folders. Wait a Second..."), 1);
     push(std::make_unique<FtpListOperation>(m_session, m_listing));
 }
 
@@ -85,8 +84,7 @@ void FtpDeleteTreeOperation::take(const cFTPList& list, const QString& key, int 
     const QString name = list.FileName(index);
     const bool plain = mFTPMain::IsPlainName(name);
     if (!plain || key.size() + name.size() > kMaxPath) {
-        const QString reason = plain ? QStringLiteral("the path is too long") : QStringLiteral("not a plain name");
-        m_session.Host().AppendLog(FtpLogColour::Red, QStringLiteral("Refused to delete '%1' in %2: %3.").arg(name, key, reason));
+        m_session.ReportLog({FtpLogKind::RefusedDelete, FtpDirection::Down, 0, name, key, plain ? 1 : 0});
         m_failed = true;
         return;
     }

@@ -4,7 +4,7 @@
 #include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpOperationHost.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/FtpTransferOperation.h"
 #include "ftp/engine/mFTPMain.h"
 
@@ -25,6 +25,7 @@ FtpListOperation::FtpListOperation(FtpOperationHost& session, const QString& key
 
 void FtpListOperation::Start()
 {
+    m_session.ReportStatus({FtpActivity::GettingList, FtpDirection::Down, {}, 0, 0});
     m_state = State::Type;
     send(QStringLiteral("TYPE A"));
 }
@@ -42,7 +43,7 @@ void FtpListOperation::Reply(const FtpReply& reply)
         break;
     case State::ChangeIn:
         if (!agreed) {
-            finish(CommandState::Failed);
+            end(CommandState::Failed);
             break;
         }
         m_state = State::Listing;
@@ -60,7 +61,7 @@ void FtpListOperation::Reply(const FtpReply& reply)
         nextLink();
         break;
     case State::Return:
-        finish(*outcome);
+        end(*outcome);
         break;
     case State::Listing:
         break;
@@ -98,13 +99,13 @@ void FtpListOperation::afterListing()
     if (m_listed == CommandState::Succeeded)
         listed();
     else
-        finish(m_listed);
+        end(m_listed);
 }
 
 void FtpListOperation::listed()
 {
     m_list = std::make_unique<cFTPList>();
-    m_list->SetShowHidden(ftpSettings().ShowHidden);
+    m_list->SetShowHidden(m_session.Params().ShowHidden);
     QByteArray text = m_session.Data().TakeListing();
     m_list->SetFTPFileList(text);
     m_list->SetFolder(m_key);
@@ -117,12 +118,9 @@ void FtpListOperation::nextLink()
 {
     const int count = m_list->FileNumb();
     while (++m_link < count) {
-        // Each status lets pending events run; a million of them would take longer than the listing.
+        // A status for each of a million entries would take longer than the listing.
         if (m_list->IsLink(m_link) || m_link % 1000 == 0)
-            m_session.Host().ShowStatus(QStringLiteral("Processing %1/%2 files and folders").arg(m_link).arg(count), 1);
-        // The session may have been disconnected meanwhile; its cache is not refilled then.
-        if (!running())
-            return;
+            m_session.ReportStatus({FtpActivity::Processing, FtpDirection::Down, {}, m_link, count});
         if (m_list->IsLink(m_link)) {
             m_triedLinks = true;
             send(changeTo(m_list->Path(m_link)));
@@ -134,11 +132,24 @@ void FtpListOperation::nextLink()
     if (m_triedLinks)
         sendReturn(State::Return);
     else
-        finish(CommandState::Succeeded);
+        end(CommandState::Succeeded);
 }
 
 void FtpListOperation::sendReturn(State state)
 {
     m_state = state;
     send(changeTo(m_session.CurrentFolder()));
+}
+
+// The status line's "Getting List..." ends with the listing, however it ended.
+void FtpListOperation::end(CommandState outcome)
+{
+    m_session.ReportStatus({});
+    finish(outcome);
+}
+
+void FtpListOperation::Abandoned(CommandState outcome)
+{
+    Q_UNUSED(outcome)
+    m_session.ReportStatus({});
 }

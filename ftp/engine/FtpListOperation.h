@@ -15,6 +15,7 @@ public:
     void Start() override;
     void Reply(const FtpReply& reply) override;
     void SubOperationDone(CommandState outcome) override;
+    void Abandoned(CommandState outcome) override;
 
 private:
     enum class State { Type, ChangeIn, Listing, ChangeBack, Links, Return };
@@ -24,6 +25,7 @@ private:
     void listed();
     void nextLink();
     void sendReturn(State state);
+    void end(CommandState outcome);
 
     QString m_key;
     State m_state = State::Type;

@@ -3,15 +3,15 @@
 #include "ftp/engine/FtpCommandOperation.h"
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpOperationHost.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/mFTPMain.h"
 
 void FtpLogOnOperation::Start()
 {
-    const FtpSettings& settings = ftpSettings();
+    const FtpConnectionParams& params = m_session.Params();
     m_state = State::Greeting;
-    if (!m_session.Command().Open(settings.Host, quint16(settings.RemotePort)))
-        finish(CommandState::Failed);
+    if (!m_session.Command().Open(params.Host, quint16(params.RemotePort)))
+        fail(FtpError::NotConnected, params.Host);
 }
 
 void FtpLogOnOperation::Reply(const FtpReply& reply)
@@ -32,7 +32,7 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
     switch (m_state) {
     case State::Greeting:
         m_state = State::User;
-        send(QStringLiteral("USER ") + ftpSettings().UserName);
+        send(QStringLiteral("USER ") + m_session.Params().UserName);
         break;
     case State::User:
         // "230" to USER: logged on without a password.
@@ -41,7 +41,7 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
             break;
         }
         m_state = State::Password;
-        send(QStringLiteral("PASS ") + ftpSettings().Password);
+        send(QStringLiteral("PASS ") + m_session.Params().Password);
         break;
     case State::Password:
         sendSystem();
@@ -66,7 +66,7 @@ void FtpLogOnOperation::sendSystem()
 
 void FtpLogOnOperation::sendFolder()
 {
-    const QString& folder = ftpSettings().RemoteFolder;
+    const QString& folder = m_session.Params().RemoteFolder;
     if (folder.isEmpty()) {
         sendPrintFolder();
         return;
@@ -85,7 +85,7 @@ void FtpLogOnOperation::readStartFolder(const QString& line)
 {
     QString folder = line.section(QLatin1Char('"'), 1, 1);
     if (folder.isEmpty()) {
-        finish(CommandState::Failed);
+        fail(FtpError::Failed, line);
         return;
     }
     if (folder != QLatin1String("/"))

@@ -17,6 +17,12 @@ void FtpOperation::finish(CommandState outcome)
     m_session.Finish(*this, outcome);
 }
 
+void FtpOperation::fail(int code, const QString& detail)
+{
+    m_session.SetError({code, detail});
+    m_session.Finish(*this, CommandState::Failed);
+}
+
 void FtpOperation::push(std::unique_ptr<FtpOperation> sub)
 {
     m_session.Push(*this, std::move(sub));

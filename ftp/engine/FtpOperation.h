@@ -1,7 +1,9 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
 #include "ftp/engine/FtpReply.h"
+#include "ftp/engine/FtpTypes.h"
+
+#include "common/Result.h"
 
 #include <QString>
 
@@ -11,7 +13,8 @@ class FtpOperationHost;
 
 // One thing the session does on the connection: it sends its commands, reads the replies the
 // session hands it while it is on top of the stack, and ends itself with an outcome. An
-// operation may push a sub-operation; the session tells it when that one ended.
+// operation may push a sub-operation; the session tells it when that one ended. Stopped from
+// outside (the user's Cancel, a hang-up, a disconnect), it is told so and cleans up.
 class FtpOperation {
 public:
     explicit FtpOperation(FtpOperationHost& session) : m_session(session) {}
@@ -24,21 +27,23 @@ public:
     virtual void SubOperationDone(CommandState outcome) { finish(outcome); }
     virtual void DataConnected() {}
     virtual void DataClosed() {}
-    // The user stopped it or its data connection failed; true when the operation ends itself
-    // once its server has answered, false when the session may end it at once.
-    virtual bool Stop(CommandState outcome)
-    {
-        Q_UNUSED(outcome)
-        return false;
-    }
-    // How it ended when the wait for its server was given up on.
-    virtual CommandState GivenUpOutcome() const { return CommandState::Failed; }
+    // The local file of a download is closed: in place (placed) or dropped.
+    virtual void DownloadFinished(quint64 ticket, bool placed) { Q_UNUSED(ticket) Q_UNUSED(placed) }
+    // Its data connection failed, or the user gave up waiting for the server: true when the
+    // operation ends itself (as failed), false when the session ends everything it belongs to.
+    virtual bool Stop() { return false; }
+    // The session ended it from outside with that outcome; it is off the stack already.
+    virtual void Abandoned(CommandState outcome) { Q_UNUSED(outcome) }
+    // The user's answer to the question the operation asked (a new name); empty means none.
+    virtual void Answered(const QString& answer) { Q_UNUSED(answer) }
 
 protected:
-    // Still on the session's stack: not ended, nor given up on while a question was open.
+    // Still on the session's stack: not ended, nor stopped.
     bool running() const;
     void send(const QString& line);
     void finish(CommandState outcome);
+    // Ends as failed, for a reason the server did not give.
+    void fail(int code, const QString& detail = {});
     void push(std::unique_ptr<FtpOperation> sub);
 
     FtpOperationHost& m_session;

@@ -21,15 +21,19 @@ void FtpRenameOperation::Reply(const FtpReply& reply)
     const std::optional<CommandState> outcome = FtpCommandOperation::OutcomeOf(reply);
     if (!outcome)
         return;
-    if (m_state == State::From && reply.code == 350)
-        askNewName();
-    else
+    if (m_state == State::From && reply.code == 350) {
+        m_state = State::Asking;
+        m_session.AskNewName(*this, m_name);
+    } else if (m_state != State::Asking) {
         finish(*outcome);
+    }
 }
 
-void FtpRenameOperation::askNewName()
+void FtpRenameOperation::Answered(const QString& text)
 {
-    const QString answer = mFTPMain::StripTrailingSlash(m_session.AskNewName(m_name));
+    if (m_state != State::Asking)
+        return;
+    const QString answer = mFTPMain::StripTrailingSlash(text);
     if (answer.isEmpty() || answer == m_name) {
         finish(CommandState::Cancelled);
         return;

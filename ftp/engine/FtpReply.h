@@ -12,6 +12,5 @@ struct FtpReply {
 
     bool IsFinal() const { return code != 0; }
     bool IsPreliminary() const { return code >= 100 && code < 200; }
-    bool IsPositive() const { return code >= 200 && code < 300; }
     bool IsError() const { return code >= 400; }
 };

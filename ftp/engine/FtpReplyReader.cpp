@@ -34,7 +34,7 @@ void FtpReplyReader::take(const QByteArray& input, qsizetype& start, const Handl
     m_line.clear();
     m_overlong = false;
     handler(line);
-    // Bytes the handler's events brought in come after what is left of this input.
+    // Bytes the handler brought in come after what is left of this input.
     if (!m_input.isEmpty() && start < input.size()) {
         m_input.prepend(input.mid(start));
         start = input.size();

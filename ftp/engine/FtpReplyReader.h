@@ -6,8 +6,8 @@
 
 // Cuts control-connection bytes into lines ended by a line feed. A line longer than the limit
 // keeps only its first bytes, so a server that never ends a line cannot fill the memory.
-// Bytes fed while a handler runs (a question lets events run) wait their turn, so lines keep
-// their order.
+// Bytes fed while a handler runs (closing the connection from a handler reads what is left)
+// wait their turn, so lines keep their order.
 class FtpReplyReader {
 public:
     static constexpr qsizetype kMaxLine = 8192;

@@ -1,33 +1,28 @@
 #include "ftp/engine/FtpSession.h"
 
-#include "common/boxara/Boxara.h"
+#include "ftp/engine/FtpBatchOperation.h"
 #include "ftp/engine/FtpCommandOperation.h"
 #include "ftp/engine/FtpCwdOperation.h"
 #include "ftp/engine/FtpDeleteTreeOperation.h"
+#include "ftp/engine/FtpDownloadTreeOperation.h"
 #include "ftp/engine/FtpListOperation.h"
 #include "ftp/engine/FtpLogOnOperation.h"
 #include "ftp/engine/FtpRenameOperation.h"
-#include "ftp/engine/FtpSettings.h"
-#include "ftp/engine/FtpTransferOperation.h"
+#include "ftp/engine/FtpUploadTreeOperation.h"
 #include "ftp/engine/mFTPMain.h"
-#include "platform/core/DoEvents.h"
-#include "platform/prompt/Prompt.h"
+
+#include <QMetaObject>
 
 #include <algorithm>
 
 using platform::WinsockControl;
 
-FtpSession::FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent)
+FtpSession::FtpSession(QObject* parent)
     : QObject(parent)
-    , m_host(host)
-    , m_waiter(waiter)
-    , m_command(host)
-    , m_data(host)
-    , m_cache(*this, host)
-    , m_transfers(*this, m_data, host)
 {
     connect(&m_command, &FtpControlChannel::Replied, this, &FtpSession::reply);
     connect(&m_command, &FtpControlChannel::Broken, this, &FtpSession::controlBroken);
+    connect(&m_command, &FtpControlChannel::Logged, this, &FtpSession::Logged);
     connect(&m_data, &FtpDataChannel::Closed, this, [this] {
         if (FtpOperation* operation = top())
             operation->DataClosed();
@@ -36,23 +31,33 @@ FtpSession::FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent)
         if (FtpOperation* operation = top())
             operation->DataConnected();
     });
-    connect(&m_data, &FtpDataChannel::Failed, this, [this] { StopTransfer(CommandState::Failed); });
+    connect(&m_data, &FtpDataChannel::DownloadFinished, this, [this](quint64 ticket, bool placed) {
+        if (FtpOperation* operation = top())
+            operation->DownloadFinished(ticket, placed);
+    });
+    connect(&m_data, &FtpDataChannel::Failed, this, &FtpSession::dataFailed);
     connect(&m_data, &FtpDataChannel::Activity, &m_command, &FtpControlChannel::Touch);
-    connect(&m_data, &FtpDataChannel::Log, &m_command, &FtpControlChannel::LogLine);
+    connect(&m_data, &FtpDataChannel::Logged, this, &FtpSession::Logged);
+    connect(&m_data, &FtpDataChannel::ProgressChanged, this, &FtpSession::ProgressChanged);
 }
 
-FtpSession::~FtpSession() = default;
+FtpSession::~FtpSession()
+{
+    // The operations' files are closed as by a disconnect; nobody hears of their end.
+    const QSignalBlocker quiet(this);
+    m_queued.clear();
+    stopAll(CommandState::Failed, {FtpError::Closing, {}});
+}
 
 bool FtpSession::IsBusy() const
 {
-    return const_cast<FtpDataChannel&>(m_data).Winsock2().State() != WinsockControl::sckClosed
-        || m_command.State() == CommandState::Pending;
+    return !m_operations.empty() || !m_queued.empty()
+        || const_cast<FtpDataChannel&>(m_data).Winsock2().State() != WinsockControl::sckClosed;
 }
 
-QString FtpSession::LogOnFailedText() const
+FtpOperationId FtpSession::Running() const
 {
-    return QStringLiteral("Log on failed to '%1'.\r\nLast command was '%2'.\r\nTry again ? \r\n")
-        .arg(ftpSettings().Host, mFTPMain::MaskPassword(m_command.LastCommand()));
+    return m_operations.empty() ? 0 : m_operations.front().id;
 }
 
 FtpOperation* FtpSession::top() const
@@ -66,49 +71,96 @@ bool FtpSession::IsRunning(const FtpOperation& operation) const
                        [&](const Entry& entry) { return entry.operation.get() == &operation; });
 }
 
+FtpOperationId FtpSession::start(std::unique_ptr<FtpOperation> operation, bool needsConnection)
+{
+    if (m_command.State() == CommandState::Closing)
+        return endAtOnce({FtpError::Closing, {}});
+    const FtpOperationId id = ++m_lastId;
+    m_queued.push_back({std::move(operation), id, needsConnection});
+    startNext();
+    return id;
+}
+
+FtpOperationId FtpSession::endAtOnce(const common::Error& error)
+{
+    const FtpOperationId id = ++m_lastId;
+    QMetaObject::invokeMethod(this, [this, id, error] { emit OperationEnded(id, error); }, Qt::QueuedConnection);
+    return id;
+}
+
+void FtpSession::startNext()
+{
+    // An operation that ends while it starts comes back here; the loop takes the next one.
+    if (m_starting)
+        return;
+    m_starting = true;
+    while (m_operations.empty() && !m_queued.empty()) {
+        Entry entry = std::move(m_queued.front());
+        m_queued.pop_front();
+        m_error = {};
+        m_command.BeginCommand();
+        // A connection the server has closed takes no more commands.
+        if (entry.needsConnection && !IsConnected()) {
+            m_error = {FtpError::NotConnected, {}};
+            ended(entry.id, CommandState::Failed);
+            continue;
+        }
+        FtpOperation& started = *entry.operation;
+        emit OperationStarted(entry.id);
+        m_operations.push_back(std::move(entry));
+        started.Start();
+    }
+    m_starting = false;
+}
+
 void FtpSession::retire(std::size_t from)
 {
-    // An operation may still be inside one of its own calls (a question lets events run).
+    // An operation may still be inside one of its own calls: it is deleted from the event loop.
+    if (m_operations.size() > from && m_ended.empty())
+        QMetaObject::invokeMethod(this, &FtpSession::clearEnded, Qt::QueuedConnection);
     while (m_operations.size() > from) {
+        if (m_asking == m_operations.back().operation.get())
+            m_asking = nullptr;
         m_ended.push_back(std::move(m_operations.back().operation));
         m_operations.pop_back();
     }
 }
 
-void FtpSession::abortAll(CommandState outcome)
+void FtpSession::clearEnded()
 {
-    retire(0);
-    m_command.EndCommand(outcome);
+    m_ended.clear();
 }
 
-void FtpSession::tearDown(CommandState outcome)
+void FtpSession::ended(FtpOperationId id, CommandState outcome)
 {
+    m_command.EndCommand(outcome);
+    common::Status status;
+    if (outcome == CommandState::Cancelled)
+        status = common::Error{FtpError::Cancelled, {}};
+    else if (outcome != CommandState::Succeeded)
+        status = m_error.code != 0 ? m_error : common::Error{FtpError::Failed, m_command.LastCommand()};
+    // Reported once its local files are written and closed: whoever hears of the end finds them.
+    m_data.AfterLocalWork([this, id, status] { emit OperationEnded(id, status); });
+    startNext();
+}
+
+void FtpSession::stopAll(CommandState outcome, const common::Error& why)
+{
+    if (m_operations.empty())
+        return;
+    const FtpOperationId id = m_operations.front().id;
+    // Whatever the server still answers to the stopped commands is for nobody now.
+    m_command.DiscardOwedReplies();
+    std::vector<FtpOperation*> stopped;
+    for (auto it = m_operations.rbegin(); it != m_operations.rend(); ++it)
+        stopped.push_back(it->operation.get());
     retire(0);
     m_data.CloseWinsock2();
-    m_command.EndCommand(outcome);
-}
-
-bool FtpSession::run(std::unique_ptr<FtpOperation> operation, bool needsConnection)
-{
-    if (m_command.State() == CommandState::Closing) {
-        m_host.UnloadWindow();
-        return false;
-    }
-    m_command.BeginCommand();
-    // A connection the server has closed takes no more commands.
-    if (needsConnection && !IsConnected()) {
-        m_command.EndCommand(CommandState::Failed);
-        return false;
-    }
-    const std::size_t depth = m_operations.size();
-    FtpOperation& started = *operation;
-    m_operations.push_back({std::move(operation), false});
-    started.Start();
-    const bool result = waitForEnd();
-    // The wait may have ended without it (the window closing, a command run meanwhile): it
-    // must not take the replies of the next one.
-    retire(depth);
-    return result;
+    // Deepest first: a file is closed before its batch says the batch was stopped.
+    for (FtpOperation* operation : stopped)
+        operation->Abandoned(outcome);
+    m_error = why;
+    ended(id, outcome);
 }
 
 void FtpSession::Send(const FtpOperation& operation, const QString& line)
@@ -117,13 +169,14 @@ void FtpSession::Send(const FtpOperation& operation, const QString& line)
     if (!IsRunning(operation))
         return;
     if (!IsConnected()) {
-        abortAll(CommandState::Failed);
+        stopAll(CommandState::Failed, {FtpError::ConnectionLost, {}});
         return;
     }
     // A line break in a name would end the command there and make the rest one of its own.
     if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
-        LogLine(FtpLogColour::Red, QStringLiteral("Refused to send '%1': a name holds a line break.").arg(line.simplified()));
-        tearDown(CommandState::Failed);
+        emit Logged({FtpLogKind::RefusedLineBreak, FtpDirection::Down, 0, line.simplified(), {}, 0, 0});
+        if (!(top() && top()->Stop()))
+            stopAll(CommandState::Failed, {FtpError::UnsafeName, line.simplified()});
         return;
     }
     m_command.SendRaw(line);
@@ -135,13 +188,13 @@ void FtpSession::Finish(const FtpOperation& operation, CommandState outcome)
                                     [&](const Entry& entry) { return entry.operation.get() == &operation; });
     if (found == m_operations.end())
         return;
-    const bool sub = found->sub;
+    const FtpOperationId id = found->id;
     const std::size_t index = std::size_t(found - m_operations.begin());
     retire(index);
-    if (sub && !m_operations.empty())
+    if (index > 0)
         m_operations.back().operation->SubOperationDone(outcome);
     else
-        m_command.EndCommand(outcome);
+        ended(id, outcome);
 }
 
 void FtpSession::Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub)
@@ -149,12 +202,31 @@ void FtpSession::Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> 
     if (top() != &parent)
         return;
     FtpOperation& started = *sub;
-    m_operations.push_back({std::move(sub), true});
+    m_operations.push_back({std::move(sub), 0, true});
     started.Start();
+}
+
+void FtpSession::AskNewName(const FtpOperation& operation, const QString& oldName)
+{
+    m_asking = &operation;
+    emit NewNameNeeded(Running(), oldName);
+}
+
+void FtpSession::AnswerNewName(const QString& answer)
+{
+    if (!m_asking)
+        return;
+    FtpOperation* asking = const_cast<FtpOperation*>(m_asking);
+    m_asking = nullptr;
+    // The time spent on the question is not the server's.
+    m_command.Touch();
+    asking->Answered(answer);
 }
 
 void FtpSession::reply(const FtpReply& reply)
 {
+    if (reply.IsError())
+        m_error = {reply.code, reply.text.trimmed()};
     if (FtpOperation* operation = top())
         operation->Reply(reply);
 }
@@ -162,24 +234,16 @@ void FtpSession::reply(const FtpReply& reply)
 // The server hung up or the connection broke: the operations in flight have failed.
 void FtpSession::controlBroken()
 {
-    if (m_command.State() != CommandState::Pending)
-        return;
-    tearDown(CommandState::Failed);
+    stopAll(CommandState::Failed, {FtpError::ConnectionLost, m_params.Host});
 }
 
-bool FtpSession::waitForEnd()
+// The data connection broke or its file failed: the transfer ends as failed, or everything
+// when the operation on top has no transfer to end.
+void FtpSession::dataFailed()
 {
-    ++m_waits;
-    m_waiter.WaitForEnd(*this);
-    if (--m_waits == 0)
-        m_ended.clear();
-    if (m_command.State() == CommandState::Closing) {
-        m_host.UnloadWindow();
-        return false;
-    }
-    m_host.ShowStatus(QString(), 2);
-    platform::DoEvents();
-    return m_command.State() == CommandState::Succeeded;
+    if (FtpOperation* operation = top(); operation && operation->Stop())
+        return;
+    stopAll(CommandState::Failed, {FtpError::ConnectionLost, m_params.Host});
 }
 
 QString FtpSession::WaitingFor() const
@@ -190,34 +254,32 @@ QString FtpSession::WaitingFor() const
 
 void FtpSession::ConnectionLost()
 {
-    abortAll(CommandState::Failed);
+    stopAll(CommandState::Failed, {FtpError::ConnectionLost, m_params.Host});
 }
 
-// The command given up on has failed (a transfer the user stopped is cancelled). The answer
-// may have come while the question was open.
+// The command given up on has failed: a transfer ends and its batch goes on, anything else ends
+// with all it belongs to.
 void FtpSession::GiveUp()
 {
-    if (m_command.State() != CommandState::Pending)
+    if (!IsPending() || m_operations.empty())
         return;
-    tearDown(top() ? top()->GivenUpOutcome() : CommandState::Failed);
-}
-
-void FtpSession::StopTransfer(CommandState outcome)
-{
-    if (FtpOperation* operation = top(); operation && operation->Stop(outcome))
+    m_error = {FtpError::GivenUp, m_command.LastCommand()};
+    // What goes on after the stop (the next file of a batch) gets its own waiting time.
+    m_command.Touch();
+    if (top()->Stop())
         return;
-    tearDown(outcome);
+    stopAll(CommandState::Failed, {FtpError::GivenUp, m_command.LastCommand()});
 }
 
-void FtpSession::FailCommand()
+void FtpSession::Cancel()
 {
-    m_command.BeginCommand();
-    m_command.EndCommand(CommandState::Failed);
+    stopAll(CommandState::Cancelled, {FtpError::Cancelled, {}});
 }
 
-bool FtpSession::LogOn()
+FtpOperationId FtpSession::LogOn(const FtpConnectionParams& params)
 {
-    return run(std::make_unique<FtpLogOnOperation>(*this), false);
+    m_params = params;
+    return start(std::make_unique<FtpLogOnOperation>(host()), false);
 }
 
 void FtpSession::LoggedOn(const QString& startFolder)
@@ -237,99 +299,96 @@ void FtpSession::ResetConnection()
 
 void FtpSession::Disconnect()
 {
-    abortAll(CommandState::Failed);
+    std::deque<Entry> waiting = std::exchange(m_queued, {});
+    stopAll(CommandState::Failed, {FtpError::NotConnected, {}});
+    for (const Entry& entry : waiting) {
+        const FtpOperationId id = entry.id;
+        QMetaObject::invokeMethod(this, [this, id] { emit OperationEnded(id, common::Error{FtpError::NotConnected, {}}); },
+                                  Qt::QueuedConnection);
+    }
     m_data.CloseWinsock2();
     m_command.QuitControl();
     m_command.EndCommand(CommandState::Failed);
     ResetConnection();
 }
 
-bool FtpSession::AbortCommand()
+void FtpSession::EnterClosing()
+{
+    Disconnect();
+    m_command.EnterClosing();
+}
+
+FtpOperationId FtpSession::AbortCommand()
 {
     if (!IsConnected())
-        return false;
-    abortAll(CommandState::Cancelled);
-    return RunCommand(QStringLiteral("ABOR"));
+        return endAtOnce({FtpError::NotConnected, {}});
+    Cancel();
+    return start(std::make_unique<FtpCommandOperation>(host(), QStringLiteral("ABOR")));
 }
 
-bool FtpSession::RunCommand(const QString& line)
+FtpOperationId FtpSession::RunCommand(const QString& line)
 {
-    return run(std::make_unique<FtpCommandOperation>(*this, line));
+    return start(std::make_unique<FtpCommandOperation>(host(), line));
 }
 
-bool FtpSession::Transfer(TransferKind kind, const QString& command)
+FtpOperationId FtpSession::SendKeepAlive()
 {
-    return run(std::make_unique<FtpTransferOperation>(*this, kind, command));
-}
-
-bool FtpSession::FetchListing(const QString& key)
-{
-    return run(std::make_unique<FtpListOperation>(*this, key));
-}
-
-bool FtpSession::ChangeFolder(const QString& folder)
-{
-    return run(std::make_unique<FtpCwdOperation>(*this, folder));
-}
-
-bool FtpSession::SendKeepAlive()
-{
-    if (IsBusy() || !IsConnected())
-        return false;
     return RunCommand(QStringLiteral("NOOP"));
 }
 
-bool FtpSession::MakeFolder()
+FtpOperationId FtpSession::MakeFolder(const QString& name)
 {
-    m_host.ShowStatus(QStringLiteral("Making dir..."), 1);
-    if (!IsConnected())
-        return false;
-    const QString name = platform::InputBox(QStringLiteral("New folder:"), QStringLiteral("Make folder on the server")).value_or(QString());
-    if (name.isEmpty())
-        return false;
-    RunCommand(QStringLiteral("MKD ") + mFTPMain::StripTrailingSlash(name));
-    return true;
+    return RunCommand(QStringLiteral("MKD ") + mFTPMain::StripTrailingSlash(name));
 }
 
-QString FtpSession::AskNewName(const QString& oldName)
+FtpOperationId FtpSession::RenameItem(const QString& name)
 {
-    const QString answer = platform::InputBox(QStringLiteral("Type new name:"), QStringLiteral("Rename"), oldName).value_or(QString());
-    const QString name = mFTPMain::StripTrailingSlash(answer);
-    if (name == mFTPMain::StripTrailingSlash(oldName) || !isListedHere(name))
-        return answer;
-    // Most servers replace an existing entry on RNTO without a word.
-    const QString text = QStringLiteral("'%1' already exists.\r\nReplace it ?").arg(name);
-    if (Boxara::instance().Show(text, QStringLiteral("Rename"), QStringLiteral("&Yes"), QStringLiteral("&No")) != 0)
-        return {};
-    return answer;
+    return start(std::make_unique<FtpRenameOperation>(host(), name));
 }
 
-bool FtpSession::isListedHere(const QString& name) const
+FtpOperationId FtpSession::DeleteItems(const QList<int>& selected)
 {
-    const cFTPList* shown = m_cache.Find(m_currentFolder);
-    for (int i = 0; shown && i < shown->FileNumb(); ++i) {
-        if (shown->FileName(i) == name)
-            return true;
-    }
-    return false;
-}
-
-bool FtpSession::RenameItem(const QString& name)
-{
-    m_host.ShowStatus(QStringLiteral("Renaming..."), 1);
-    if (!IsConnected() || name.isEmpty())
-        return false;
-    return run(std::make_unique<FtpRenameOperation>(*this, name));
-}
-
-bool FtpSession::DeleteItems(const QList<int>& selected)
-{
-    m_host.ShowStatus(QStringLiteral("Deleting dir/file..."), 1);
-    const QString text = QStringLiteral("Delete selected %1 files and folders ? ").arg(selected.size());
-    if (Boxara::instance().Show(text, QStringLiteral("Deleting..."), QStringLiteral("&Yes"), QStringLiteral("&No")) != 0)
-        return false;
     const cFTPList* shown = m_cache.Find(m_currentFolder);
     if (!shown)
-        return false;
-    return run(std::make_unique<FtpDeleteTreeOperation>(*this, *shown, selected));
+        return endAtOnce({FtpError::Failed, m_currentFolder});
+    return start(std::make_unique<FtpDeleteTreeOperation>(host(), *shown, selected));
+}
+
+FtpOperationId FtpSession::ListFolder(const QString& folder)
+{
+    QString key = folder;
+    if (!key.endsWith(QLatin1Char('/')))
+        key += QLatin1Char('/');
+    // Before the log-on there is nothing to list; a listing fetched once is kept.
+    if (!TreeReady() || m_cache.Find(key)) {
+        const FtpOperationId id = ++m_lastId;
+        QMetaObject::invokeMethod(this, [this, id] { emit OperationEnded(id, {}); }, Qt::QueuedConnection);
+        return id;
+    }
+    return start(std::make_unique<FtpListOperation>(host(), key));
+}
+
+FtpOperationId FtpSession::ChangeFolder(const QString& folder)
+{
+    return start(std::make_unique<FtpCwdOperation>(host(), folder));
+}
+
+FtpOperationId FtpSession::DownloadBatch(const QString& localFolder, const QStringList& batch)
+{
+    return start(std::make_unique<FtpBatchOperation>(host(), FtpDirection::Down, localFolder, batch));
+}
+
+FtpOperationId FtpSession::UploadBatch(const QString& localFolder, const QStringList& batch)
+{
+    return start(std::make_unique<FtpBatchOperation>(host(), FtpDirection::Up, localFolder, batch));
+}
+
+FtpOperationId FtpSession::DownloadTransferList(const QString& targetFolder, const QStringList& lines)
+{
+    return start(std::make_unique<FtpDownloadTreeOperation>(host(), targetFolder, lines));
+}
+
+FtpOperationId FtpSession::UploadLocalPaths(const QStringList& paths)
+{
+    return start(std::make_unique<FtpUploadTreeOperation>(host(), paths));
 }

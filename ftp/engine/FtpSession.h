@@ -1,85 +1,94 @@
 #pragma once
 
+#include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpDataChannel.h"
-#include "ftp/engine/FtpEngineHost.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpListingSource.h"
 #include "ftp/engine/FtpOperation.h"
 #include "ftp/engine/FtpOperationHost.h"
-#include "ftp/engine/FtpTransferEngine.h"
 #include "ftp/engine/FtpTransferHost.h"
-#include "ftp/engine/FtpWaiter.h"
+#include "ftp/engine/FtpTypes.h"
+
+#include "common/Result.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
-// One FTP connection and its one coordinator. The control channel reports each final reply
-// and the data channel what happens on it; the session hands both to the operation on top of
-// its stack (logon, cwd, list, transfer, rename, delete tree, a plain command). The user
-// commands run an operation and wait, through the waiter the window gives, until it ended.
-// The FTP window owns one session.
+// One FTP connection. The window gives commands; each starts an operation and returns its
+// number at once. The operation runs as replies and data arrive, on top of a stack with the
+// sub-operations it pushes (logon, cwd, list, a transfer batch and its files, rename, delete
+// tree, a plain command), and its end is reported as OperationEnded with a Status. Operations
+// given while one runs wait their turn. What happens meanwhile goes out as values: status,
+// log entries, progress, and the question an operation needs answered. Nothing here waits.
 class FtpSession : public QObject,
                    public FtpListingSource,
-                   public FtpOperationHost,
-                   public FtpTransferHost {
+                   public FtpTransferHost,
+                   private FtpOperationHost {
     Q_OBJECT
 public:
-    FtpSession(FtpEngineHost& host, FtpWaiter& waiter, QObject* parent = nullptr);
+    explicit FtpSession(QObject* parent = nullptr);
     ~FtpSession() override;
 
     FtpControlChannel& Command() override { return m_command; }
     FtpDataChannel& Data() override { return m_data; }
     FtpListingCache& Cache() override { return m_cache; }
-    FtpTransferEngine& Transfers() { return m_transfers; }
-    FtpEngineHost& Host() override { return m_host; }
+    const FtpConnectionParams& Params() const override { return m_params; }
 
-    bool IsConnected() const { return m_command.IsConnected(); }
-    // The connection's folders (keys ending with "/"), and whether listings are fetched yet.
+    bool IsConnected() const override { return m_command.IsConnected(); }
     const QString& CurrentFolder() const override { return m_currentFolder; }
-    const QString& StartFolder() const { return m_startFolder; }
+    const QString& StartFolder() const override { return m_startFolder; }
     // Logged on: the start folder is known (never empty then).
     bool TreeReady() const override { return !m_startFolder.isEmpty(); }
-    // A command is pending or the data connection is open.
+    // An operation runs or waits, or the data connection is open.
     bool IsBusy() const;
 
-    // Connects to the host of the settings record and logs on, up to the PWD of the start folder.
-    bool LogOn();
-    // The question asked when the logon failed after a command was sent.
-    QString LogOnFailedText() const;
+    // Connects with these parameters and logs on, up to the PWD of the start folder.
+    FtpOperationId LogOn(const FtpConnectionParams& params);
+    // Changes of the connection's parameters while it lasts.
+    void SetPassiveMode(bool passive) { m_params.PassiveMode = passive; }
+    void SetWaitTime(int seconds) { m_params.WaitTime = seconds; }
     void Disconnect();
     void ResetConnection();
-    bool AbortCommand();
-    // CWD to a folder key; the current folder once the server agreed.
-    bool ChangeFolder(const QString& folder);
-    // Asks for a name and makes that folder in the current one.
-    bool MakeFolder();
-    // Renames an entry of the current folder; the new name is asked when the server agrees.
-    bool RenameItem(const QString& name);
-    // Deletes the selected entries of the current folder, folders with everything in them.
-    bool DeleteItems(const QList<int>& selected);
-    bool SendKeepAlive();
+    // The window unloads: every later command ends at once.
+    void EnterClosing();
+    // Ends what runs with "Cancelled" and sends ABOR, which ends when the server confirms.
+    FtpOperationId AbortCommand();
+    // One command that moves no data (NOOP, MKD name, TYPE I …).
+    FtpOperationId RunCommand(const QString& line);
+    FtpOperationId SendKeepAlive();
+    FtpOperationId MakeFolder(const QString& name);
+    // RNFR; once the server agrees NewNameNeeded asks for the new name (AnswerNewName).
+    FtpOperationId RenameItem(const QString& name);
+    void AnswerNewName(const QString& answer);
+    // Deletes these entries of the current folder's listing, folders with all they hold.
+    FtpOperationId DeleteItems(const QList<int>& selected);
 
-    // One command that moves no data, and one LIST, RETR or STOR with its data connection.
-    bool RunCommand(const QString& line) override;
-    bool Transfer(TransferKind kind, const QString& command) override;
-    bool FetchListing(const QString& key) override;
-    // Stops the transfer in flight with that outcome once its final reply came; any other
-    // operation ends with it at once.
-    void StopTransfer(CommandState outcome) override;
-    // The command ended as failed though no server refused it (a file that cannot be made).
-    void FailCommand() override;
-    CommandState CommandOutcome() const override { return m_command.State(); }
-    void LogLine(FtpLogColour colour, const QString& text) override { m_command.LogLine(colour, text); }
+    // FtpListingSource
+    const cFTPList* Listing(const QString& key) const override { return m_cache.Find(key); }
+    void DropListing(const QString& key) override { m_cache.Drop(key); }
+    FtpOperationId ListFolder(const QString& key) override;
+    FtpOperationId ChangeFolder(const QString& folder) override;
 
-    // For the waiter: whether the command in flight still runs, for how long nothing came, the
-    // verb it waits for ("CONNECT" before the first command); the connection lost, the wait
-    // renewed or given up on.
+    // FtpTransferHost
+    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch) override;
+    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch) override;
+    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines) override;
+    FtpOperationId UploadLocalPaths(const QStringList& paths) override;
+    // Ends the operation in flight at once, "Cancelled", whatever the server does.
+    void Cancel() override;
+
+    // For the window's wait: whether a command is in flight, for how long nothing came, the verb
+    // it waits for ("CONNECT" before the first command), whether the user is being asked; the
+    // connection lost, the wait renewed or given up on.
     bool IsPending() const { return m_command.State() == CommandState::Pending; }
+    bool AwaitsAnswer() const { return m_asking != nullptr; }
+    FtpOperationId Running() const;
     double IdleSeconds() const { return m_command.Now() - m_command.LastActivity(); }
     QString WaitingFor() const;
     bool IsControlAlive() const { return m_command.IsAlive(); }
@@ -87,45 +96,65 @@ public:
     void KeepWaiting() { m_command.Touch(); }
     void GiveUp();
 
+signals:
+    void OperationStarted(FtpOperationId id);
+    // Always from the event loop, after the call that ended it returned.
+    void OperationEnded(FtpOperationId id, const common::Status& status);
+    void NewNameNeeded(FtpOperationId id, const QString& oldName);
+    void StatusChanged(const FtpStatus& status);
+    void Logged(const FtpLogEntry& entry);
+    void ProgressChanged(const FtpProgress& progress);
+    void FileStarted(const FtpFileTransfer& file);
+    void BatchStarted(FtpDirection direction, int count);
+
 private:
-    // For the operations only, through their interface: a command line of theirs, their end, a
-    // sub-operation, and what they learned about the connection (which the window only reads).
+    struct Entry {
+        std::unique_ptr<FtpOperation> operation;
+        FtpOperationId id = 0;   // 0 for a sub-operation
+        bool needsConnection = true;
+    };
+
+    // FtpOperationHost, for the operations only.
     bool IsRunning(const FtpOperation& operation) const override;
     void Send(const FtpOperation& operation, const QString& line) override;
     void Finish(const FtpOperation& operation, CommandState outcome) override;
     void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub) override;
+    void SetError(const common::Error& error) override { m_error = error; }
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     void LoggedOn(const QString& startFolder) override;
-    QString AskNewName(const QString& oldName) override;
-    // The current folder's cached listing holds an entry of that name.
-    bool isListedHere(const QString& name) const;
+    void ReportStatus(const FtpStatus& status) override { emit StatusChanged(status); }
+    void ReportLog(const FtpLogEntry& entry) override { emit Logged(entry); }
+    void ReportFile(const FtpFileTransfer& file) override { emit FileStarted(file); }
+    void ReportBatch(FtpDirection direction, int count) override { emit BatchStarted(direction, count); }
+    void AskNewName(const FtpOperation& operation, const QString& oldName) override;
 
-    struct Entry {
-        std::unique_ptr<FtpOperation> operation;
-        bool sub = false;
-    };
-
-    bool run(std::unique_ptr<FtpOperation> operation, bool needsConnection = true);
+    FtpOperationHost& host() { return *this; }
+    FtpOperationId start(std::unique_ptr<FtpOperation> operation, bool needsConnection = true);
+    // An operation that ends before it starts: its end still comes from the event loop.
+    FtpOperationId endAtOnce(const common::Error& error);
+    void startNext();
     FtpOperation* top() const;
-    // Takes the operation and those above it off the stack; they are deleted once no wait runs.
+    // Takes the operation and those above it off the stack; they are deleted from the event loop.
     void retire(std::size_t from);
-    // Every operation ends; the command in flight with that outcome.
-    void abortAll(CommandState outcome);
-    // As abortAll, with the data connection closed before the command ends.
-    void tearDown(CommandState outcome);
+    // The running operation and everything it pushed end from outside with that outcome.
+    void stopAll(CommandState outcome, const common::Error& why);
+    void ended(FtpOperationId id, CommandState outcome);
     void reply(const FtpReply& reply);
     void controlBroken();
-    bool waitForEnd();
+    void dataFailed();
+    void clearEnded();
 
-    FtpEngineHost& m_host;
-    FtpWaiter& m_waiter;
+    FtpConnectionParams m_params;
     FtpControlChannel m_command;
     FtpDataChannel m_data;
     FtpListingCache m_cache;
-    FtpTransferEngine m_transfers;
     std::vector<Entry> m_operations;
+    std::deque<Entry> m_queued;
     std::vector<std::unique_ptr<FtpOperation>> m_ended;
-    int m_waits = 0;
+    const FtpOperation* m_asking = nullptr;
+    common::Error m_error;
+    FtpOperationId m_lastId = 0;
+    bool m_starting = false;
     QString m_currentFolder;
     QString m_startFolder;
 };

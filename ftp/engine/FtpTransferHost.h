@@ -1,24 +1,23 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/engine/FtpTypes.h"
 
 #include <QString>
+#include <QStringList>
 
-class FtpListingCache;
-
-// What the transfer engine asks of the session: its commands and transfers run there.
+// The transfers a window starts on a connection. Batch lists hold "path?size" items relative to
+// the local folder (and to the server's current folder). Each call returns at once; the end
+// comes as the session's OperationEnded, and Cancel ends the transfer in flight at once.
 class FtpTransferHost {
 public:
     virtual ~FtpTransferHost() = default;
 
-    virtual bool RunCommand(const QString& line) = 0;
-    virtual bool Transfer(TransferKind kind, const QString& command) = 0;
-    virtual void StopTransfer(CommandState outcome) = 0;
-    virtual void FailCommand() = 0;
-    // How the last command ended, or Pending while it runs.
-    virtual CommandState CommandOutcome() const = 0;
-    virtual void LogLine(FtpLogColour colour, const QString& text) = 0;
-
-    virtual const QString& CurrentFolder() const = 0;
-    virtual FtpListingCache& Cache() = 0;
+    virtual FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch) = 0;
+    virtual FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch) = 0;
+    // The lines of a transfer-list file: folders by full remote path (downloaded with all they
+    // hold), files as "name?size" of the current folder.
+    virtual FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines) = 0;
+    // Local files and folders, all in the folder of the first, uploaded into the current folder.
+    virtual FtpOperationId UploadLocalPaths(const QStringList& paths) = 0;
+    virtual void Cancel() = 0;
 };

@@ -4,7 +4,7 @@
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpOperationHost.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/mFTPMain.h"
 
 FtpTransferOperation::FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command)
@@ -18,7 +18,7 @@ void FtpTransferOperation::Start()
 {
     FtpDataChannel& data = m_session.Data();
     data.SetKind(m_kind);
-    if (ftpSettings().PassiveMode) {
+    if (m_session.Params().PassiveMode) {
         m_state = State::Passive;
         send(QStringLiteral("PASV"));
         return;
@@ -26,7 +26,8 @@ void FtpTransferOperation::Start()
     // Listen where the server reaches us: the local end of the control connection.
     const QString argument = data.Listen(m_session.Command().Winsock1().LocalIP());
     if (argument.isEmpty()) {
-        end(CommandState::Failed);
+        m_state = State::Done;
+        fail(FtpError::NoLocalAddress);
         return;
     }
     m_state = State::Port;
@@ -39,7 +40,6 @@ bool FtpTransferOperation::isTransferring() const
     case State::Running:
     case State::DataClosed:
     case State::ReplyCame:
-    case State::Stopping:
         return true;
     default:
         return false;
@@ -105,9 +105,7 @@ void FtpTransferOperation::DataClosed()
 
 void FtpTransferOperation::finalReply(int code)
 {
-    if (m_state == State::Stopping)
-        end(m_stopOutcome);
-    else if (code >= 400)
+    if (code >= 400)
         end(CommandState::Failed);
     else if (m_state == State::DataClosed)
         end(CommandState::Succeeded);
@@ -115,31 +113,19 @@ void FtpTransferOperation::finalReply(int code)
         m_state = State::ReplyCame;
 }
 
-bool FtpTransferOperation::Stop(CommandState outcome)
+bool FtpTransferOperation::Stop()
 {
-    if (!isTransferring())
-        return false;
-    m_stopOutcome = outcome;
-    const bool replied = m_state == State::ReplyCame;
-    m_state = State::Stopping;
-    m_session.Data().CloseWinsock2();
-    // The final reply is already here: nothing more will come for this transfer.
-    if (replied)
-        end(outcome);
+    // Whatever the server still sends for this transfer is for nobody now.
+    m_session.Command().DiscardOwedReplies();
+    end(CommandState::Failed);
     return true;
-}
-
-CommandState FtpTransferOperation::GivenUpOutcome() const
-{
-    return m_state == State::Stopping ? m_stopOutcome : CommandState::Failed;
 }
 
 void FtpTransferOperation::end(CommandState outcome)
 {
-    // A failed transfer's data connection is of no further use; a stopped one's is closed already.
-    const bool closed = m_state == State::Stopping;
     m_state = State::Done;
-    if (outcome != CommandState::Succeeded && !closed)
+    // A failed transfer's data connection is of no further use.
+    if (outcome != CommandState::Succeeded)
         m_session.Data().CloseWinsock2();
     finish(outcome);
 }

@@ -5,8 +5,9 @@
 // One LIST, RETR or STOR with the PASV or PORT that prepares its data connection. The data
 // connection's close and the final reply arrive in any order; the transfer is finished only
 // when both have come, so a late "426" ends the transfer it belongs to and never the next
-// command. A 4xx or 5xx final reply fails it at once. A transfer stopped on our side (the user's
-// Cancel, a file that cannot be written) still waits for its final reply.
+// command. A 4xx or 5xx final reply fails it at once. A transfer stopped on our side (a data
+// connection that broke, a file that cannot be written, a server given up on) ends at once; the
+// replies the server still owes it are dropped when they come.
 class FtpTransferOperation : public FtpOperation {
 public:
     FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command);
@@ -15,11 +16,10 @@ public:
     void Reply(const FtpReply& reply) override;
     void DataConnected() override;
     void DataClosed() override;
-    bool Stop(CommandState outcome) override;
-    CommandState GivenUpOutcome() const override;
+    bool Stop() override;
 
 private:
-    enum class State { Passive, Connecting, Port, Running, DataClosed, ReplyCame, Stopping, Done };
+    enum class State { Passive, Connecting, Port, Running, DataClosed, ReplyCame, Done };
 
     bool isTransferring() const;
     void preparingReply(const FtpReply& reply);
@@ -31,5 +31,4 @@ private:
     TransferKind m_kind;
     QString m_command;
     State m_state = State::Passive;
-    CommandState m_stopOutcome = CommandState::Cancelled;
 };

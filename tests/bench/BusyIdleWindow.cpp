@@ -1,6 +1,7 @@
 // A window that works and rests on a known schedule, for the test of the benches' ready detector:
 // shown, then busy 300 ms, idle 150 ms (shorter than the detector's idle span), busy 300 ms; the
-// moment that last busy spell ends is written to the file named by the first argument.
+// moment that last busy spell ends is written to the file named by the first argument. All the
+// while a timer does a little work every 100 ms, as some file managers' timers do for good.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
     QLabel window(QStringLiteral("busy, idle, busy, idle"));
     window.resize(300, 100);
     window.show();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [] { spin(0.0002); });
+    ticks.start(100);
     QTimer::singleShot(200, [] { spin(0.3); });
     QTimer::singleShot(650, [momentFile] {
         const double ended = spin(0.3);

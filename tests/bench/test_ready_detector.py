@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The benches' ready detector against a window that is busy and idle on a known schedule: ready
-is the end of the last busy spell (found within 50 ms), not the short idle before it.
+is the end of the last busy spell (found within 50 ms), not the short idle before it, and a
+timer's little work every 100 ms does not keep it from being found.
 
 usage: test_ready_detector.py READY_PY BUSY_IDLE_WINDOW   (inside xvfb-run)
 """

@@ -48,14 +48,13 @@ TEST(FtpOperations, LogOnStepsFollowTheReplies)
             server.on(it.key(), [&server, reply](const QString&) { server.reply(reply); });
         }
         FtpTestClient client(server.port());
-        ftpSettings().RemoteFolder = c.remoteFolder;
-        EXPECT_EQ(client.session.LogOn(), c.loggedOn);
+        client.params.RemoteFolder = c.remoteFolder;
+        EXPECT_EQ(client.logOn(), c.loggedOn);
         EXPECT_EQ(client.session.StartFolder().toStdString(), c.startFolder.toStdString());
         EXPECT_EQ(client.session.CurrentFolder().toStdString(), c.startFolder.toStdString());
         EXPECT_EQ(client.session.TreeReady(), c.loggedOn);
         EXPECT_EQ(server.received.join(" | ").toStdString(), c.sent.join(" | ").toStdString());
         EXPECT_TRUE(prompt().asked().isEmpty());
-        ftpSettings().RemoteFolder.clear();
     }
 }
 
@@ -89,7 +88,7 @@ TEST(FtpOperations, RenameAsksOnlyOnceTheServerAgreed)
         ASSERT_TRUE(client.logOn());
         if (!c.newName.isEmpty())
             prompt().expect(QuestionKind::InputBox, "Type new name:", 1, c.newName);
-        EXPECT_EQ(client.session.RenameItem("a.txt"), c.renamed);
+        EXPECT_EQ(client.renameItem("a.txt"), c.renamed);
         EXPECT_EQ(client.session.Command().State(), c.state);
         EXPECT_TRUE(prompt().allAnswered());
         EXPECT_EQ(server.received.filter("RNTO").join(" | ").toStdString(),
@@ -112,7 +111,7 @@ TEST(FtpOperations, RenameOntoAListedNameAsksBeforeReplacingIt)
         ASSERT_NE(client.list("/"), nullptr);
         prompt().expect(QuestionKind::InputBox, "Type new name:", 1, "taken.txt");
         prompt().expect(QuestionKind::MessageBox, "'taken.txt' already exists.", answer);
-        EXPECT_EQ(client.session.RenameItem("a.txt"), answer == 0);
+        EXPECT_EQ(client.renameItem("a.txt"), answer == 0);
         EXPECT_TRUE(prompt().allAnswered());
         EXPECT_EQ(server.received.contains("RNTO taken.txt"), answer == 0);
         EXPECT_EQ(client.session.Command().State(), answer == 0 ? CommandState::Succeeded : CommandState::Cancelled);
@@ -166,7 +165,7 @@ TEST(FtpOperations, DeleteTreeEmptiesEachFolderAndRemovesTheDeepestFirst)
         const cFTPList* list = client.list("/");
         ASSERT_NE(list, nullptr);
         prompt().expect(QuestionKind::MessageBox, "Delete selected 3 files and folders ? ", 0);
-        EXPECT_EQ(client.session.DeleteItems({client.indexOf(*list, "tree"), client.indexOf(*list, "top.txt"),
+        EXPECT_EQ(client.deleteItems({client.indexOf(*list, "tree"), client.indexOf(*list, "top.txt"),
                                               client.indexOf(*list, "ln")}),
                   !refuse);
         EXPECT_TRUE(prompt().allAnswered());
@@ -206,7 +205,7 @@ std::optional<bool> deleteFromRoot(FtpTestClient& client, const QString& name)
     if (!list)
         return std::nullopt;
     prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
-    const bool deleted = client.session.DeleteItems({client.indexOf(*list, name)});
+    const bool deleted = client.deleteItems({client.indexOf(*list, name)});
     EXPECT_TRUE(prompt().allAnswered());
     return deleted;
 }
@@ -276,13 +275,13 @@ TEST(FtpOperations, AReplyThatCameWhileTheWaitQuestionWasOpenStands)
     server.on("NOOP", [](const QString&) {});
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());
-    ftpSettings().WaitTime = 1;
+    client.session.SetWaitTime(1);
     prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", [&](const platform::Question&) {
         server.reply("200 NOOP ok\r\n");
         EXPECT_TRUE(QTest::qWaitFor([&] { return !client.session.IsPending(); }, 20000));
         return platform::Answer{1, {}};
     });
-    EXPECT_TRUE(client.session.SendKeepAlive());
+    EXPECT_TRUE(client.keepAlive());
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_EQ(client.session.Command().State(), CommandState::Succeeded);
 }

@@ -33,9 +33,9 @@ TEST(FtpScripted, GreetingWithoutItsLastLineMakesTheWaitQuestion)
     ScriptedFtpServer server;
     server.setGreeting("220-Welcome\r\n220-and nothing more\r\n");
     FtpTestClient client(server.port());
-    ftpSettings().WaitTime = 1;
+    client.params.WaitTime = 1;
     prompt().expect(QuestionKind::MessageBox, "Wait too long (1 seconds) !", 1);
-    EXPECT_FALSE(client.session.LogOn());
+    EXPECT_FALSE(client.logOn());
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_TRUE(client.session.Command().LastCommand().isEmpty());
     EXPECT_EQ(client.host.waitStatus.last(), QString());
@@ -47,10 +47,10 @@ TEST(FtpScripted, SilentServerAskedTwiceThenNo)
     server.on("NOOP", [](const QString&) {});
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());
-    ftpSettings().WaitTime = 1;
+    client.session.SetWaitTime(1);
     prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", 0);
     prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", 1);
-    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_FALSE(client.keepAlive());
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
     EXPECT_FALSE(client.session.IsBusy());
@@ -64,7 +64,7 @@ TEST(FtpScripted, RefusedChangeOfFolderFailsAndIsLoggedInRed)
     server.on("CWD", [&](const QString&) { server.reply("550 No such directory.\r\n"); });
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());
-    EXPECT_FALSE(client.session.ChangeFolder("/missing/"));
+    EXPECT_FALSE(client.changeFolder("/missing/"));
     EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "550 No such directory."));
     EXPECT_EQ(server.received.last(), "CWD /missing");
@@ -103,7 +103,7 @@ TEST(FtpScripted, DataConnectionDroppedMidFileIsAFailedDownload)
     ASSERT_TRUE(client.logOn());
     QTemporaryDir target;
     // Every item was tried, so the batch itself completes; the file is the failure.
-    EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"half.bin?100,000"}));
+    EXPECT_TRUE(client.downloadBatch(target.path(), {"half.bin?100,000"}));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'half.bin' is failed."));
     EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "is successful"));
 }
@@ -136,7 +136,7 @@ TEST(FtpScripted, ListingNamesNeverLeadOutOfTheChosenFolder)
     const QString target = sandbox.path() + "/inner/chosen/";
     QDir().mkpath(target);
     ASSERT_NE(client.list("/"), nullptr);
-    EXPECT_TRUE(client.session.Transfers().DownloadTransferList(target, {"/pub/"}));
+    EXPECT_TRUE(client.downloadTransferList(target, {"/pub/"}));
     EXPECT_TRUE(QFile::exists(target + "pub/good.txt"));
     QStringList outside;
     QDirIterator it(sandbox.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -236,7 +236,7 @@ TEST_P(FtpScriptedTransfer, DownloadEndsWithBothItsCloseAndItsFinalReplyInAnyOrd
         FtpTestClient client(server.port(), passive());
         ASSERT_TRUE(client.logOn());
         QTemporaryDir target;
-        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"a.bin?120,000", "b.bin?120,000"}));
+        EXPECT_TRUE(client.downloadBatch(target.path(), {"a.bin?120,000", "b.bin?120,000"}));
         EXPECT_EQ(readAll(target.path() + "/a.bin"), data);
         EXPECT_EQ(readAll(target.path() + "/b.bin"), data);
         EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'a.bin' is successful."));
@@ -264,7 +264,7 @@ TEST_P(FtpScriptedTransfer, LateFailureReplyFailsTheTransferItEndsAndNoOther)
         FtpTestClient client(server.port(), passive());
         ASSERT_TRUE(client.logOn());
         QTemporaryDir target;
-        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {QStringLiteral("bad.bin?") + size, "good.bin?5"}));
+        EXPECT_TRUE(client.downloadBatch(target.path(), {QStringLiteral("bad.bin?") + size, "good.bin?5"}));
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'bad.bin' is failed."));
         EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "Downloading 'bad.bin' is successful."));
         EXPECT_FALSE(QFile::exists(target.path() + "/bad.bin"));
@@ -299,7 +299,7 @@ TEST_P(FtpScriptedTransfer, AFailedDownloadLeavesTheLocalFileItWouldReplace)
         QTemporaryDir target;
         const QString local = target.path() + "/kept.bin";
         ASSERT_TRUE(writeFile(local, "the user's own copy"));
-        EXPECT_TRUE(client.session.Transfers().DownloadBatch(target.path(), {"kept.bin?120,000"}));
+        EXPECT_TRUE(client.downloadBatch(target.path(), {"kept.bin?120,000"}));
         EXPECT_EQ(readAll(local), c.replaced ? pattern(120000, 1) : QByteArray("the user's own copy"));
         EXPECT_EQ(client.host.logged(FtpLogColour::Magenta, "Downloading 'kept.bin' is successful."), c.replaced);
         EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "kept.bin");
@@ -314,10 +314,10 @@ TEST_P(FtpScriptedTransfer, DownloadThatReceivesNothingAsksTheWaitQuestion)
     });
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
-    ftpSettings().WaitTime = 1;
+    client.session.SetWaitTime(1);
     prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", 1);
     QTemporaryDir target;
-    client.session.Transfers().DownloadBatch(target.path(), {"stalled.bin?100"});
+    client.downloadBatch(target.path(), {"stalled.bin?100"});
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'stalled.bin' is failed."));
     EXPECT_FALSE(QFile::exists(target.path() + "/stalled.bin"));
@@ -339,11 +339,11 @@ TEST_P(FtpScriptedTransfer, EmptyFilesGoBothWays)
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
     QTemporaryDir local;
-    EXPECT_TRUE(client.session.Transfers().DownloadBatch(local.path(), {"empty.txt?0"}));
+    EXPECT_TRUE(client.downloadBatch(local.path(), {"empty.txt?0"}));
     EXPECT_TRUE(QFileInfo(local.path() + "/empty.txt").isFile());
     EXPECT_EQ(QFileInfo(local.path() + "/empty.txt").size(), 0);
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'empty.txt' is successful."));
-    EXPECT_TRUE(client.session.Transfers().UploadBatch(local.path(), {"empty.txt?0"}));
+    EXPECT_TRUE(client.uploadBatch(local.path(), {"empty.txt?0"}));
     EXPECT_TRUE(server.received.contains("STOR empty.txt"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Uploading 'empty.txt' is successful."));
 }
@@ -363,7 +363,7 @@ TEST_P(FtpScriptedTransfer, AnUploadTheServerCutShortIsAFailure)
         QTemporaryDir local;
         const QByteArray data = pattern(8 * 1024 * 1024, 5);
         ASSERT_TRUE(writeFile(local.path() + "/big.bin", data));
-        EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {"big.bin?8,388,608"}));
+        EXPECT_FALSE(client.uploadBatch(local.path(), {"big.bin?8,388,608"}));
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Uploading 'big.bin' is failed."));
         EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "is successful"));
         EXPECT_EQ(readAll(local.path() + "/big.bin"), data);
@@ -375,7 +375,7 @@ TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
 {
     // The server called the transfer complete but holds its data connection open: the user's
     // Cancel ends the transfer, cancelled, without waiting for a close that does not come. What
-    // arrived stays as the new file; a file the user had stays whole instead.
+    // arrived is dropped; a file the user had stays whole.
     for (const bool had : {false, true}) {
         SCOPED_TRACE(had ? "over the user's file" : "a new file");
         ScriptedFtpServer server;
@@ -385,24 +385,26 @@ TEST_P(FtpScriptedTransfer, CancelAfterTheFinalReplyEndsTheTransferAtOnce)
         });
         FtpTestClient client(server.port(), passive());
         ASSERT_TRUE(client.logOn());
-        ftpSettings().WaitTime = 600;
+        client.session.SetWaitTime(600);
         client.host.onLog = [&](const QString& text) {
             if (text.startsWith("226"))
-                client.host.canceled = true;
+                client.host.cancel();
         };
         QTemporaryDir target;
         const QString local = target.path() + "/held.bin";
         if (had) {
             ASSERT_TRUE(writeFile(local, "the user's own copy"));
         }
-        EXPECT_FALSE(client.session.Transfers().DownloadBatch(target.path(), {"held.bin?120,000"}));
+        EXPECT_FALSE(client.downloadBatch(target.path(), {"held.bin?120,000"}));
         EXPECT_TRUE(client.host.canceled);
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading file(s) is aborted by user."));
         EXPECT_EQ(client.session.Command().State(), CommandState::Cancelled);
         EXPECT_FALSE(client.session.IsBusy());
         EXPECT_TRUE(prompt().asked().isEmpty());
-        EXPECT_EQ(readAll(local), had ? QByteArray("the user's own copy") : pattern(1000, 2));
-        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "held.bin");
+        if (had) {
+            EXPECT_EQ(readAll(local), QByteArray("the user's own copy"));
+        }
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), had ? "held.bin" : "");
     }
 }
 
@@ -424,7 +426,7 @@ TEST(FtpScripted, ADownloadReplacesALinkAndNotWhatItPointsTo)
     const QString target = sandbox.path() + "/chosen";
     ASSERT_TRUE(QDir().mkpath(target));
     ASSERT_TRUE(QFile::link(outside, target + "/a.txt"));
-    EXPECT_TRUE(client.session.Transfers().DownloadBatch(target, {"a.txt?5"}));
+    EXPECT_TRUE(client.downloadBatch(target, {"a.txt?5"}));
     EXPECT_EQ(readAll(outside), "untouched");
     EXPECT_FALSE(QFileInfo(target + "/a.txt").isSymLink());
     EXPECT_EQ(readAll(target + "/a.txt"), "fresh");
@@ -440,12 +442,12 @@ TEST(FtpScripted, ALineBreakInANameNeverBecomesACommandOfItsOwn)
         ASSERT_TRUE(client.logOn());
         QTemporaryDir local;
         ASSERT_TRUE(writeFile(local.path() + "/" + name, "payload"));
-        EXPECT_FALSE(client.session.Transfers().UploadBatch(local.path(), {name + "?7"}));
+        EXPECT_FALSE(client.uploadBatch(local.path(), {name + "?7"}));
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "is failed."));
         EXPECT_TRUE(server.received.filter("DELE").isEmpty()) << server.received.join(" | ").toStdString();
         EXPECT_FALSE(client.session.IsBusy());
         // The session goes on.
-        EXPECT_TRUE(client.session.SendKeepAlive());
+        EXPECT_TRUE(client.keepAlive());
     }
 }
 
@@ -454,7 +456,7 @@ TEST(FtpScripted, HangUpOnUserSendsNoPassword)
     ScriptedFtpServer server;
     server.on("USER", [&](const QString&) { server.hangUp(); });
     FtpTestClient client(server.port());
-    EXPECT_FALSE(client.session.LogOn());
+    EXPECT_FALSE(client.logOn());
     EXPECT_FALSE(client.host.logText().contains("PASS"));
     EXPECT_FALSE(server.received.filter("PASS").size() > 0);
     EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
@@ -471,12 +473,12 @@ TEST(FtpScripted, HangUpDuringACommandEndsItWithoutWaiting)
     server.on("MKD", [&](const QString&) { server.hangUp(); });
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());
-    EXPECT_FALSE(client.session.ChangeFolder("/pub/"));
+    EXPECT_FALSE(client.changeFolder("/pub/"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "421 Service closing"));
     EXPECT_FALSE(client.session.IsConnected());
     EXPECT_FALSE(client.session.IsBusy());
     // The next command finds the connection gone and is not sent.
-    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_FALSE(client.keepAlive());
     EXPECT_FALSE(server.received.contains("NOOP"));
     EXPECT_TRUE(prompt().asked().isEmpty());
 }
@@ -487,7 +489,7 @@ TEST(FtpScripted, SilentHangUpWhileWaitingIsNoticed)
     server.on("NOOP", [&](const QString&) { server.hangUp(); });
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());
-    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_FALSE(client.keepAlive());
     EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
     EXPECT_TRUE(prompt().asked().isEmpty());
 }
@@ -498,9 +500,9 @@ TEST(FtpScripted, ClosedWaitQuestionMeansNo)
     server.on("NOOP", [](const QString&) {});
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());
-    ftpSettings().WaitTime = 1;
+    client.session.SetWaitTime(1);
     prompt().expect(QuestionKind::MessageBox, "Do you want to wait the server response ?", -1);
-    EXPECT_FALSE(client.session.SendKeepAlive());
+    EXPECT_FALSE(client.keepAlive());
     EXPECT_EQ(prompt().asked().size(), 1);
     EXPECT_EQ(client.session.Command().State(), CommandState::Failed);
     EXPECT_FALSE(client.session.IsBusy());
@@ -533,7 +535,7 @@ TEST(FtpScripted, NamesAreDownloadedAsTheServerWroteThem)
     ASSERT_TRUE(client.logOn());
     ASSERT_NE(client.list("/"), nullptr);
     QTemporaryDir target;
-    EXPECT_TRUE(client.session.Transfers().DownloadTransferList(target.path(), {"/pub/"}));
+    EXPECT_TRUE(client.downloadTransferList(target.path(), {"/pub/"}));
     for (const char* name : {"what?.txt", "two  blanks", " leading", "a -> b", "q?dir/inner"}) {
         EXPECT_EQ(readAll(target.path() + "/pub/" + name), QString(name).section('/', -1).toUtf8()) << name;
         EXPECT_FALSE(client.host.logged(FtpLogColour::Red, QStringLiteral("'%1' is failed").arg(QString(name).section('/', -1))));

@@ -93,21 +93,21 @@ TEST_P(FtpServer, MakesRenamesAndDeletesFolders)
     ASSERT_TRUE(client.logOn());
 
     prompt().expect(QuestionKind::InputBox, "New folder:", 1, QStringLiteral("made here"));
-    EXPECT_TRUE(client.session.MakeFolder());
+    EXPECT_TRUE(client.makeFolder());
     EXPECT_TRUE(QFileInfo(server.root() + "made here").isDir());
 
     prompt().expect(QuestionKind::InputBox, "Type new name:", [](const platform::Question& q) {
         EXPECT_EQ(q.details.value("default").toString(), "old name.txt");
         return platform::Answer{1, QStringLiteral("new name.txt")};
     });
-    EXPECT_TRUE(client.session.RenameItem("old name.txt"));
+    EXPECT_TRUE(client.renameItem("old name.txt"));
     EXPECT_TRUE(QFile::exists(server.root() + "new name.txt"));
     EXPECT_FALSE(QFile::exists(server.root() + "old name.txt"));
 
     const cFTPList* list = client.list("/");
     ASSERT_NE(list, nullptr);
     prompt().expect(QuestionKind::MessageBox, "Delete selected 1 files and folders ? ", 0);
-    EXPECT_TRUE(client.session.DeleteItems({client.indexOf(*list, "tree")}));
+    EXPECT_TRUE(client.deleteItems({client.indexOf(*list, "tree")}));
     EXPECT_FALSE(QFileInfo::exists(server.root() + "tree"));
     EXPECT_TRUE(prompt().allAnswered());
 }
@@ -118,12 +118,12 @@ TEST_P(FtpServer, ClosingTheQuestionsChangesNothing)
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
     prompt().expect(QuestionKind::InputBox, "Type new name:", 2);
-    EXPECT_FALSE(client.session.RenameItem("keep.txt"));
+    EXPECT_FALSE(client.renameItem("keep.txt"));
     EXPECT_EQ(client.session.Command().State(), CommandState::Cancelled);
     const cFTPList* list = client.list("/");
     ASSERT_NE(list, nullptr);
     prompt().expect(QuestionKind::MessageBox, "Delete selected", -1);
-    EXPECT_FALSE(client.session.DeleteItems({0}));
+    EXPECT_FALSE(client.deleteItems({0}));
     EXPECT_TRUE(QFile::exists(server.root() + "keep.txt"));
     EXPECT_TRUE(prompt().allAnswered());
 }
@@ -138,7 +138,7 @@ TEST_P(FtpServer, DownloadsAndUploadsFilesAndTrees)
     QTemporaryDir local;
     const QString target = local.path() + "/down/";
     QDir().mkpath(target);
-    ASSERT_TRUE(client.session.Transfers().DownloadTransferList(target, {"/pub/"}));
+    ASSERT_TRUE(client.downloadTransferList(target, {"/pub/"}));
     EXPECT_EQ(readAll(target + "pub/one.bin"), pattern(25397, 1));
     EXPECT_EQ(readAll(target + "pub/sub/two.bin"), pattern(300000, 2));
     // An empty file is a file like any other: it arrives, empty.
@@ -157,7 +157,7 @@ TEST_P(FtpServer, DownloadsAndUploadsFilesAndTrees)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pattern(size, size % 7));
     }
-    ASSERT_TRUE(client.session.Transfers().UploadLocalPaths({source + "tree", source + "single.bin"}));
+    ASSERT_TRUE(client.uploadLocalPaths({source + "tree", source + "single.bin"}));
     EXPECT_EQ(readAll(server.root() + "tree/exact.bin"), pattern(25396, 25396 % 7));
     EXPECT_EQ(readAll(server.root() + "tree/inner/more.bin"), pattern(more, more % 7));
     EXPECT_EQ(readAll(server.root() + "single.bin"), pattern(10, 10 % 7));
@@ -180,7 +180,7 @@ TEST_P(FtpServer, UploadTakesEachPathFromTheFolderOfTheFirst)
     }
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
-    ASSERT_TRUE(client.session.Transfers().UploadLocalPaths({a + "one.txt", b + "same.txt", b + "dir/"}));
+    ASSERT_TRUE(client.uploadLocalPaths({a + "one.txt", b + "same.txt", b + "dir/"}));
     EXPECT_EQ(QDir(server.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString(), "one.txt");
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Refused to upload '" + b + "same.txt'"));
 }
@@ -191,9 +191,8 @@ TEST_P(FtpServer, OpensARemoteFileThroughTheTemporaryFolder)
     FtpTestClient client(server.port(), passive());
     ASSERT_TRUE(client.logOn());
     QTemporaryDir temp;
-    ftpSettings().FtpTempFolder = temp.path() + "/";
-    const QString path = client.session.Transfers().FetchForOpening("notes.txt", 12);
-    EXPECT_EQ(path, temp.path() + "/notes.txt");
+    const QString path = temp.path() + "/notes.txt";
+    EXPECT_TRUE(client.downloadBatch(temp.path() + "/", {"notes.txt?12"}));
     EXPECT_EQ(readAll(path), "remote notes");
     EXPECT_EQ(client.host.captions.value(0), "Downloading...");
 }
@@ -220,7 +219,7 @@ TEST(FtpServerLarge, SparseFiveGigabyteFileDownloadsWithItsSize)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->FileSize(0), "5,368,709,123");
     QTemporaryDir local;
-    ASSERT_TRUE(client.session.Transfers().DownloadBatch(local.path(), {"huge.img?" + list->FileSize(0)}));
+    ASSERT_TRUE(client.downloadBatch(local.path(), {"huge.img?" + list->FileSize(0)}));
     EXPECT_EQ(QFileInfo(local.path() + "/huge.img").size(), size);
     EXPECT_EQ(client.host.last.totalValue, double(size));
     QFile file(local.path() + "/huge.img");
@@ -246,7 +245,7 @@ TEST(FtpServerFullDisk, DownloadThatCannotBeWrittenFailsAndLeavesNoFile)
         {
             const FileSizeLimit limit(1000);
             ASSERT_TRUE(limit.isSet());
-            downloaded = client.session.Transfers().DownloadBatch(local.path(), {name + QStringLiteral("?%1").arg(size)});
+            downloaded = client.downloadBatch(local.path(), {name + QStringLiteral("?%1").arg(size)});
         }
         // The batch ran to its end; the file in it failed.
         EXPECT_TRUE(downloaded);
@@ -270,14 +269,13 @@ TEST(FtpServerThrottled, CancelDuringTheThirdOfFiveFiles)
     ASSERT_TRUE(client.logOn());
     client.host.onStatus = [&](const QString& text) {
         if (text == "Downloading 'f3.bin'...")
-            client.host.canceled = true;
+            client.host.cancel();
     };
     QTemporaryDir local;
-    EXPECT_FALSE(client.session.Transfers().DownloadBatch(local.path(), batch));
+    EXPECT_FALSE(client.downloadBatch(local.path(), batch));
     EXPECT_EQ(readAll(local.path() + "/f1.bin"), pattern(1200 * 1024, 1));
     EXPECT_EQ(readAll(local.path() + "/f2.bin"), pattern(1200 * 1024, 2));
-    EXPECT_TRUE(QFile::exists(local.path() + "/f3.bin"));
-    EXPECT_LT(QFileInfo(local.path() + "/f3.bin").size(), 1200 * 1024);
-    EXPECT_FALSE(QFile::exists(local.path() + "/f4.bin"));
+    // The file in flight leaves no partial copy behind.
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "f1.bin, f2.bin");
     EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading file(s) is aborted by user."));
 }

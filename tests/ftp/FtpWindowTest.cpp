@@ -3,7 +3,7 @@
 #include "ftp/FtpShellLink.h"
 #include "ftp/cBrivoFTP.h"
 #include "ftp/engine/FtpSession.h"
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpSettings.h"
 #include "ftp/fFTPMain.h"
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -87,6 +88,16 @@ void runTimersForASecond()
     loop.exec();
 }
 
+// Connects through the quick dialog the test answers; true once the window is logged on with
+// its tree built and its folder listed.
+bool connectAndWait(fFTPMain* window)
+{
+    QSignalSpy finished(window, &fFTPMain::ConnectFinished);
+    if (!window->FTP_Connect(true))
+        return false;
+    return waitUntil([&] { return finished.count() > 0; }) && finished.first().value(0).toBool();
+}
+
 // The window connected to the test server and showing the folder.
 fFTPMain* connectTo(cBrivoFTP& ftp, const PyFtpServer& server, const QString& folder)
 {
@@ -94,7 +105,7 @@ fFTPMain* connectTo(cBrivoFTP& ftp, const PyFtpServer& server, const QString& fo
     fFTPMain* window = fFTPMain::Instance();
     answerQuickDialog(server);
     ftpSettings().RemoteFolder = folder;
-    return window->FTP_Connect(true) ? window : nullptr;
+    return connectAndWait(window) ? window : nullptr;
 }
 
 // A fresh test server whose /pub holds old.txt and the given files, and the window showing /pub.
@@ -203,7 +214,7 @@ TEST(FtpWindow, ConnectsBuildsTheTreeAndListsTheStartFolder)
     EXPECT_FALSE(window->FTP_Connect(true));
     answerQuickDialog(server);
     ftpSettings().RemoteFolder = "/home/user";
-    ASSERT_TRUE(window->FTP_Connect(true)) << window->LogText().toStdString();
+    ASSERT_TRUE(connectAndWait(window)) << window->LogText().toStdString();
     EXPECT_EQ(window->windowTitle(), "127.0.0.1");
     EXPECT_EQ(window->StatusText(1), "CONNECTED TO 127.0.0.1");
     auto* tree = control<QTreeWidget>(window, "TV1");
@@ -240,6 +251,7 @@ TEST(FtpWindow, ConnectsBuildsTheTreeAndListsTheStartFolder)
     EXPECT_EQ(list->topLevelItem(0)->text(0), "docs");
 
     EXPECT_TRUE(window->GoUp());
+    EXPECT_TRUE(waitUntil([window] { return !window->IsBusyNow(); }));
     EXPECT_EQ(window->Session().CurrentFolder(), "/home/");
     EXPECT_TRUE(window->Disconnect());
     EXPECT_EQ(tree->topLevelItemCount(), 0);

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "ftp/engine/FtpEngineHost.h"
+#include "ftp/FtpReplyWait.h"
+#include "ftp/engine/FtpSession.h"
+#include "ftp/mFTPTexts.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -11,24 +14,36 @@
 
 namespace duopane::test {
 
-// Keeps what the engine shows, as a window would, so tests can read the log and status line.
-class RecordingHost : public FtpEngineHost {
+// Keeps what the engine reports, in the window's own texts, so tests can read the log, the
+// status line and the progress as a window shows them.
+class RecordingHost {
 public:
-    void ShowStatus(const QString& text, int panel) override
+    RecordingHost(FtpSession& session, FtpReplyWait& wait) : m_session(session)
     {
-        (panel == 2 ? waitStatus : statuses).append(text);
-        if (onStatus)
-            onStatus(text);
+        QObject::connect(&session, &FtpSession::StatusChanged, [this](const FtpStatus& status) {
+            const QString text = mFTPTexts::Status(status);
+            statuses.append(text);
+            if (onStatus)
+                onStatus(text);
+        });
+        QObject::connect(&session, &FtpSession::Logged, [this](const FtpLogEntry& entry) {
+            const mFTPTexts::LogLine line = mFTPTexts::Log(entry);
+            log.append({line.colour, line.text});
+            if (onLog)
+                onLog(line.text);
+        });
+        QObject::connect(&session, &FtpSession::ProgressChanged, [this](const FtpProgress& progress) { last = progress; });
+        QObject::connect(&session, &FtpSession::BatchStarted,
+                         [this](FtpDirection direction) { captions.append(mFTPTexts::BatchCaption(direction)); });
+        QObject::connect(&wait, &FtpReplyWait::WaitStatus, [this](const QString& text) { waitStatus.append(text); });
     }
-    void AppendLog(FtpLogColour colour, const QString& text) override
+
+    // The user's Cancel, pressed once the engine's call that reported something has returned.
+    void cancel()
     {
-        log.append({colour, text});
-        if (onLog)
-            onLog(text);
+        canceled = true;
+        QMetaObject::invokeMethod(&m_session, [session = &m_session] { session->Cancel(); }, Qt::QueuedConnection);
     }
-    void ShowProgress(const FtpProgress& progress) override { last = progress; }
-    bool TransferCanceled() override { return canceled; }
-    void StartProgress(const QString& caption) override { captions.append(caption); }
 
     QString logText() const
     {
@@ -54,6 +69,9 @@ public:
     bool canceled = false;
     std::function<void(const QString&)> onStatus;
     std::function<void(const QString&)> onLog;
+
+private:
+    FtpSession& m_session;
 };
 
 } // namespace duopane::test

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the FTP integration tests (real server, both data-connection modes, the throttled cancel)
-# and the scripted transfer orders many times in a row while two CPU-bound processes load the
+# Runs the FTP integration tests (real server, both data-connection modes, the throttled cancel),
+# the scripted transfer orders and the stalled-server tests (Cancel, quit) many times in a row while two CPU-bound processes load the
 # machine, stopping at the first failure. Not part of CI: it takes an hour or more.
 #
 #   tests/ftp/stress.sh [runs] [build dir]        (defaults: 200, build)
@@ -15,7 +15,7 @@ build="$(cd "${2:-$top/build}" && pwd)"
 # The binaries and their libraries are copied, so rebuilding while this runs does not change
 # what is tested (the library path comes before the binaries' run path).
 work="$(mktemp -d)"
-cp "$build/bin/ftp_server_tests" "$build/bin/ftp_engine_tests" "$work/"
+cp "$build/bin/ftp_server_tests" "$build/bin/ftp_engine_tests" "$build/bin/ftp_wait_tests" "$work/"
 mkdir "$work/lib"
 cp -a "$build"/lib/duopane/*.so* "$work/lib/"
 export LD_LIBRARY_PATH="$work/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
@@ -38,7 +38,8 @@ export QT_QPA_PLATFORM=offscreen
 start=$(date +%s)
 for ((run = 1; run <= runs; ++run)); do
     if ! "$work/ftp_server_tests" --gtest_filter="$server_filter" >"$log" 2>&1 \
-        || ! "$work/ftp_engine_tests" --gtest_filter='FtpScripted*:Modes/FtpScriptedTransfer.*' >>"$log" 2>&1; then
+        || ! "$work/ftp_engine_tests" --gtest_filter='FtpScripted*:Modes/FtpScriptedTransfer.*' >>"$log" 2>&1 \
+        || ! "$work/ftp_wait_tests" --gtest_filter='-*FiveHundred*' >>"$log" 2>&1; then
         echo "FAILED on run $run of $runs after $(( $(date +%s) - start )) s; log: $log"
         grep -E "Failure|FAILED" "$log" | head -20
         exit 1

@@ -7,6 +7,7 @@
 #include "tests/mail/ScriptedPop3Server.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -318,6 +319,27 @@ TEST(CheckMail, NextAccountEndsTheAccountAndGoesOn)
     EXPECT_EQ(quiet.received().last(), "QUIT");
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Items()[0]->Server, "localhost");
+    EXPECT_TRUE(prompt().allAnswered());
+}
+
+// The run goes on from the window's own event loop: whoever showed the window gets control back
+// while a server is silent, and the window answers its buttons meanwhile.
+TEST(CheckMail, ASilentServerHoldsNoOneElsesEventLoop)
+{
+    ScriptedPop3Server quiet(silentAtStat);
+    cMailSettings settings;
+    settings.WaitTime = 2;
+    cMailList list;
+    mailtest::addAccount(settings, "127.0.0.1", quiet.port(), "joe", "secret");
+    fCheckMail window(list, settings);
+    window.Initialize();
+    window.show();
+    ASSERT_TRUE(duopane::test::waitUntil([&] { return quiet.received().contains("STAT"); }, 20000));
+    EXPECT_TRUE(window.isVisible());
+    window.findChild<QPushButton*>("cmdCancel")->click();
+    ASSERT_TRUE(duopane::test::waitUntil([&] { return !window.isVisible(); }, 20000));
+    EXPECT_TRUE(window.Cancelled());
+    EXPECT_EQ(quiet.connections(), 1);
     EXPECT_TRUE(prompt().allAnswered());
 }
 

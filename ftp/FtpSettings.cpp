@@ -1,4 +1,4 @@
-#include "ftp/engine/FtpSettings.h"
+#include "ftp/FtpSettings.h"
 
 #include <QDir>
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What one connection needs to know, handed to the log-on and kept by the session for as long
+// as the connection lasts. The connect dialogs fill it; the engine reads no settings of its own.
+struct FtpConnectionParams {
+    QString Host;
+    QString UserName;
+    QString Password;
+    // The folder to change to right after the log-on; may be empty.
+    QString RemoteFolder;
+    qint32 RemotePort = 21;
+    // Seconds without an answer before the window asks whether to wait on.
+    qint32 WaitTime = 30;
+    // Data connections by PASV (true) or PORT (false).
+    bool PassiveMode = false;
+    // Names beginning with "." are listed.
+    bool ShowHidden = false;
+};

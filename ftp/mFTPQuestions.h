@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class cFTPList;
+
+// The questions of the FTP windows, asked through the prompt service before an operation starts
+// or when the engine reports that it needs an answer. Never asked from inside the engine.
+namespace mFTPQuestions {
+
+// "New folder:"; empty when cancelled.
+QString NewFolderName();
+// "Type new name:" for a renamed entry; when the name is listed in the shown folder already,
+// whether to replace it. Empty means no rename.
+QString NewName(const QString& oldName, const cFTPList* shown);
+bool ConfirmDelete(int count);
+// "Wait too long": 0 wait on, 1 give up; a closed question gives up too.
+bool WaitLonger(int seconds);
+bool RetryLogOn(const QString& host, const QString& lastCommand);
+bool ConfirmStop();
+bool ConfirmUpload(int count);
+// The content of a transfer-list file, shown with its sizes.
+bool ConfirmDownload(const QString& listContent);
+bool OpenWithTextEditor();
+
+} // namespace mFTPQuestions
