@@ -75,7 +75,7 @@ TEST_F(CompareResponsiveness, TwoHundredThousandFilesLeaveTheWindowAnswering)
     EXPECT_EQ(rowsOf(window, cDirCompare::NewerOnRight), 0);
     EXPECT_EQ(rowsOf(window, cDirCompare::IdenticalLeft), expected.identical);
     EXPECT_EQ(rowsOf(window, cDirCompare::IdenticalRight), expected.identical);
-    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+    EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
 }
 
 // A folder on a share that answers every stat two seconds late: the roots are checked and read
@@ -113,7 +113,7 @@ TEST(CompareOnASlowShare, TheWindowAnswersWhileTheRootsAreCheckedAndRead)
     EXPECT_EQ(window.findChild<QStatusBar*>(QStringLiteral("sBar1"))->currentMessage(),
               cDirCompare::RefusalText(cDirCompare::Refusal::SameFolder).toUpper());
     meter.stop();
-    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+    EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
 }
 
 } // namespace

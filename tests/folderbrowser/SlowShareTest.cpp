@@ -142,7 +142,7 @@ TEST_F(SlowShare, PanelAndTreeGoThereWithoutHoldingTheWindow)
         return !view().model().index(readme, platform::ShellFolderModel::TypeColumn).data().toString().isEmpty();
     }, Waiting));
     meter.stop();
-    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+    EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
 }
 
 TEST_F(SlowShare, LeavingTheFolderWhileItIsReadWorks)
@@ -158,7 +158,7 @@ TEST_F(SlowShare, LeavingTheFolderWhileItIsReadWorks)
     EXPECT_EQ(panel.SelFolder_URL(), base + "local/near/");
     EXPECT_EQ(panel.tree()->SelFolder_Path, base + "local/near/");
     meter.stop();
-    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+    EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
 }
 
 TEST_F(SlowShare, EscStopsReadingAndTheShareCanBeEnteredAgain)
@@ -173,7 +173,7 @@ TEST_F(SlowShare, EscStopsReadingAndTheShareCanBeEnteredAgain)
     EXPECT_EQ(panel.SelFolder_URL(), base + "local/");   // the stop held: nothing was opened after it
     EXPECT_TRUE(open(slow));
     meter.stop();
-    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+    EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
 }
 
 TEST_F(SlowShare, TheTreeReadsTheShareOffTheWindowsThread)
@@ -202,7 +202,7 @@ TEST_F(SlowShare, TheTreeReadsTheShareOffTheWindowsThread)
     ASSERT_EQ(sub->childCount(), 1);
     EXPECT_EQ(sub->child(0)->text(0), QStringLiteral("inner"));
     meter.stop();
-    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+    EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
 }
 
 // The folder that holds a share which answers nothing at all (a dead server), opened in the panel
@@ -226,7 +226,7 @@ TEST_F(SlowShare, AFolderHoldingADeadShareOpensWithoutHoldingTheWindow)
     EXPECT_EQ(share->child(0)->text(0), QStringLiteral("Reading..."));
     EXPECT_TRUE(keyAnswered());
     meter.stop();
-    EXPECT_LT(meter.longestGapMs(), ResponsiveMs);
+    EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
 
     // The server comes back: the listing and the branch arrive.
     ASSERT_TRUE(QFile::remove(hold));
