@@ -7,6 +7,7 @@
 #include "app/fAboutPlugIn.h"
 #include "app/fConfig.h"
 #include "app/fCompDirs.h"
+#include "app/find/fFind.h"
 #include "app/mStartup.h"
 #include "archiver/cBrivoPack.h"
 #include "common/mmFile.h"
@@ -15,6 +16,7 @@
 #include "mail/cBrivoMailEx.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/FolderListing.h"
+#include "platform/core/MountTable.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/launch/Launch.h"
 #include "platform/launch/MailHandOff.h"
@@ -243,7 +245,8 @@ void fMain::PackCommand(int index)
             : folder + mmFile::LastPart(mmFile::StripTrailingSeparator(folder)) + QStringLiteral(".zip");
         pack().CreateArchive(archive, folder, list, this);
     } else {
-        if (count == 1 && !mmFile::IsArchiveName(first)) {
+        // By name, or by content when the name says nothing: the check CanOpenArchive makes.
+        if (count == 1 && cBrivoPack::KindOfFile(first) == 0) {
             panel.ShowStatusText(mmFile::SingleQuoted(mmFile::LastPart(mmFile::StripTrailingSeparator(first)))
                                  + QStringLiteral(" is no archive !!!"));
             return;
@@ -328,7 +331,10 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     enable("mnuCmdCompDir", f0 && f1);
     // Several items are packed; one archive is unpacked.
     const bool ok = !packBusy() && (isFile || (fa && row >= 0 && panel.folderView()->model().isFolder(row)));
-    const bool archive = count == 1 && mmFile::IsArchiveName(selected);
+    // By name, or by content when the name says nothing: the check CanOpenArchive makes. A file on
+    // a share that may hang is taken by its name: its content is not read on the window's thread.
+    const bool archive = count == 1 && isFile
+        && (platform::MayHang(selected) ? mmFile::IsArchiveName(selected) : cBrivoPack::KindOfFile(selected) != 0);
     enable("mnuCmdPack(0)", !archive && count != 0 && ok && pack().CanCreateArchive());
     enable("mnuCmdPack(1)", archive && ok);
 }
@@ -372,14 +378,7 @@ void fMain::openConsole()
 
 void fMain::findFiles()
 {
-    for (const char* tool : {"catfish", "fsearch", "gnome-search-tool", "kfind", "searchmonkey"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {workFolder(*this)}, workFolder(*this));
-            return;
-        }
-    }
-    say(QStringLiteral("No file search tool is installed (catfish, fsearch, gnome-search-tool or kfind)."));
+    fFind::Show(this, [this] { return GetBrivoBR(m_active); });
 }
 
 void fMain::showReadMe()

@@ -23,6 +23,9 @@ constexpr KindLibrary packers[] = {
     {ArchiverKind::PackZip, "ZIP", "InfoZip32.dll"},
     {ArchiverKind::PackLha, "LHA", "UnLha32.dll"},
     {ArchiverKind::PackCab, "CAB", "Cab32.dll"},
+    {ArchiverKind::Pack7z, "7Z", "7-zip32.dll"},
+    {ArchiverKind::PackTarXz, "TAR.XZ", "Tar32.dll"},
+    {ArchiverKind::PackTarZst, "TAR.ZST", "Tar32.dll"},
 };
 constexpr KindLibrary unpackers[] = {
     {ArchiverKind::Zip, "ZIP", "UnZip32.dll"},
@@ -32,6 +35,17 @@ constexpr KindLibrary unpackers[] = {
     {ArchiverKind::Cab, "CAB", "Cab32.dll"},
     {ArchiverKind::Tar, "TAR", "Tar32.dll"},
     {ArchiverKind::Ace, "ACE", "UnAce.dll"},
+    {ArchiverKind::SevenZip, "7-ZIP", "7-zip32.dll"},
+    {ArchiverKind::Xz, "XZ/LZMA", "Tar32.dll"},
+    {ArchiverKind::Zstd, "ZSTD", "Tar32.dll"},
+    {ArchiverKind::Lz4, "LZ4", "Tar32.dll"},
+    {ArchiverKind::Lzip, "LZIP", "Tar32.dll"},
+    {ArchiverKind::Iso, "ISO", "UnIso32.dll"},
+    {ArchiverKind::Cpio, "CPIO", "Tar32.dll"},
+    {ArchiverKind::Ar, "AR/DEB", "Tar32.dll"},
+    {ArchiverKind::Rpm, "RPM", "Tar32.dll"},
+    {ArchiverKind::Xar, "XAR", "Tar32.dll"},
+    {ArchiverKind::ZipNamed, "ZIP (JAR, DOCX...)", "UnZip32.dll"},
 };
 
 // File names compare without regard to case, as the system's library look-up does.
@@ -79,14 +93,14 @@ fConfig::~fConfig() = default;
 
 QList<fConfig::Box> fConfig::boxes() const
 {
-    const QList<QCheckBox*> packerBoxes {ui->chkPacker_0, ui->chkPacker_1, ui->chkPacker_2};
-    const QList<QCheckBox*> unpackerBoxes {ui->chkUnPacker_0, ui->chkUnPacker_1, ui->chkUnPacker_2, ui->chkUnPacker_3,
-        ui->chkUnPacker_4, ui->chkUnPacker_5, ui->chkUnPacker_6};
+    // The boxes are named after their place in the tables: chkPacker_0..., chkUnPacker_0...
     QList<Box> all;
-    for (qsizetype i = 0; i < packerBoxes.size(); ++i)
-        all.append({packerBoxes[i], packers[i]});
-    for (qsizetype i = 0; i < unpackerBoxes.size(); ++i)
-        all.append({unpackerBoxes[i], unpackers[i]});
+    int i = 0;
+    for (const KindLibrary& kind : packers)
+        all.append({findChild<QCheckBox*>(QStringLiteral("chkPacker_%1").arg(i++)), kind});
+    i = 0;
+    for (const KindLibrary& kind : unpackers)
+        all.append({findChild<QCheckBox*>(QStringLiteral("chkUnPacker_%1").arg(i++)), kind});
     return all;
 }
 

@@ -27,9 +27,11 @@ void cArchiveListModel::SetKind(qint32 kind)
     m_kind = kind;
     m_columns = {Name, Original, Packed, Ratio, FileType, Modified, Attr, Type, CRC};
     auto drop = [this](Column column) { m_columns.removeAll(column); };
-    if (kind == Tar || kind == Ace)
+    // The TAR library's kinds show as TAR does.
+    const bool tar = (kind & TarLibraryKinds) != 0;
+    if (tar || kind == Ace)
         drop(Attr);
-    if (kind == Cab || kind == Tar) {
+    if (kind == Cab || tar) {
         drop(Packed);
         drop(Ratio);
     }
@@ -52,7 +54,10 @@ QString cArchiveListModel::HeaderText(Column column, qint32 kind)
     case Modified: return QStringLiteral("Modified");
     case Attr: return QStringLiteral("Attr");
     case Type: return QStringLiteral("Type");
-    case CRC: return kind == ArchiverKind::Zip ? QStringLiteral("CRC32") : QStringLiteral("CRC");
+    case CRC:
+        return kind == ArchiverKind::Zip || kind == ArchiverKind::ZipNamed || kind == ArchiverKind::SevenZip
+            ? QStringLiteral("CRC32")
+            : QStringLiteral("CRC");
     }
     return QString();
 }

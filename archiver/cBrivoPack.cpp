@@ -9,6 +9,7 @@
 #include "archiver/fArcPack.h"
 #include "common/mmFile.h"
 #include "common/mmFileVersion.h"
+#include "platform/archive/ArchiveSignature.h"
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/core/DoEvents.h"
 #include "platform/prompt/Prompt.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QDir>
+
+#include <utility>
 
 namespace {
 
@@ -27,14 +30,23 @@ struct Library {
 
 const Library libraries[] = {
     {"InfoZip32.dll", ArchiverKind::PackZip, -1},
-    {"UnZip32.dll", ArchiverKind::Zip, 78},
+    {"UnZip32.dll", ArchiverKind::Zip | ArchiverKind::ZipNamed, 78},
     {"UnRar32.dll", ArchiverKind::Rar, 0},
     {"UnArj32j.dll", ArchiverKind::Arj, 12},
     {"UnLha32.dll", ArchiverKind::Lha | ArchiverKind::PackLha, 87},
     {"Cab32.dll", ArchiverKind::Cab | ArchiverKind::PackCab, 65},
-    {"Tar32.dll", ArchiverKind::Tar, 53},
+    {"Tar32.dll", ArchiverKind::TarLibraryKinds | ArchiverKind::PackTarXz | ArchiverKind::PackTarZst, 53},
     {"UnAce.dll", ArchiverKind::Ace, -1},
+    {"7-zip32.dll", ArchiverKind::SevenZip | ArchiverKind::Pack7z, 100},
+    {"UnIso32.dll", ArchiverKind::Iso, 100},
 };
+
+// The lowest unpacker bit of a library's kinds: the one its driver is made for.
+qint32 unpackerOf(qint32 kinds)
+{
+    const qint32 unpackers = kinds & ArchiverKind::Unpackers;
+    return unpackers & -unpackers;
+}
 
 // The library's version text when it is present and recent enough; empty otherwise.
 QString versionOf(const Library& library)
@@ -43,7 +55,7 @@ QString versionOf(const Library& library)
     if (path.isEmpty())
         return QString();
     if (library.lowest >= 0) {
-        auto driver = CreateArchiverDriver(library.kinds & ArchiverKind::Unpackers);
+        auto driver = CreateArchiverDriver(unpackerOf(library.kinds));
         if (!driver || driver->Version() < library.lowest)
             return QString();
     }
@@ -129,25 +141,43 @@ void cBrivoPack::Configure()
     settings.ShowModal();
 }
 
+namespace {
+
+qint32 kindOfFormat(platform::ArchiveFormat format)
+{
+    using F = platform::ArchiveFormat;
+    namespace K = ArchiverKind;
+    static constexpr std::pair<F, qint32> kinds[] = {
+        {F::Zip, K::Zip}, {F::ZipNamed, K::ZipNamed}, {F::Rar, K::Rar}, {F::Arj, K::Arj}, {F::Lzh, K::Lha},
+        {F::Cab, K::Cab}, {F::Tar, K::Tar}, {F::Ace, K::Ace}, {F::SevenZip, K::SevenZip}, {F::Xz, K::Xz},
+        {F::Zstd, K::Zstd}, {F::Lz4, K::Lz4}, {F::Lzip, K::Lzip}, {F::Iso, K::Iso}, {F::Cpio, K::Cpio},
+        {F::Ar, K::Ar}, {F::Rpm, K::Rpm}, {F::Xar, K::Xar},
+    };
+    for (const auto& [f, kind] : kinds)
+        if (f == format)
+            return kind;
+    return 0;
+}
+
+} // namespace
+
 qint32 cBrivoPack::KindOfName(const QString& sArcFile)
 {
-    // Which names are archives the common library says; the TAR library reads those that have
-    // no library of their own (tar and the compressors).
-    if (!mmFile::IsArchiveName(sArcFile))
-        return 0;
-    static const QHash<QString, qint32> ownLibrary {
-        {QStringLiteral("ZIP"), ArchiverKind::Zip}, {QStringLiteral("ARJ"), ArchiverKind::Arj},
-        {QStringLiteral("RAR"), ArchiverKind::Rar}, {QStringLiteral("LZH"), ArchiverKind::Lha},
-        {QStringLiteral("CAB"), ArchiverKind::Cab}, {QStringLiteral("ACE"), ArchiverKind::Ace},
-    };
-    return ownLibrary.value(mmFile::Extension(sArcFile).toUpper(), ArchiverKind::Tar);
+    return kindOfFormat(platform::ArchiveFormatOfName(sArcFile));
+}
+
+qint32 cBrivoPack::KindOfFile(const QString& sArcFile)
+{
+    return kindOfFormat(platform::ArchiveFormatOfFile(sArcFile));
 }
 
 bool cBrivoPack::CanOpenArchive(const QString& sArcFile, qint32* nArcMode, bool bMsg) const
 {
     const qint32 effective = TheArchiverState().effectiveMask();
-    const qint32 kind = KindOfName(sArcFile);
-    if (sArcFile.isEmpty() || kind == 0 || (effective & ArchiverKind::Unpackers) == 0)
+    if (sArcFile.isEmpty() || (effective & ArchiverKind::Unpackers) == 0)
+        return false;
+    const qint32 kind = KindOfFile(sArcFile);
+    if (kind == 0)
         return false;
     const QString title = QStringLiteral("Open '") + mmFile::LastPart(sArcFile) + QStringLiteral("' by Duopane");
     const QString crlf = QStringLiteral("\r\n");

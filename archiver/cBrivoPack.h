@@ -34,6 +34,9 @@ public:
     // The kind bit an archive's extension names (the last one: x.tar.gz is of the TAR family);
     // 0 for a name that is no archive.
     static qint32 KindOfName(const QString& sArcFile);
+    // The kind by name or, when the name says nothing, by the file's first bytes (a few KiB are
+    // read); 0 for a file that is no archive. The check behind Pack and Unpack.
+    static qint32 KindOfFile(const QString& sArcFile);
 
 private:
     void detectLibraries();

@@ -23,16 +23,36 @@ const QString CrLf = QStringLiteral("\r\n");
 struct PackerKind {
     qint32 bit;
     const char* name;
-    const char* extension;
+    const char* extension;  // the last one, which chooses the packer
     const char* browseTitle;
     const char* filter;
+    const char* suffix;     // what a chosen packer puts after the base name
 };
 
 const PackerKind Packers[] = {
-    {ArchiverKind::PackZip, "Zip", "zip", "Create Zip File", "All Files (*.*);;Zip Files (*.zip)"},
-    {ArchiverKind::PackLha, "Lha", "lzh", "Create LHA File", "All Files (*.*);;LHA Files (*.lzh)"},
-    {ArchiverKind::PackCab, "Cab", "cab", "Create CAB File", "All Files (*.*);;CAB Files (*.cab)"},
+    {ArchiverKind::PackZip, "Zip", "zip", "Create Zip File", "All Files (*.*);;Zip Files (*.zip)", "zip"},
+    {ArchiverKind::PackLha, "Lha", "lzh", "Create LHA File", "All Files (*.*);;LHA Files (*.lzh)", "lzh"},
+    {ArchiverKind::PackCab, "Cab", "cab", "Create CAB File", "All Files (*.*);;CAB Files (*.cab)", "cab"},
+    {ArchiverKind::Pack7z, "7z", "7z", "Create 7z File", "All Files (*.*);;7z Files (*.7z)", "7z"},
+    {ArchiverKind::PackTarXz, "Tar.xz", "xz", "Create tar.xz File", "All Files (*.*);;tar.xz Files (*.tar.xz)",
+        "tar.xz"},
+    {ArchiverKind::PackTarZst, "Tar.zst", "zst", "Create tar.zst File",
+        "All Files (*.*);;tar.zst Files (*.tar.zst)", "tar.zst"},
 };
+
+bool packsThroughLibarchive(qint32 packer)
+{
+    return packer == ArchiverKind::Pack7z || packer == ArchiverKind::PackTarXz || packer == ArchiverKind::PackTarZst;
+}
+
+// The archive's name without its packer's ending: "x" of x.tar.xz, x.7z or x.zip.
+QString baseWithoutSuffix(const QString& archive)
+{
+    QString base = mmFile::BaseName(archive);
+    if (base.endsWith(QLatin1String(".tar"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base;
+}
 
 const PackerKind* packerOf(qint32 bit)
 {
@@ -158,12 +178,13 @@ void fArcPack::enableForPacker(qint32 packer)
 {
     const bool zip = packer == ArchiverKind::PackZip;
     const bool lha = packer == ArchiverKind::PackLha;
+    const bool libarchive = packsThroughLibarchive(packer);
     ui->cmbAction->setEnabled(zip || lha);
-    ui->cmbLevel->setEnabled(zip);
+    ui->cmbLevel->setEnabled(zip || libarchive);
     chkArc(0)->setEnabled(true);
     chkArc(1)->setEnabled(zip);
-    chkArc(2)->setEnabled(zip);
-    chkArc(3)->setEnabled(zip || lha);
+    chkArc(2)->setEnabled(zip || packer == ArchiverKind::Pack7z);
+    chkArc(3)->setEnabled(zip || lha || libarchive);
     chkArc(4)->setEnabled(zip);
 }
 
@@ -176,9 +197,9 @@ void fArcPack::onPackerChosen(int index)
     ui->cmbAction->setCurrentIndex(0);
     const QString archive = ui->txtArcFile->text();
     const QString folder = mmFile::ParentPart(archive);
-    const QString base = mmFile::BaseName(archive);
+    const QString base = baseWithoutSuffix(archive);
     if (folder != archive && !base.isEmpty())
-        ui->txtArcFile->setText(folder + base + QLatin1Char('.') + QLatin1String(packer->extension));
+        ui->txtArcFile->setText(folder + base + QLatin1Char('.') + QLatin1String(packer->suffix));
 }
 
 void fArcPack::browse()
@@ -198,7 +219,7 @@ void fArcPack::browse()
     if (answer.choice != 1 || chosen.isEmpty())
         return;
     if (mmFile::Extension(mmFile::LastPart(chosen)).isEmpty())
-        chosen += QLatin1Char('.') + QLatin1String(packer->extension);
+        chosen += QLatin1Char('.') + QLatin1String(packer->suffix);
     ui->txtArcFile->setText(chosen);
 }
 
@@ -235,6 +256,16 @@ QString fArcPack::LhaCommand() const
 QString fArcPack::CabCommand() const
 {
     return QStringLiteral("-a -mz -k ") + (chkArc(0)->isChecked() ? QStringLiteral("-r ") : QString());
+}
+
+QString fArcPack::LibarchiveCommand(qint32 packer) const
+{
+    const bool sevenZip = packer == ArchiverKind::Pack7z;
+    return (sevenZip ? QStringLiteral("-a ") : QStringLiteral("cvf "))
+        + (chkArc(0)->isChecked() ? QStringLiteral("-r ") : QString())
+        + (chkArc(3)->isChecked() ? QStringLiteral("-s ") : QString())
+        + (sevenZip && chkArc(2)->isChecked() ? QStringLiteral("-p ") : QString()) + QStringLiteral("-l")
+        + QString::number(ui->cmbLevel->currentData().toInt());
 }
 
 void fArcPack::makeCurrent(const QString& list)
@@ -283,6 +314,10 @@ void fArcPack::onOk()
         runZip(list);
     else if (packer == ArchiverKind::PackLha)
         runDriver(ArchiverKind::PackLha, LhaCommand(), false, list, QStringLiteral("LHA Message"));
+    else if (packer == ArchiverKind::Pack7z)
+        runDriver(packer, LibarchiveCommand(packer), false, list, QStringLiteral("7-ZIP Message"));
+    else if (packsThroughLibarchive(packer))
+        runDriver(packer, LibarchiveCommand(packer), false, list, QStringLiteral("TAR Message"));
     else
         runDriver(ArchiverKind::PackCab, CabCommand(), true, list, QStringLiteral("CAB Message"));
     m_canceled = false;

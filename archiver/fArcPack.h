@@ -30,6 +30,8 @@ public:
     QString ZipCommand() const;
     QString LhaCommand() const;
     QString CabCommand() const;
+    // 7z, tar.xz and tar.zst: recurse, hidden files, password (7z), and the level.
+    QString LibarchiveCommand(qint32 packer) const;
 
 private:
     QCheckBox* chkArc(int index) const;

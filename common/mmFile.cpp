@@ -1,5 +1,6 @@
 #include "common/mmFile.h"
 
+#include "platform/archive/ArchiveSignature.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/MountTable.h"
@@ -95,8 +96,12 @@ bool IsUrlShortcut(const QString& name)
 
 bool IsArchiveName(const QString& name)
 {
-    static const QStringList extensions{"ZIP", "ARJ", "RAR", "LZH", "CAB", "ACE", "TAR", "TGZ", "BZ2", "GZ", "Z"};
-    return extensions.contains(Extension(name), Qt::CaseInsensitive);
+    return platform::ArchiveFormatOfName(name) != platform::ArchiveFormat::None;
+}
+
+bool IsArchiveFile(const QString& path)
+{
+    return platform::ArchiveFormatOfFile(path) != platform::ArchiveFormat::None;
 }
 
 bool IsHtmlName(const QString& name)

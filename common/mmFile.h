@@ -23,7 +23,10 @@ bool IsUncBelowServer(const QString& text);
 bool IsHttpUrl(const QString& text);
 bool IsFtpUrl(const QString& text);
 bool IsUrlShortcut(const QString& name);
+// An archive's name (.zip, .tar.xz, .7z, .iso, .deb, .jar ...), without regard to case.
 bool IsArchiveName(const QString& name);
+// An archive by its name or, when the name says nothing, by its first bytes (a few KiB read).
+bool IsArchiveFile(const QString& path);
 bool IsHtmlName(const QString& name);
 
 // Path pieces.

@@ -14,6 +14,7 @@
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/MountTable.h"
 #include "platform/core/OffThread.h"
+#include "platform/shell/SearchResultFolders.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -155,6 +156,11 @@ void BrivoFolderBrowser::SetURL(const QString& url)
 
 ItemIdList BrivoFolderBrowser::NavigateTV(const ItemIdList& pidl)
 {
+    // Search results are no node of the tree: the browser shows them by themselves.
+    if (platform::SearchResultFolders::isResultFolder(pidl)) {
+        NavigateWB(pidl);
+        return pidl;
+    }
     return tree()->SetSelFolder(pidl);
 }
 
@@ -234,7 +240,7 @@ common::Result<ItemIdList> BrivoFolderBrowser::openFile(const QString& path, con
 {
     if (mmFile::IsHtmlName(path)) {
         NavigateWB(path);
-    } else if (mmFile::IsArchiveName(path)) {
+    } else if (platform::MayHang(path) ? mmFile::IsArchiveName(path) : mmFile::IsArchiveFile(path)) {
         emit OpenArchive(path);
     } else if (mmFile::IsUrlShortcut(path)) {
         emit OpenURL(facts.shortcutTarget);
@@ -347,9 +353,13 @@ void BrivoFolderBrowser::onBeforeNavigate2(const QString& url, bool& cancel)
         }
     } else if (!cancel && url.startsWith(u"::") && m_pendingPidl.isNull()) {
         const ItemIdList pidl = platform::ShellNamespace::parse(url);
-        if (!pidl.isNull())
-            tree()->SetSelFolder(pidl);
-        cancel = true;
+        if (platform::SearchResultFolders::isResultFolder(pidl)) {
+            m_pendingPidl = pidl;   // back or forward to search results, which the tree does not hold
+        } else {
+            if (!pidl.isNull())
+                tree()->SetSelFolder(pidl);
+            cancel = true;
+        }
     }
     pBar1->setVisible(!cancel);
 }
@@ -383,7 +393,11 @@ void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
             if (entry >= 0)
                 m_pidl = m_ui->cmbURL->itemData(entry).value<ItemIdList>();
         }
-        if (!m_pidl.isNull() && m_pidl != tree()->SelFolder_Pidl) {
+        if (platform::SearchResultFolders::isResultFolder(m_pidl)) {
+            // The panel stands in the folder the results share: names are relative to it.
+            m_attr = platform::ShellNamespace::attributes(m_pidl);
+            m_url = platform::SearchResultFolders::baseFolder(m_pidl);
+        } else if (!m_pidl.isNull() && m_pidl != tree()->SelFolder_Pidl) {
             m_pidl = NavigateTV(m_pidl);
             handedToTree = true;
         } else if (!m_pidl.isNull()) {
@@ -512,6 +526,10 @@ bool BrivoFolderBrowser::GoUpFromView()
             NavigateTV(parent);
         return true;
     }
+    if (platform::SearchResultFolders::isResultFolder(m_pidl)) {
+        NavigateTV(m_url);
+        return true;
+    }
     if (!m_pidl.isNull())
         return tree()->GoToParent();
     if (mmFile::IsUncPath(m_url)) {
@@ -531,6 +549,8 @@ bool BrivoFolderBrowser::GoUpFromView()
 
 bool BrivoFolderBrowser::CanGoUp() const
 {
+    if (platform::SearchResultFolders::isResultFolder(m_pidl))
+        return true;
     if (!m_pidl.isNull())
         return !tree()->IsRoot();
     return mmFile::IsUncPath(m_url) && !mmFile::IsUncServer(m_url);
@@ -666,7 +686,7 @@ bool BrivoFolderBrowser::OpenItem(int row)
     if (name.isEmpty())
         return false;
     // Linux names may hold ":" freely, so the drive-letter form of a name is not looked for.
-    if (!m_pidl.isNull() && tree()->GoToChild(name))
+    if (!m_pidl.isNull() && !platform::SearchResultFolders::isResultFolder(m_pidl) && tree()->GoToChild(name))
         return true;
     if (m_shown == Shown::Folder || mmFile::IsUncServer(m_url)) {
         if (navigate(mmFile::AddTrailingSeparator(m_url) + name))

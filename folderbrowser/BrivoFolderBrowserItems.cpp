@@ -17,8 +17,7 @@
 #include "foldertree/BrivoFolderTreeView.h"
 #include "platform/browser/BrowserControl.h"
 #include "platform/core/MountTable.h"
-#include "platform/launch/DefaultApplications.h"
-#include "platform/launch/Launch.h"
+#include "platform/launch/TextEditor.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shell/ShellNamespace.h"
@@ -33,7 +32,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -47,27 +45,6 @@ namespace {
 QColor colourOf(quint32 value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-// Where the program once started Notepad: the default application for plain text.
-bool openInTextEditor(const QString& path)
-{
-    const platform::ApplicationEntry editor = platform::DefaultApplication(QStringLiteral("text/plain"));
-    if (!editor.usable())
-        return platform::OpenWithDesktop(path);
-    QStringList arguments;
-    bool placed = false;
-    for (const QString& part : editor.exec.mid(1)) {
-        if (part == u"%f" || part == u"%F" || part == u"%u" || part == u"%U") {
-            arguments.append(path);
-            placed = true;
-        } else if (!(part.size() == 2 && part.startsWith(u'%'))) {
-            arguments.append(part);
-        }
-    }
-    if (!placed)
-        arguments.append(path);
-    return QProcess::startDetached(editor.program, arguments);
 }
 
 } // namespace
@@ -162,7 +139,7 @@ void BrivoFolderBrowser::FileOperation(int& index, const QString& targetDir)
         mmShellExe::OpenItemByIdList(0, folderView()->model().itemIdList(rows.first()));
         break;
     case 2:
-        openInTextEditor(mmFile::AddTrailingSeparator(m_url) + names.first());
+        platform::OpenInTextEditor(mmFile::AddTrailingSeparator(m_url) + names.first());
         break;
     case 3:
     case 4:
@@ -263,7 +240,7 @@ void BrivoFolderBrowser::PrintEx()
         text += QStringLiteral("%1  %2  %3  %4\r\n").arg(cells.at(3), -18).arg(cells.at(1), 12).arg(cells.at(2), -28).arg(cells.at(0));
     }
     if (mmFile::WriteTextFile(file, text))
-        openInTextEditor(file);
+        platform::OpenInTextEditor(file);
 }
 
 void BrivoFolderBrowser::SaveAs()

@@ -1,5 +1,6 @@
 #include "archiver/engine/ArchiverSettings.h"
 
+#include "archiver/engine/ArchiverState.h"
 #include "common/cRegistry.h"
 
 #include <QString>
@@ -8,15 +9,36 @@ namespace ArchiverSettings {
 
 namespace {
 
-cRegistry settingIn(quint32 branch)
+cRegistry valueIn(quint32 branch, const QString& name, qint32 fallback)
 {
     cRegistry registry;
     registry.ClassKey = branch;
     registry.SectionKey = QStringLiteral("SOFTWARE\\Duopane 1.7\\Config");
-    registry.ValueKey = QStringLiteral("ArchiverSetting");
+    registry.ValueKey = name;
     registry.ValueType = platform::registry::REG_DWORD;
-    registry.Default = -1;
+    registry.Default = fallback;
     return registry;
+}
+
+cRegistry settingIn(quint32 branch)
+{
+    return valueIn(branch, QStringLiteral("ArchiverSetting"), -1);
+}
+
+// The kinds the program that stored the mask offered; a mask stored before there were more than
+// the first eleven has no such value.
+cRegistry knownKinds()
+{
+    return valueIn(platform::registry::HKEY_CURRENT_USER, QStringLiteral("ArchiverKinds"), ArchiverKind::FirstKinds);
+}
+
+constexpr qint32 allKinds = ArchiverKind::Packers | ArchiverKind::Unpackers;
+
+// Kinds added since the user's mask was stored are on until the user turns them off.
+qint32 withNewKinds(qint32 mask)
+{
+    const qint32 known = knownKinds().Value().toInt();
+    return mask | (allKinds & ~known);
 }
 
 } // namespace
@@ -25,13 +47,15 @@ qint32 LoadEnabledMask()
 {
     const qint32 mask = settingIn(platform::registry::HKEY_CURRENT_USER).Value().toInt();
     if (mask != -1)
-        return mask;
+        return withNewKinds(mask);
+    // The administrator's mask names exactly the kinds allowed; newer kinds wait for the administrator.
     return settingIn(platform::registry::HKEY_LOCAL_MACHINE).Value().toInt();
 }
 
 void SaveEnabledMask(qint32 mask)
 {
     settingIn(platform::registry::HKEY_CURRENT_USER).SetValue(mask);
+    knownKinds().SetValue(allKinds);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #include <QStringList>
 
 // The archiver's one setting, the enabled mask, as the DWORD "ArchiverSetting" under the
-// product's Config key: the user's branch first, the machine's when the user has none.
+// product's Config key: the user's branch first, the machine's when the user has none. Beside it
+// "ArchiverKinds" keeps the kinds offered when the user stored it, so kinds added later start
+// enabled for the user; the machine's mask stands as the administrator wrote it.
 namespace ArchiverSettings {
 
 qint32 LoadEnabledMask();

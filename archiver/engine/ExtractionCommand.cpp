@@ -22,12 +22,18 @@ constexpr KindCommand commands[] = {
     {ArchiverKind::Cab, " -x -v", " -x -v -j", " -o"},
     {ArchiverKind::Tar, " xvfo", " xvfo", ""},
     {ArchiverKind::Ace, "-d", "", ""},
+    {ArchiverKind::ZipNamed, " -x -i --j", " -x -i -j", " -o"},
+    {ArchiverKind::SevenZip, " -x", " -e", " -y"},
+    {ArchiverKind::Iso, " -x", " -e", " -y"},
 };
 
 } // namespace
 
 QString For(qint32 kind, const Options& options)
 {
+    // Every kind of the TAR library takes the TAR family's keys.
+    if (kind & ArchiverKind::TarLibraryKinds)
+        kind = ArchiverKind::Tar;
     for (const KindCommand& c : commands) {
         if (c.kind != kind)
             continue;

@@ -2,6 +2,7 @@
 
 #include "platform/prompt/SystemMessageBox.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 namespace {
@@ -29,9 +30,16 @@ QString cArchiveListing::DosTimeText(quint16 time)
         + twoDigits((time & 31) * 2);
 }
 
-QString cArchiveListing::CrcText(quint32 crc)
+QString cArchiveListing::CrcText(quint32 crc, int digits)
 {
-    return (QStringLiteral("0000") + QString::number(crc, 16).toUpper()).right(4);
+    return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper().right(digits);
+}
+
+void cArchiveListing::setTimeTexts(qint64 time, Entry& entry)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(time);
+    entry.FileDate = local.toString(QStringLiteral("yy/MM/dd"));
+    entry.FILETIME = local.toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool cArchiveListing::keepReading()

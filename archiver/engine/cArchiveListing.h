@@ -37,8 +37,8 @@ public:
     // yy/mm/dd and hh:mm:ss of a DOS date and time.
     static QString DosDateText(quint16 date);
     static QString DosTimeText(quint16 time);
-    // The last four hexadecimal digits, upper case, padded with 0.
-    static QString CrcText(quint32 crc);
+    // The last digits hexadecimal digits (four unless told), upper case, padded with 0.
+    static QString CrcText(quint32 crc, int digits = 4);
 
 protected:
     struct Entry {
@@ -59,6 +59,9 @@ protected:
         warnCannotOpen(file, kindName);
         return 0;
     }
+
+    // FileDate and FILETIME of a time in seconds since 1970, in local time.
+    static void setTimeTexts(qint64 time, Entry& entry);
 
     // For the reading loops after each entry: tells the progress when it is due; false to stop.
     bool keepReading();

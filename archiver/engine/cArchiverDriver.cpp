@@ -185,7 +185,7 @@ void cArchiverDriver::splitName(const QString& fullName, Entry& entry)
     entry.FilePath = name.left(lastSeparator) + QLatin1Char('\\');
 }
 
-cArchiverDriver::Entry cArchiverDriver::entryFromRecord(const ArcEntryRecord& record, int methodChars)
+cArchiverDriver::Entry cArchiverDriver::entryFromRecord(const ArcEntryRecord& record, const cArchiverTraits& traits)
 {
     Entry entry;
     // Our libraries separate folders with "/" alone: a backslash left in a name is part of it (the
@@ -197,16 +197,20 @@ cArchiverDriver::Entry cArchiverDriver::entryFromRecord(const ArcEntryRecord& re
     entry.FilePath = slash < 0 ? QStringLiteral("\\")
                                : name.left(slash).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('\\');
     entry.FileOriginal = GroupedSize(record.originalSize);
-    entry.FilePacked = GroupedSize(record.compressedSize);
-    entry.FileRatio = QString::number(record.ratio / 10.0, 'f', 1) + QLatin1Char('%');
+    // What the archive does not tell stays empty: a made-up 0 would read as a fact.
+    if (!(record.flag & arcflag::NoPackedSize)) {
+        entry.FilePacked = GroupedSize(record.compressedSize);
+        entry.FileRatio = QString::number(record.ratio / 10.0, 'f', 1) + QLatin1Char('%');
+    }
     entry.FileDate = DosDateText(record.dosDate);
     entry.FILETIME = DosTimeText(record.dosTime);
     entry.FileAttr = QString::fromUtf8(record.attribute, int(qstrnlen(record.attribute, sizeof record.attribute)))
                          .left(4)
                          .toLower();
     QString method = QString::fromUtf8(record.method, int(qstrnlen(record.method, sizeof record.method)));
-    entry.FileType = methodChars > 0 ? method.left(methodChars) : method;
-    entry.FileCRC = CrcText(record.crc);
+    entry.FileType = traits.methodChars > 0 ? method.left(traits.methodChars) : method;
+    if (!(record.flag & arcflag::NoCrc))
+        entry.FileCRC = CrcText(record.crc, traits.crcDigits);
     return entry;
 }
 
@@ -224,14 +228,18 @@ bool cArchiverDriver::readListing(const QString& file)
     // The record holds 32-bit sizes; libraries that know more tell the full ones.
     auto originalEx = call<ArcGetSizeExFn>("GetOriginalSizeEx");
     auto packedEx = call<ArcGetSizeExFn>("GetCompressedSizeEx");
+    // And the time to the second where the record keeps even seconds only.
+    auto timeEx = call<ArcGetWriteTimeExFn>("GetWriteTimeEx");
     ArcEntryRecord record {};
     for (int found = first(handle, "*.*", &record); found == 0; found = next(handle, &record)) {
-        Entry entry = entryFromRecord(record, m_traits.methodChars);
-        std::int64_t size = 0;
-        if (originalEx && originalEx(handle, &size) == 0)
-            entry.FileOriginal = GroupedSize(quint64(size));
-        if (packedEx && packedEx(handle, &size) == 0)
-            entry.FilePacked = GroupedSize(quint64(size));
+        Entry entry = entryFromRecord(record, m_traits);
+        std::int64_t value = 0;
+        if (originalEx && originalEx(handle, &value) == 0)
+            entry.FileOriginal = GroupedSize(quint64(value));
+        if (packedEx && packedEx(handle, &value) == 0)
+            entry.FilePacked = GroupedSize(quint64(value));
+        if (timeEx && timeEx(handle, &value) == 0)
+            setTimeTexts(value, entry);
         m_entries << entry;
         // A big compressed archive takes long: the window shows progress and may stop us.
         if (!keepReading())

@@ -23,6 +23,7 @@ struct cArchiverTraits {
     bool emptyOutputOnError = true;  // and "[More...]" when the output fills the buffer
     int methodChars = 0;       // FileType keeps this many characters; 0 = all
     bool ownCursorMode = false;  // the driver keeps CursorMode itself (pointer during commands)
+    int crcDigits = 4;         // FileCRC keeps this many of the last hexadecimal digits
 };
 
 // The members every Common Archivers Library driver offers: the command line, the listing
@@ -76,7 +77,7 @@ protected:
     void setCheckMode(qint16 mode) { m_state->checkMode = mode; }
     // Fills FilePath and FileName from a member name with its folders.
     static void splitName(const QString& fullName, Entry& entry);
-    static Entry entryFromRecord(const ArcEntryRecord& record, int methodChars);
+    static Entry entryFromRecord(const ArcEntryRecord& record, const cArchiverTraits& traits);
     template <typename F> F call(const char* suffix) const
     {
         return reinterpret_cast<F>(resolve(suffix));

@@ -1,7 +1,7 @@
 #include "archiver/engine/cUnZip.h"
 
 cUnZip::cUnZip()
-    : cArchiverDriver({QStringLiteral("ZIP"), QStringLiteral("UnZip32.DLL"), "UnZip", 81, 324, true, 0, false})
+    : cArchiverDriver({QStringLiteral("ZIP"), QStringLiteral("UnZip32.DLL"), "UnZip", 81, 324, true, 0, false, 8})
 {
 }
 

@@ -1,7 +1,10 @@
 // Drives our archiver libraries through their C calls for the bench scripts:
-//   arcbench list <zip>            every member through OpenArchive/FindFirst/FindNext
-//   arcbench extract <zip> <dir>   UnZip32 "-x -i --j -o … *.*"
+//   arcbench list <zip> [library prefix]             every member through OpenArchive/FindFirst/FindNext
+//   arcbench extract <zip> <dir> [library prefix command]
+//                                  UnZip32 "-x -i --j -o … *.*", or the library's own command
 //   arcbench create <zip> <base>   InfoZip32 ZpArchive of the whole base folder at level 6
+// The library defaults to UnZip32.dll with the prefix UnZip (7-zip32.dll SevenZip " -x -y" for 7z,
+// Tar32.dll Tar " xvfo" for tar.xz).
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/archivers/ArchiverApi.h"
 
@@ -14,13 +17,18 @@
 
 namespace {
 
-int list(const QByteArray& zip)
+struct Library {
+    QString file = QStringLiteral("UnZip32.dll");
+    QByteArray prefix = "UnZip";
+};
+
+int list(const QByteArray& zip, const Library& which)
 {
-    platform::ArchiverLibrary library(QStringLiteral("UnZip32.dll"));
-    auto open = reinterpret_cast<ArcOpenArchiveFn>(library.symbol("UnZipOpenArchive"));
-    auto first = reinterpret_cast<ArcFindFirstFn>(library.symbol("UnZipFindFirst"));
-    auto next = reinterpret_cast<ArcFindNextFn>(library.symbol("UnZipFindNext"));
-    auto close = reinterpret_cast<ArcCloseArchiveFn>(library.symbol("UnZipCloseArchive"));
+    platform::ArchiverLibrary library(which.file);
+    auto open = reinterpret_cast<ArcOpenArchiveFn>(library.symbol((which.prefix + "OpenArchive").constData()));
+    auto first = reinterpret_cast<ArcFindFirstFn>(library.symbol((which.prefix + "FindFirst").constData()));
+    auto next = reinterpret_cast<ArcFindNextFn>(library.symbol((which.prefix + "FindNext").constData()));
+    auto close = reinterpret_cast<ArcCloseArchiveFn>(library.symbol((which.prefix + "CloseArchive").constData()));
     if (!open || !first || !next || !close)
         return 2;
     const ArcHandle handle = open(0, zip.constData(), 0);
@@ -35,14 +43,14 @@ int list(const QByteArray& zip)
     return 0;
 }
 
-int extract(const QByteArray& zip, const QByteArray& folder)
+int extract(const QByteArray& zip, const QByteArray& folder, const Library& which, const QByteArray& words)
 {
-    platform::ArchiverLibrary library(QStringLiteral("UnZip32.dll"));
-    auto run = reinterpret_cast<ArcCommandFn>(library.symbol("UnZip"));
+    platform::ArchiverLibrary library(which.file);
+    auto run = reinterpret_cast<ArcCommandFn>(library.symbol(which.prefix.constData()));
     if (!run)
         return 2;
     std::vector<char> output(21060);
-    const QByteArray command = "-x -i --j -o \"" + zip + "\" \"" + folder + "/\" *.*";
+    const QByteArray command = words + " \"" + zip + "\" \"" + folder + "/\" *.*";
     return run(0, command.constData(), output.data(), quint32(output.size()));
 }
 
@@ -73,10 +81,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QByteArray mode = argc > 2 ? argv[1] : "";
-    if (mode == "list")
-        return list(argv[2]);
-    if (mode == "extract" && argc > 3)
-        return extract(argv[2], argv[3]);
+    Library which;
+    if (mode == "list") {
+        if (argc > 4)
+            which = {QString::fromLocal8Bit(argv[3]), argv[4]};
+        return list(argv[2], which);
+    }
+    if (mode == "extract" && argc > 3) {
+        QByteArray words = "-x -i --j -o";
+        if (argc > 6) {
+            which = {QString::fromLocal8Bit(argv[4]), argv[5]};
+            words = argv[6];
+        }
+        return extract(argv[2], argv[3], which, words);
+    }
     if (mode == "create" && argc > 3)
         return create(argv[2], argv[3]);
     std::fprintf(stderr, "usage: arcbench list|extract|create ...\n");

@@ -18,7 +18,7 @@ struct ArcEntryRecord {
     std::uint32_t originalSize;
     std::uint32_t compressedSize;
     std::uint32_t crc;
-    std::uint32_t flag;
+    std::uint32_t flag;  // arcflag bits
     std::uint32_t osType;
     std::uint16_t ratio;    // tenths of a percent
     std::uint16_t dosDate;  // bits 9-15 year since 1980, 5-8 month, 0-4 day
@@ -47,6 +47,10 @@ using ArcConfigDialogFn = int (*)(ArcWindow window, char* options, int mode);
 // GetOriginalSizeEx / GetCompressedSizeEx: the full 64-bit size of the entry FindFirst or FindNext
 // filled last, beyond the record's 32 bits; 0, or -1 when there is none.
 using ArcGetSizeExFn = int (*)(ArcHandle archive, std::int64_t* size);
+// GetWriteTimeEx: the modification time (seconds since 1970, UTC) of the entry FindFirst or
+// FindNext filled last, to the second where the record's DOS time keeps even seconds only; 0, or
+// -1 when the archive does not tell it.
+using ArcGetWriteTimeExFn = int (*)(ArcHandle archive, std::int64_t* time);
 
 // How far a command that writes members is: the member at hand, and done of total in units of
 // the library's choosing (total 0 when it cannot tell). Answering 0 stops the command, which then
@@ -146,6 +150,13 @@ using ZpSetOptionsFn = int (*)(const ZpOptions* options);
 using ZpArchiveFn = int (*)(int count, const char* archive, const ZpNames* names);
 
 } // extern "C"
+
+// Bits of an entry record's flag: what the archive does not tell of the entry, so that its column
+// stays empty rather than show a made-up 0.
+namespace arcflag {
+inline constexpr std::uint32_t NoCrc = 1;
+inline constexpr std::uint32_t NoPackedSize = 2;
+} // namespace arcflag
 
 // Return codes of the command functions.
 namespace arcerr {

@@ -5,6 +5,7 @@
 #include "platform/core/OffThread.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "platform/shell/FileTypes.h"
+#include "platform/shell/SearchResultFolders.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shell/SystemImageIndex.h"
@@ -121,6 +122,7 @@ void ShellFolderModel::clear()
     beginResetModel();
     m_items.clear();
     m_changedNames.clear();
+    m_goneResults.clear();
     m_changeBatch.stop();
     m_rowOfName.clear();
     m_namesStale = true;
@@ -159,6 +161,10 @@ void ShellFolderModel::finishLoad()
 
 void ShellFolderModel::listVirtual()
 {
+    if (SearchResultFolders::isResultFolder(m_folder)) {
+        listResults();
+        return;
+    }
     const QList<ItemIdList> children =
         ShellNamespace::enumerate(m_folder, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN);
     QList<Item> items;
@@ -190,6 +196,29 @@ void ShellFolderModel::listVirtual()
     }, Qt::QueuedConnection);
 }
 
+// Search results come with what the search read of each item: nothing is read again here.
+void ShellFolderModel::listResults()
+{
+    QList<Item> items;
+    for (const SearchResultItem& found : SearchResultFolders::items(m_folder)) {
+        Item item;
+        item.child = ItemIdList::fromItem(ItemKind::ResultEntry, found.path);
+        item.name = SearchResultFolders::nameOf(m_folder, found.path);
+        item.folder = found.folder;
+        item.size = found.size;
+        item.modified = found.modified;
+        items.append(item);
+    }
+    beginResetModel();
+    m_items = items;
+    m_namesStale = true;
+    endResetModel();
+    QMetaObject::invokeMethod(this, [this, generation = m_generation] {
+        if (generation == m_generation)
+            finishLoad();
+    }, Qt::QueuedConnection);
+}
+
 QString ShellFolderModel::childName(const ItemIdList& item) const
 {
     if (m_path.isEmpty())
@@ -201,8 +230,10 @@ QString ShellFolderModel::childName(const ItemIdList& item) const
 
 void ShellFolderModel::onChange(const ShellChange& change)
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty()) {
+        noteGoneResult(change);
         return;
+    }
     const QString path1 = ShellNamespace::path(change.item1);
     const bool self = path1 + u'/' == m_path || path1 == m_path;
     if (self && (change.event & (SHCNE_RMDIR | SHCNE_RENAMEFOLDER))) {
@@ -227,8 +258,36 @@ void ShellFolderModel::onChange(const ShellChange& change)
         m_changeBatch.start();
 }
 
+// A list of search results loses what was deleted or moved away, wherever it was.
+void ShellFolderModel::noteGoneResult(const ShellChange& change)
+{
+    if (!(change.event & (SHCNE_DELETE | SHCNE_RMDIR | SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER))
+        || !SearchResultFolders::isResultFolder(m_folder))
+        return;
+    m_goneResults.insert(ShellNamespace::pathBytes(change.item1));
+    if (!m_changeBatch.isActive())
+        m_changeBatch.start();
+}
+
+void ShellFolderModel::dropGoneResults()
+{
+    SearchResultFolders::forget(std::exchange(m_goneResults, {}));
+    QSet<QByteArray> kept;
+    for (const SearchResultItem& item : SearchResultFolders::items(m_folder))
+        kept.insert(item.path);
+    QList<int> rows;
+    for (int row = 0; row < m_items.size(); ++row)
+        if (!kept.contains(m_items.at(row).child.item(0).data))
+            rows.append(row);
+    removeRowsOf(rows);
+}
+
 void ShellFolderModel::applyChanges()
 {
+    if (!m_goneResults.isEmpty()) {
+        dropGoneResults();
+        return;
+    }
     using Entries = QList<QPair<QString, std::optional<FolderEntry>>>;
     const QSet<QString> names = std::exchange(m_changedNames, {});
     auto read = [folder = m_path, names] {

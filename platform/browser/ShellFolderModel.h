@@ -92,6 +92,9 @@ private:
     void append(const QList<FolderEntry>& entries);
     void finishLoad();
     void listVirtual();
+    void listResults();
+    void noteGoneResult(const ShellChange& change);
+    void dropGoneResults();
     void onChange(const ShellChange& change);
     QString childName(const ItemIdList& item) const;
     void applyChanges();
@@ -114,6 +117,7 @@ private:
     mutable QHash<QString, int> m_rowOfName;   // rebuilt lazily after rows move
     mutable bool m_namesStale = true;
     QSet<QString> m_changedNames; // waiting for the next batch
+    QSet<QByteArray> m_goneResults;
     QTimer m_changeBatch;
     FolderLoader m_loader;
     bool m_loading = false;

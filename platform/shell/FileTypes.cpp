@@ -194,7 +194,10 @@ TypeInfo infoOfList(const ItemIdList& list, bool open)
             info = infoByName(DecodeFileName(original.mid(original.lastIndexOf('/') + 1)));
         return info;
     }
-    case ItemKind::Entry: break;
+    case ItemKind::SearchResults:
+        return {QStringLiteral("Search Results"), SystemImageIndex::indexOf(QStringLiteral("folder-saved-search"), QStringLiteral("folder"))};
+    case ItemKind::Entry:
+    case ItemKind::ResultEntry: break;
     }
     return infoOfPath(ShellNamespace::pathBytes(list), false, open);
 }

@@ -17,6 +17,8 @@ enum class ItemKind : char {
     Entry = 'F',         // data: the file name's bytes within the parent folder
     TrashEntry = 'R',    // data: the path of the file inside a trash "files" folder
     PanelEntry = 'L',    // data: the path of the settings launcher's .desktop file
+    SearchResults = 'S', // data: the number of a list of search results (SearchResultFolders)
+    ResultEntry = 'E',   // data: the absolute path of a file or folder a search found
 };
 
 // An item ID list as a value: items of [16-bit size, size field included][kind][data], ended by a

@@ -1,6 +1,7 @@
 #include "platform/shell/ShellNamespace.h"
 
 #include "platform/shell/DesktopEntry.h"
+#include "platform/shell/SearchResultFolders.h"
 #include "platform/shell/VolumeTable.h"
 #include "platform/core/FileName.h"
 #include "platform/core/MountTable.h"
@@ -161,6 +162,15 @@ QList<ItemIdList> volumeItems(const QList<Volume>& volumes)
     return result;
 }
 
+QList<ItemIdList> resultChildren(const ItemIdList& folder, quint32 flags)
+{
+    QList<ItemIdList> result;
+    for (const SearchResultItem& item : SearchResultFolders::items(folder))
+        if (item.folder ? (flags & SHCONTF_FOLDERS) : (flags & SHCONTF_NONFOLDERS))
+            result.append(ItemIdList::fromItem(ItemKind::ResultEntry, item.path));
+    return result;
+}
+
 QList<ItemIdList> virtualChildren(ItemKind kind, quint32 flags)
 {
     QList<ItemIdList> result;
@@ -227,6 +237,8 @@ quint32 virtualAttributes(ItemKind kind)
         return folder | SFGAO_CANLINK;
     case ItemKind::PanelEntry:
         return SFGAO_CANLINK;
+    case ItemKind::SearchResults:
+        return folder;
     default:
         return 0;
     }
@@ -291,6 +303,8 @@ ItemIdList ShellNamespace::parse(const QString& text)
         if (text.compare(name, Qt::CaseInsensitive) == 0 || text.compare(ComputerParsingName + QLatin1Char('\\') + name, Qt::CaseInsensitive) == 0)
             return rootItem(kind);
     }
+    if (const ItemIdList results = SearchResultFolders::parse(text); !results.isNull())
+        return results;
     QByteArray path = EncodeFileName(text);
     if (path.startsWith("~"))
         path = homeFolder() + path.mid(1);
@@ -312,15 +326,18 @@ QByteArray ShellNamespace::pathBytes(const ItemIdList& list)
         switch (item.kind) {
         case ItemKind::Home: path = homeFolder(); break;
         case ItemKind::Volume: path = item.data; break;
-        case ItemKind::TrashEntry: path = item.data; break;
+        case ItemKind::TrashEntry:
+        case ItemKind::ResultEntry: path = item.data; break;
         case ItemKind::Entry: path = (path == "/" ? QByteArray() : path) + '/' + item.data; break;
         case ItemKind::Computer:
         case ItemKind::Network:
         case ItemKind::Trash:
         case ItemKind::ControlPanel:
-        case ItemKind::PanelEntry: path.clear(); break;
+        case ItemKind::PanelEntry:
+        case ItemKind::SearchResults: path.clear(); break;
         }
-        if (path.isEmpty() && item.kind != ItemKind::Computer && item.kind != ItemKind::Network)
+        if (path.isEmpty() && item.kind != ItemKind::Computer && item.kind != ItemKind::Network
+            && item.kind != ItemKind::SearchResults)
             return {};
     }
     return path;
@@ -339,6 +356,10 @@ QString ShellNamespace::displayName(const ItemIdList& list, quint32 flags)
     if (list.isDesktop())
         return parsing ? DecodeFileName(desktopFolder()) : QStringLiteral("Desktop");
     const ItemIdList::Item item = list.last();
+    if (item.kind == ItemKind::SearchResults)
+        return parsing ? SearchResultFolders::parsingName(list) : SearchResultFolders::title(list);
+    if (item.kind == ItemKind::ResultEntry && !parsing)
+        return SearchResultFolders::nameOf(list.parent(), item.data);
     if (parsing) {
         const QString name = virtualParsingName(item.kind);
         if (!name.isEmpty())
@@ -405,7 +426,9 @@ QList<ItemIdList> ShellNamespace::enumerate(const ItemIdList& folder, quint32 fl
             result += listFolder(desktopFolder(), flags, &desktopOk);
     } else if (const ItemKind kind = folder.last().kind; !virtualName(kind).isEmpty() && kind != ItemKind::Home) {
         result = virtualChildren(kind, flags);
-    } else if (kind == ItemKind::TrashEntry || kind == ItemKind::PanelEntry) {
+    } else if (kind == ItemKind::SearchResults) {
+        result = resultChildren(folder, flags);
+    } else if (kind == ItemKind::TrashEntry || kind == ItemKind::PanelEntry || kind == ItemKind::ResultEntry) {
         fine = false;
     } else {
         result = listFolder(pathBytes(folder), flags, &fine);
@@ -542,6 +565,8 @@ quint32 ShellNamespace::attributes(const ItemIdList& list, quint32 mask)
         attr = attributesOfPath(pathBytes(list), mask);
     } else if (item.kind == ItemKind::TrashEntry) {
         attr = attributesOfPath(item.data, mask) & ~(SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_CANRENAME | SFGAO_DROPTARGET);
+    } else if (item.kind == ItemKind::ResultEntry) {
+        attr = attributesOfPath(item.data, mask);
     }
     return attr & mask;
 }

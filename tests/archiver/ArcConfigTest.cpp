@@ -4,9 +4,13 @@
 
 #include "archiver/engine/ArchiverSettings.h"
 #include "archiver/engine/ArchiverState.h"
+#include "common/cRegistry.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -35,6 +39,20 @@ const BoxRow rows[] = {
     {"chkUnPacker_4", ArchiverKind::Cab, "Cab32.dll", "CAB "},
     {"chkUnPacker_5", ArchiverKind::Tar, "Tar32.dll", "TAR "},
     {"chkUnPacker_6", ArchiverKind::Ace, "UnAce.dll", "ACE "},
+    {"chkPacker_3", ArchiverKind::Pack7z, "7-zip32.dll", "7Z "},
+    {"chkPacker_4", ArchiverKind::PackTarXz, "Tar32.dll", "TAR.XZ "},
+    {"chkPacker_5", ArchiverKind::PackTarZst, "Tar32.dll", "TAR.ZST "},
+    {"chkUnPacker_7", ArchiverKind::SevenZip, "7-zip32.dll", "7-ZIP "},
+    {"chkUnPacker_8", ArchiverKind::Xz, "Tar32.dll", "XZ/LZMA "},
+    {"chkUnPacker_9", ArchiverKind::Zstd, "Tar32.dll", "ZSTD "},
+    {"chkUnPacker_10", ArchiverKind::Lz4, "Tar32.dll", "LZ4 "},
+    {"chkUnPacker_11", ArchiverKind::Lzip, "Tar32.dll", "LZIP "},
+    {"chkUnPacker_12", ArchiverKind::Iso, "UnIso32.dll", "ISO "},
+    {"chkUnPacker_13", ArchiverKind::Cpio, "Tar32.dll", "CPIO "},
+    {"chkUnPacker_14", ArchiverKind::Ar, "Tar32.dll", "AR/DEB "},
+    {"chkUnPacker_15", ArchiverKind::Rpm, "Tar32.dll", "RPM "},
+    {"chkUnPacker_16", ArchiverKind::Xar, "Tar32.dll", "XAR "},
+    {"chkUnPacker_17", ArchiverKind::ZipNamed, "UnZip32.dll", "ZIP (JAR, DOCX...) "},
 };
 
 class ArcConfigTest : public ::testing::Test {
@@ -114,6 +132,32 @@ TEST_F(ArcConfigTest, AMissingLibrarysKindIsClearedByOKAndStaysOffOnceInstalled)
     EXPECT_FALSE(TheArchiverState().effectiveMask() & ArchiverKind::PackCab);
 }
 
+// A mask stored before the newer kinds existed keeps its bits, and the newer kinds start on; once
+// stored again, a newer kind turned off stays off.
+TEST_F(ArcConfigTest, AnOldMaskKeepsItsBitsAndTurnsTheNewKindsOn)
+{
+    cRegistry old;
+    old.ClassKey = platform::registry::HKEY_CURRENT_USER;
+    old.SectionKey = QStringLiteral("SOFTWARE\\Duopane 1.7\\Config");
+    old.ValueKey = QStringLiteral("ArchiverSetting");
+    old.ValueType = platform::registry::REG_DWORD;
+    old.SetValue(0x7F7 & ~ArchiverKind::Rar);
+    const qint32 loaded = ArchiverSettings::LoadEnabledMask();
+    EXPECT_FALSE(loaded & ArchiverKind::Rar);
+    EXPECT_EQ(loaded & 0x7F7, 0x7F7 & ~ArchiverKind::Rar);
+    for (const qint32 bit : {ArchiverKind::SevenZip, ArchiverKind::Iso, ArchiverKind::ZipNamed, ArchiverKind::Pack7z,
+             ArchiverKind::PackTarZst})
+        EXPECT_TRUE(loaded & bit) << bit;
+    install({});
+    openWindow();
+    EXPECT_TRUE(box("chkUnPacker_7")->isChecked());
+    EXPECT_FALSE(box("chkUnPacker_1")->isChecked());
+    box("chkUnPacker_17")->click();
+    press("cmdOK");
+    EXPECT_FALSE(ArchiverSettings::LoadEnabledMask() & ArchiverKind::ZipNamed);
+    EXPECT_TRUE(ArchiverSettings::LoadEnabledMask() & ArchiverKind::SevenZip);
+}
+
 TEST_F(ArcConfigTest, CancelKeepsTheStoredAndTheEffectiveMask)
 {
     ArchiverSettings::SaveEnabledMask(ArchiverKind::PackZip | ArchiverKind::Zip | ArchiverKind::Tar);
@@ -126,6 +170,23 @@ TEST_F(ArcConfigTest, CancelKeepsTheStoredAndTheEffectiveMask)
     press("cmdCancel");
     EXPECT_EQ(ArchiverSettings::LoadEnabledMask(), ArchiverKind::PackZip | ArchiverKind::Zip | ArchiverKind::Tar);
     EXPECT_EQ(TheArchiverState().effectiveMask(), effective);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArcConfigTest, Screenshot)
+{
+    install({QStringLiteral("UnAce.dll")});
+    openWindow();
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // Every box shows its whole caption.
+    for (QCheckBox* b : window->findChildren<QCheckBox*>())
+        EXPECT_GE(b->width(), b->sizeHint().width()) << qPrintable(b->objectName());
+    QDir().mkpath(buildDir() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(shot.save(buildDir() + QStringLiteral("/screenshots/archiver-settings.png")));
 }
 
 } // namespace

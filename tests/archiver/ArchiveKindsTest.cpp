@@ -1,15 +1,20 @@
 // The unpacker drivers over archives made by the standard tools (RAR by the test's writer):
 // listings, extraction of everything, of a list file and of a pattern, and hostile archives.
+#include "archiver/engine/cUn7Zip.h"
 #include "archiver/engine/cUnARJ.h"
 #include "archiver/engine/cUnCab.h"
+#include "archiver/engine/cUnIso.h"
 #include "archiver/engine/cUnRAR.h"
 #include "archiver/engine/cUnTar.h"
+#include "archiver/engine/cUnZip.h"
 
 #include "tests/archiver/ArchiveFixture.h"
 #include "tests/archiver/RarWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMap>
 
 #include <functional>
 #include <memory>
@@ -27,12 +32,23 @@ struct Kind {
     // Shell command run in the source folder; $A is the archive path. Empty: a RAR from the writer.
     const char* make;
     bool keepsFolders = true;    // listing has folder entries
+    const char* extension = nullptr;  // the archive's, when not the name
+    // The peer extraction, when not bsdtar's: $A the archive, $T the target folder.
+    const char* peer = nullptr;
 };
+
+QString extensionOf(const Kind& k)
+{
+    return QLatin1String(k.extension ? k.extension : k.name);
+}
 
 std::unique_ptr<cArchiverDriver> tar() { return std::make_unique<cUnTar>(); }
 std::unique_ptr<cArchiverDriver> rar() { return std::make_unique<cUnRAR>(); }
 std::unique_ptr<cArchiverDriver> cab() { return std::make_unique<cUnCab>(); }
 std::unique_ptr<cArchiverDriver> arj() { return std::make_unique<cUnARJ>(); }
+std::unique_ptr<cArchiverDriver> sevenZip() { return std::make_unique<cUn7Zip>(); }
+std::unique_ptr<cArchiverDriver> iso() { return std::make_unique<cUnIso>(); }
+std::unique_ptr<cArchiverDriver> zip() { return std::make_unique<cUnZip>(); }
 
 const Kind kinds[] = {
     {"tar", tar, " xvfo", " xvfo", "", "tar -cf \"$A\" readme.txt docs empty.dat"},
@@ -42,6 +58,23 @@ const Kind kinds[] = {
     {"rar", rar, " -x -u ", " -e -u ", " -y", ""},
     {"cab", cab, " -x -v", " -x -v -j", " -o", "gcab -c \"$A\" readme.txt docs/a.txt docs/img/a.png empty.dat", false},
     {"arj", arj, " x -i- -y+ -!@", " e -i- -y+ -!@", " -y+", "arj a -r -y \"$A\" '*' > /dev/null", false},
+    {"sevenzip", sevenZip, " -x", " -e", " -y", "7z a -bd \"$A\" readme.txt docs empty.dat > /dev/null", true, "7z"},
+    {"sevenzip_ppmd_bcj", sevenZip, " -x", " -e", " -y",
+        "7z a -bd -m0=BCJ -m1=PPMd -mb0:1 \"$A\" readme.txt docs empty.dat > /dev/null", true, "7z",
+        // PPMd behind BCJ is more than bsdtar 3.6 unpacks right: 7z itself is the peer.
+        "7z x -bd -y -o\"$T\" \"$A\" > /dev/null"},
+    {"sevenzip_bcj2", sevenZip, " -x", " -e", " -y",
+        "7z a -bd -m0=BCJ2 -m1=LZMA -m2=LZMA -m3=LZMA -mb0:1 -mb0s1:2 -mb0s2:3 \"$A\" readme.txt docs empty.dat > /dev/null",
+        true, "7z"},
+    {"txz", tar, " xvfo", " xvfo", "", "tar -cJf \"$A\" readme.txt docs empty.dat", true, "tar.xz"},
+    {"tzst", tar, " xvfo", " xvfo", "", "tar --zstd -cf \"$A\" readme.txt docs empty.dat", true, "tar.zst"},
+    {"tlz4", tar, " xvfo", " xvfo", "", "tar -I lz4 -cf \"$A\" readme.txt docs empty.dat", true, "tar.lz4"},
+    {"tlz", tar, " xvfo", " xvfo", "", "tar --lzip -cf \"$A\" readme.txt docs empty.dat", true, "tar.lz"},
+    {"tlzma", tar, " xvfo", " xvfo", "", "tar --lzma -cf \"$A\" readme.txt docs empty.dat", true, "tar.lzma"},
+    {"iso", iso, " -x", " -e", " -y", "genisoimage -quiet -J -R -o \"$A\" .", true},
+    {"cpio", tar, " xvfo", " xvfo", "", "find readme.txt docs empty.dat | cpio -o -H newc --quiet > \"$A\"", true},
+    {"xar", tar, " xvfo", " xvfo", "", "bsdtar --format xar -cf \"$A\" readme.txt docs empty.dat", true},
+    {"jar", zip, " -x -i --j", " -x -i -j", " -o", "zip -q -r \"$A\" readme.txt docs empty.dat", true},
 };
 
 const QStringList sampleFiles {"docs/a.txt", "docs/img/a.png", "empty.dat", "readme.txt"};
@@ -52,7 +85,7 @@ protected:
     {
         const Kind& k = GetParam();
         makeSampleTree(QStringLiteral("src"));
-        const QString archive = path(QStringLiteral("sample.") + QLatin1String(k.name));
+        const QString archive = path(QStringLiteral("sample.") + extensionOf(k));
         if (QByteArray(k.make).isEmpty()) {
             QList<RarWriter::Member> members;
             members << RarWriter::Member {"docs", {}, 040755};
@@ -118,6 +151,56 @@ TEST_P(KindTest, ExtractsEverythingWithAndWithoutFolders)
         (QStringList {"a.png", "a.txt", "empty.dat", "readme.txt"}));
 }
 
+// bsdtar -tvf: mode, links, owner, group, size, month, day, time or year, name. Files only.
+QMap<QString, QString> bsdtarFiles(const QByteArray& listing)
+{
+    QMap<QString, QString> files;
+    for (const QByteArray& line : listing.split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 9 || parts[0].startsWith('d'))
+            continue;
+        QString name = QString::fromUtf8(parts.mid(8).join(' '));
+        while (name.startsWith(QLatin1String("./")))
+            name.remove(0, 2);
+        files.insert(name, cArchiverDriver::GroupedSize(parts[4].toULongLong()));
+    }
+    return files;
+}
+
+// What we list and what we extract agree with bsdtar on the same archive, byte for byte.
+TEST_P(KindTest, AgreesWithBsdtar)
+{
+    const QString archive = makeArchive();
+    QByteArray listing;
+    if (run(QStringLiteral("bsdtar"), {QStringLiteral("-tvf"), archive}, {}, &listing) != 0)
+        GTEST_SKIP() << "bsdtar does not read this kind";
+    QMap<QString, QString> ours;
+    const int count = driver->SetArcFile(archive);
+    for (int i = 0; i < count; ++i) {
+        if (driver->FileName(i).isEmpty())
+            continue;
+        const QString folder = driver->FilePath(i) == QLatin1String("\\") ? QString() : driver->FilePath(i);
+        ours.insert(QString(folder + driver->FileName(i)).replace(u'\\', u'/'), driver->FileOriginal(i));
+    }
+    EXPECT_EQ(ours, bsdtarFiles(listing));
+    const Kind& k = GetParam();
+    driver->setCommandLine(QString::fromLatin1(k.withFolders) + QString::fromLatin1(k.yesToAll) + u' ' + archive + u' '
+        + path(QStringLiteral("ours/")) + QStringLiteral(" *.*"));
+    ASSERT_EQ(driver->ReturnCode(), 0) << qPrintable(driver->ErrString());
+    QDir().mkpath(path(QStringLiteral("peer")));
+    if (k.peer) {
+        QString script = QString::fromLatin1(k.peer);
+        script.replace(QLatin1String("$A"), archive).replace(QLatin1String("$T"), path(QStringLiteral("peer")));
+        ASSERT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-c"), script}), 0);
+    } else {
+        ASSERT_EQ(run(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), archive, QStringLiteral("-C"), path(QStringLiteral("peer"))}), 0);
+    }
+    const QStringList files = filesBelow(path(QStringLiteral("peer")));
+    EXPECT_EQ(filesBelow(path(QStringLiteral("ours"))), files);
+    for (const QString& f : files)
+        EXPECT_EQ(readFile(QStringLiteral("ours/") + f), readFile(QStringLiteral("peer/") + f)) << qPrintable(f);
+}
+
 TEST_P(KindTest, ExtractsAListFileAndAPattern)
 {
     const QString archive = makeArchive();
@@ -155,7 +238,7 @@ TEST_P(KindTest, MemberLargerThanTheFreeSpaceIsNotExtracted)
     writeFile(QStringLiteral("src/docs/a.txt"), "a");
     writeFile(QStringLiteral("src/docs/img/a.png"), "p");
     writeFile(QStringLiteral("src/empty.dat"), "");
-    const QString archive = path(QStringLiteral("big.") + QLatin1String(k.name));
+    const QString archive = path(QStringLiteral("big.") + extensionOf(k));
     if (QByteArray(k.make).isEmpty()) {
         writeFile(QStringLiteral("big.rar"), RarWriter::archive({{"readme.txt", readFile(QStringLiteral("src/readme.txt"))}}));
     } else {
@@ -185,9 +268,9 @@ TEST_P(SingleFileTest, ListsAndExtractsTheOneMember)
     const QByteArray text = QByteArray("single file content\n").repeated(50);
     writeFile(QStringLiteral("readme.txt"), text);
     const QString archive = path(QStringLiteral("readme.txt.") + QLatin1String(GetParam()));
-    const QString tool = QLatin1String(GetParam()) == QLatin1String("gz") ? QStringLiteral("gzip")
-        : QLatin1String(GetParam()) == QLatin1String("bz2")               ? QStringLiteral("bzip2")
-                                                                          : QStringLiteral("compress");
+    const QHash<QString, QString> tools {{"gz", "gzip"}, {"bz2", "bzip2"}, {"Z", "compress"}, {"xz", "xz"},
+        {"lzma", "xz --format=lzma"}, {"zst", "zstd -q"}, {"lz4", "lz4 -q"}, {"lz", "lzip"}};
+    const QString tool = tools.value(QLatin1String(GetParam()));
     run(QStringLiteral("sh"), {QStringLiteral("-c"), tool + QStringLiteral(" -c readme.txt > \"") + archive + QLatin1Char('"')});
     cUnTar tar;
     ASSERT_EQ(tar.SetArcFile(archive), 1);
@@ -198,6 +281,6 @@ TEST_P(SingleFileTest, ListsAndExtractsTheOneMember)
     EXPECT_EQ(readFile(QStringLiteral("out/readme.txt")), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compressors, SingleFileTest, ::testing::Values("gz", "bz2", "Z"));
+INSTANTIATE_TEST_SUITE_P(Compressors, SingleFileTest, ::testing::Values("gz", "bz2", "Z", "xz", "lzma", "zst", "lz4", "lz"));
 
 } // namespace

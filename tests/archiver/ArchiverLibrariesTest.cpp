@@ -108,7 +108,7 @@ public:
     }
     using cArchiverDriver::Entry;
     static Entry convert(const char* name, quint32 crc, quint16 ratio, quint16 date, quint16 time, const char* attr,
-        const char* method)
+        const char* method, quint32 flag = 0, int crcDigits = 4)
     {
         ArcEntryRecord r {};
         qstrncpy(r.fileName, name, sizeof r.fileName);
@@ -119,7 +119,12 @@ public:
         r.dosDate = date;
         r.dosTime = time;
         r.originalSize = 1234567;
-        return entryFromRecord(r, 5);
+        r.compressedSize = 1000;
+        r.flag = flag;
+        cArchiverTraits traits;
+        traits.methodChars = 5;
+        traits.crcDigits = crcDigits;
+        return entryFromRecord(r, traits);
     }
 };
 
@@ -144,6 +149,22 @@ TEST(EntryRecord, BecomesTheTenTexts)
     e = RecordProbe::convert("readme.txt", 0, 0, date, time, "", "");
     EXPECT_EQ(e.FilePath, QStringLiteral("\\"));
     EXPECT_EQ(e.FileName, QStringLiteral("readme.txt"));
+}
+
+// What the archive does not keep stays empty; a kind with CRC-32 shows all of it.
+TEST(EntryRecord, UnknownColumnsStayEmptyAndCrc32ShowsWhole)
+{
+    const quint16 date = (24 << 9) | (3 << 5) | 7;
+    auto e = RecordProbe::convert("a.txt", 0x1A2B3C4D, 453, date, 0, "", "", arcflag::NoCrc | arcflag::NoPackedSize);
+    EXPECT_EQ(e.FileCRC, QString());
+    EXPECT_EQ(e.FilePacked, QString());
+    EXPECT_EQ(e.FileRatio, QString());
+    EXPECT_EQ(e.FileOriginal, QStringLiteral("1,234,567"));
+    e = RecordProbe::convert("a.txt", 0xC42A88F6, 453, date, 0, "", "", 0, 8);
+    EXPECT_EQ(e.FileCRC, QStringLiteral("C42A88F6"));
+    EXPECT_EQ(e.FilePacked, QStringLiteral("1,000"));
+    e = RecordProbe::convert("a.txt", 0x12, 453, date, 0, "", "", 0, 8);
+    EXPECT_EQ(e.FileCRC, QStringLiteral("00000012"));
 }
 
 TEST(EntryRecord, IndexOutsideTheListingReadsEmpty)

@@ -43,6 +43,12 @@ const OpenCase openCases[] = {
     {"invalid_zip_always_told", "bad.zip", -1, false, false, 0, unreadable},
     {"not_an_archive_name", "x.txt", -1, true, false, 0, nullptr},
     {"empty_name", "", -1, true, false, 0, nullptr},
+    {"tarball_without_extension_by_content", "tarball", -1, false, true, Tar, nullptr},
+    {"zip_without_extension_by_content", "zipped", -1, false, true, Zip, nullptr},
+    {"zip_named_jar", "x.jar", -1, false, true, ZipNamed, nullptr},
+    {"jar_turned_off_silent", "x.jar", ~ZipNamed, false, false, 0, nullptr},
+    {"text_named_iso_told", "text.iso", -1, false, false, 0, unreadable},
+    {"text_without_extension_no_window", "notes", -1, true, false, 0, nullptr},
 };
 
 class CanOpenTest : public BrowserFixture, public ::testing::WithParamInterface<OpenCase> {};
@@ -60,6 +66,11 @@ TEST_P(CanOpenTest, DetectsByExtensionAndChecksWithTheDriver)
     run(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("../x.tar.gz"), QStringLiteral("a.txt")}, path(QStringLiteral("src")));
     writeFile(QStringLiteral("bad.zip"), "this is no zip archive");
     writeFile(QStringLiteral("x.txt"), "text");
+    QFile::copy(path(QStringLiteral("x.tar.gz")), path(QStringLiteral("tarball")));
+    QFile::copy(path(QStringLiteral("x.zip")), path(QStringLiteral("zipped")));
+    QFile::copy(path(QStringLiteral("x.zip")), path(QStringLiteral("x.jar")));
+    writeFile(QStringLiteral("text.iso"), QByteArray("not an image\n").repeated(4000));
+    writeFile(QStringLiteral("notes"), "just some notes\n");
     TheArchiverState().enabledMask = c.enabled;
     const QString file = *c.file ? path(QString::fromLatin1(c.file)) : QString();
     if (c.box)
@@ -87,6 +98,10 @@ TEST(BrivoPackNames, EveryArchiveNameHasTheKindOfItsLastExtension)
         {"a.ZIP", Zip}, {"a.arj", Arj}, {"a.Rar", Rar}, {"a.lzh", Lha}, {"a.cab", Cab}, {"a.ace", Ace},
         {"a.tar", Tar}, {"a.tgz", Tar}, {"a.tar.bz2", Tar}, {"a.tar.gz", Tar}, {"a.Z", Tar},
         {"readme.txt", 0}, {"/home/dir.zip/readme", 0}, {"zip", 0}, {"", 0},
+        {"a.7z", SevenZip}, {"a.tar.xz", Xz}, {"a.txz", Xz}, {"a.lzma", Xz}, {"a.tar.zst", Zstd}, {"a.tzst", Zstd},
+        {"a.tar.lz4", Lz4}, {"a.tar.lz", Lzip}, {"a.ISO", Iso}, {"a.cpio", Cpio}, {"a.deb", Ar}, {"a.rpm", Rpm},
+        {"a.xar", Xar}, {"a.jar", ZipNamed}, {"a.whl", ZipNamed}, {"a.epub", ZipNamed}, {"a.docx", ZipNamed},
+        {"a.odt", ZipNamed}, {"a.apk", ZipNamed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +115,7 @@ TEST_F(BrivoPackTest, FindsEveryLibraryWithItsVersion)
 {
     const ArchiverState& state = TheArchiverState();
     EXPECT_EQ(state.availableMask, Packers | Unpackers);
-    EXPECT_EQ(state.libraryVersions.size(), 8);
+    EXPECT_EQ(state.libraryVersions.size(), 10);
     for (auto it = state.libraryVersions.cbegin(); it != state.libraryVersions.cend(); ++it)
         EXPECT_FALSE(it.value().isEmpty()) << qPrintable(it.key());
     EXPECT_TRUE(pack->CanCreateArchive());

@@ -81,7 +81,8 @@ TEST_F(UnZipTest, ListsMembersOfAnArchiveMadeByZip)
         ASSERT_GE(i, 0) << qPrintable(name);
         EXPECT_EQ(driver.FileOriginal(i), cArchiverDriver::GroupedSize(f[0].toULongLong())) << qPrintable(name);
         EXPECT_EQ(driver.FilePacked(i), cArchiverDriver::GroupedSize(f[2].toULongLong())) << qPrintable(name);
-        EXPECT_EQ(driver.FileCRC(i), f[6].right(4).toUpper()) << qPrintable(name);
+        // All 32 bits of the CRC, as unzip -v shows them.
+        EXPECT_EQ(driver.FileCRC(i), f[6].toUpper()) << qPrintable(name);
         EXPECT_EQ(driver.FileType(i), f[1] == QLatin1String("Stored") ? QStringLiteral("Stored") : QStringLiteral("Deflate"));
         EXPECT_EQ(driver.FileDate(i), f[4].mid(2).replace(QLatin1Char('-'), QLatin1Char('/')));
         EXPECT_TRUE(driver.FILETIME(i).startsWith(f[5] + QLatin1Char(':'))) << qPrintable(driver.FILETIME(i));
@@ -93,7 +94,7 @@ TEST_F(UnZipTest, ListsMembersOfAnArchiveMadeByZip)
     ASSERT_GE(png, 0);
     EXPECT_EQ(driver.FileDate(png), QStringLiteral("04/03/07"));
     EXPECT_EQ(driver.FILETIME(png), QStringLiteral("14:05:06"));
-    EXPECT_EQ(driver.FileCRC(png), (QStringLiteral("0000") + QString::number(crc32(QByteArray("\x89PNG not really", 15)), 16).toUpper()).right(4));
+    EXPECT_EQ(driver.FileCRC(png), QStringLiteral("%1").arg(crc32(QByteArray("\x89PNG not really", 15)), 8, 16, QLatin1Char('0')).toUpper());
     EXPECT_GE(find(driver, count, QStringLiteral("docs\\"), QString()), 0);
     const int empty = find(driver, count, QStringLiteral("\\"), QStringLiteral("empty.dat"));
     ASSERT_GE(empty, 0);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <sys/mount.h>
 #include <zip.h>
 
@@ -114,6 +115,9 @@ protected:
             chkArc(dialog, i)->setChecked(c.has(i));
         if (c.packer == ArchiverKind::PackZip && c.has(2))
             expectPasswordWindow(Password);
+        // The 7z library asks through the prompt service as every archiver library does.
+        if (c.packer == ArchiverKind::Pack7z && c.has(2))
+            prompt().expect(QuestionKind::InputBox, QStringLiteral("pack.7z"), 1, Password);
         auto* ok = child<QPushButton>(dialog, QStringLiteral("cmdOk"));
         EXPECT_TRUE(ok->isEnabled()) << qPrintable(c.text());
         ok->click();
@@ -154,10 +158,31 @@ protected:
         } else if (c.packer == ArchiverKind::PackLha) {
             ASSERT_EQ(run(QStringLiteral("lhasa"), {QStringLiteral("t"), path(archive)}, {}, &text), 0) << text.constData();
             ASSERT_EQ(run(QStringLiteral("lhasa"), {QStringLiteral("xf"), path(archive)}, path(out), &text), 0) << text.constData();
-        } else {
+        } else if (c.packer == ArchiverKind::PackCab) {
             ASSERT_EQ(run(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), path(out), path(archive)}, {}, &text), 0)
                 << text.constData();
+        } else {
+            readBackWithItsTool(c, archive, out);
         }
+    }
+    // 7z t, xz -t, zstd -t; then bsdtar unpacks, or the 7z program when there is a password.
+    void readBackWithItsTool(const Combination& c, const QString& archive, const QString& out)
+    {
+        QByteArray text;
+        const QString password = c.packer == ArchiverKind::Pack7z && c.has(2) ? QStringLiteral(" -p") + Password : QString();
+        const QString test = c.packer == ArchiverKind::Pack7z ? QStringLiteral("7z t") + password
+            : c.packer == ArchiverKind::PackTarXz            ? QStringLiteral("xz -t")
+                                                             : QStringLiteral("zstd -q -t");
+        ASSERT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-c"), test + QStringLiteral(" \"") + path(archive) + u'"'}, {}, &text), 0)
+            << text.constData();
+        if (password.isEmpty())
+            ASSERT_EQ(run(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), path(archive), QStringLiteral("-C"), path(out)}, {}, &text), 0)
+                << text.constData();
+        else
+            ASSERT_EQ(run(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-p") + Password,
+                          QStringLiteral("-o") + path(out), path(archive)}, {}, &text),
+                0)
+                << text.constData();
     }
     // Level 0 stores, the others deflate.
     void expectMethod(const QString& archive, bool stored)
@@ -180,7 +205,32 @@ protected:
 
 const char* extensionOf(qint32 packer)
 {
-    return packer == ArchiverKind::PackZip ? "zip" : packer == ArchiverKind::PackLha ? "lzh" : "cab";
+    switch (packer) {
+    case ArchiverKind::PackZip: return "zip";
+    case ArchiverKind::PackLha: return "lzh";
+    case ArchiverKind::Pack7z: return "7z";
+    case ArchiverKind::PackTarXz: return "tar.xz";
+    case ArchiverKind::PackTarZst: return "tar.zst";
+    default: return "cab";
+    }
+}
+
+// The options each packer leaves enabled (bit i = chkArc(i)) and how many levels it offers.
+int optionBitsOf(qint32 packer)
+{
+    switch (packer) {
+    case ArchiverKind::PackZip: return 0b11111;
+    case ArchiverKind::PackLha: return 0b01001;
+    case ArchiverKind::Pack7z: return 0b01101;
+    case ArchiverKind::PackTarXz:
+    case ArchiverKind::PackTarZst: return 0b01001;
+    default: return 0b00001;
+    }
+}
+
+int levelsOf(qint32 packer)
+{
+    return packer == ArchiverKind::PackLha || packer == ArchiverKind::PackCab ? 1 : 3;
 }
 
 void PackDialogTest::checkCombination(const Combination& c, int serial)
@@ -193,7 +243,7 @@ void PackDialogTest::checkCombination(const Combination& c, int serial)
     QDir().mkpath(path(dir + QStringLiteral("/out")));
     const bool zip = c.packer == ArchiverKind::PackZip;
     const bool recurse = c.has(0);
-    const bool hidden = c.packer == ArchiverKind::PackCab || (c.has(3) && c.packer != ArchiverKind::PackCab);
+    const bool hidden = c.packer == ArchiverKind::PackCab || c.has(3);
     const bool freshenOrUpdate = c.action == 1 || c.action == 2;
     if (freshenOrUpdate) {
         // An older archive to bring up to date: an old readme, no new.txt yet.
@@ -245,14 +295,13 @@ class PackCombinationTest : public PackDialogTest, public ::testing::WithParamIn
 TEST_P(PackCombinationTest, EveryChoicePacksWhatTheToolsReadBack)
 {
     const auto [packer, action] = GetParam();
-    // The options each packer leaves enabled; its level list only for ZIP.
-    const int optionBits = packer == ArchiverKind::PackZip ? 0b11111 : packer == ArchiverKind::PackLha ? 0b01001 : 0b00001;
-    const int levels = packer == ArchiverKind::PackZip ? 3 : 1;
+    const int optionBits = optionBitsOf(packer);
+    const int levels = levelsOf(packer);
     int serial = 0;
     for (int level = 0; level < levels; ++level)
         for (int options = 0; options < 32; ++options)
             if ((options & ~optionBits) == 0)
-                checkCombination({packer, action, packer == ArchiverKind::PackZip ? level : 1, options}, ++serial);
+                checkCombination({packer, action, levels > 1 ? level : 1, options}, ++serial);
 }
 
 INSTANTIATE_TEST_SUITE_P(Packers, PackCombinationTest,
@@ -260,9 +309,12 @@ INSTANTIATE_TEST_SUITE_P(Packers, PackCombinationTest,
         PackerAction {ArchiverKind::PackZip, 2}, PackerAction {ArchiverKind::PackZip, 3},
         PackerAction {ArchiverKind::PackLha, 0}, PackerAction {ArchiverKind::PackLha, 1},
         PackerAction {ArchiverKind::PackLha, 2}, PackerAction {ArchiverKind::PackLha, 3},
-        PackerAction {ArchiverKind::PackCab, 0}),
+        PackerAction {ArchiverKind::PackCab, 0}, PackerAction {ArchiverKind::Pack7z, 0},
+        PackerAction {ArchiverKind::PackTarXz, 0}, PackerAction {ArchiverKind::PackTarZst, 0}),
     [](const ::testing::TestParamInfo<PackerAction>& info) {
-        return std::string(extensionOf(info.param.packer)) + "_action" + std::to_string(info.param.action);
+        std::string name = std::string(extensionOf(info.param.packer)) + "_action" + std::to_string(info.param.action);
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
     });
 
 class PackDialogChoicesTest : public PackDialogTest {
@@ -288,7 +340,7 @@ TEST_F(PackDialogChoicesTest, OpensWithTheDefaultsAndTheirCommands)
 {
     fArcPack dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Compress Files"));
-    EXPECT_EQ(combo(dialog, "cmbPacker")->count(), 3);
+    EXPECT_EQ(combo(dialog, "cmbPacker")->count(), 6);
     EXPECT_EQ(combo(dialog, "cmbPacker")->currentText(), QStringLiteral("Zip"));
     EXPECT_EQ(combo(dialog, "cmbAction")->currentText(), QStringLiteral("Add Files (add/replace)"));
     EXPECT_EQ(combo(dialog, "cmbLevel")->currentText(), QStringLiteral("Medium Level"));
@@ -333,6 +385,10 @@ TEST_F(PackDialogChoicesTest, ChoosingAPackerSetsItsControlsAndExtension)
         {"Cab", "d:\\a\\pack.cab", false, false, 0b00001},
         {"Lha", "d:\\a\\pack.lzh", true, false, 0b01001},
         {"Zip", "d:\\a\\pack.zip", true, true, 0b11111},
+        {"7z", "d:\\a\\pack.7z", false, true, 0b01101},
+        {"Tar.xz", "d:\\a\\pack.tar.xz", false, true, 0b01001},
+        {"Tar.zst", "d:\\a\\pack.tar.zst", false, true, 0b01001},
+        {"Zip", "d:\\a\\pack.zip", true, true, 0b11111},
     };
     fArcPack dialog;
     auto* text = child<QLineEdit>(dialog, QStringLiteral("txtArcFile"));
@@ -359,7 +415,8 @@ TEST_F(PackDialogChoicesTest, TheTypedExtensionSelectsThePacker)
         const char* name;
         const char* packer;
     };
-    const Case cases[] = {{"pack.LZH", "Lha"}, {"pack.tar", "Lha"}, {"pack.Cab", "Cab"}, {"pack", "Cab"}, {"pack.zIp", "Zip"}};
+    const Case cases[] = {{"pack.LZH", "Lha"}, {"pack.tar", "Lha"}, {"pack.Cab", "Cab"}, {"pack", "Cab"}, {"pack.7Z", "7z"},
+        {"pack.tar.xz", "Tar.xz"}, {"pack.tar.zst", "Tar.zst"}, {"pack.zIp", "Zip"}};
     fArcPack dialog;
     for (const Case& c : cases) {
         child<QLineEdit>(dialog, QStringLiteral("txtArcFile"))->setText(path(QStringLiteral("out/")) + QLatin1String(c.name));

@@ -24,7 +24,8 @@ import sys
 
 RANKS = {"platform": 0, "common": 1, "shellnotify": 2, "foldertree": 3,
          "folderbrowser": 4, "archiver": 5, "ftp": 5, "mail": 5, "app": 6}
-ENGINES = ("ftp/engine/", "mail/engine/", "archiver/engine/", "platform/archivers/", "app/compare/")
+ENGINES = ("ftp/engine/", "mail/engine/", "archiver/engine/", "platform/archivers/", "app/find/engine/",
+           "app/compare/")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)

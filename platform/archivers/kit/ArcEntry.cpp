@@ -73,6 +73,7 @@ ArcEntryRecord toRecord(const ArcEntry& entry)
     record.originalSize = clamp32(entry.original);
     record.compressedSize = clamp32(entry.packed);
     record.crc = entry.crc;
+    record.flag = (entry.crcKnown ? 0 : arcflag::NoCrc) | (entry.packedKnown ? 0 : arcflag::NoPackedSize);
     record.ratio = savedRatio(entry.original, entry.packed);
     record.dosDate = entry.dosDate;
     record.dosTime = entry.dosTime;

@@ -20,6 +20,9 @@ struct ArcEntry {
     QByteArray attribute;
     QByteArray method;
     bool folder = false;
+    bool crcKnown = true;     // the archive keeps a CRC of the member
+    bool packedKnown = true;  // and tells its packed size
+    std::time_t mtime = -1;   // to the second, when the archive keeps it so (-1: not told)
 };
 
 using ArcListing = QList<ArcEntry>;

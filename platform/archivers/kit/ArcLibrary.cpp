@@ -122,13 +122,32 @@ int exportCloseArchive(ArcHandle archive)
     return state().archives.erase(archive) ? 0 : arcerr::NoHandle;
 }
 
-int exportGetSizeEx(ArcHandle archive, bool original, std::int64_t* size)
+namespace {
+// The entry FindFirst or FindNext filled last; null before the first.
+const ArcEntry* lastFilled(ArcHandle archive)
 {
     auto it = state().archives.find(archive);
-    if (it == state().archives.end() || !size || it->second.next <= 0)
+    if (it == state().archives.end() || it->second.next <= 0)
+        return nullptr;
+    return &it->second.entries[it->second.next - 1];
+}
+} // namespace
+
+int exportGetSizeEx(ArcHandle archive, bool original, std::int64_t* size)
+{
+    const ArcEntry* entry = lastFilled(archive);
+    if (!entry || !size || (!original && !entry->packedKnown))
         return -1;
-    const ArcEntry& entry = it->second.entries[it->second.next - 1];
-    *size = std::int64_t(original ? entry.original : entry.packed);
+    *size = std::int64_t(original ? entry->original : entry->packed);
+    return 0;
+}
+
+int exportGetWriteTimeEx(ArcHandle archive, std::int64_t* time)
+{
+    const ArcEntry* entry = lastFilled(archive);
+    if (!entry || !time || entry->mtime < 0)
+        return -1;
+    *time = std::int64_t(entry->mtime);
     return 0;
 }
 

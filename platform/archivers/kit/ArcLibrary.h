@@ -14,6 +14,7 @@ int exportFindFirst(ArcHandle archive, const char* wildcard, ArcEntryRecord* ent
 int exportFindNext(ArcHandle archive, ArcEntryRecord* entry);
 int exportCloseArchive(ArcHandle archive);
 int exportGetSizeEx(ArcHandle archive, bool original, std::int64_t* size);
+int exportGetWriteTimeEx(ArcHandle archive, std::int64_t* time);
 int exportSetCursorMode(int mode);
 int exportGetCursorMode();
 int exportSetBackGroundMode(int mode);
@@ -49,6 +50,7 @@ int exportConfigDialog(char* options);
     ARCKIT_API int PREFIX##CloseArchive(ArcHandle h) { return arckit::exportCloseArchive(h); }            \
     ARCKIT_API int PREFIX##GetOriginalSizeEx(ArcHandle h, std::int64_t* s) { return arckit::exportGetSizeEx(h, true, s); } \
     ARCKIT_API int PREFIX##GetCompressedSizeEx(ArcHandle h, std::int64_t* s) { return arckit::exportGetSizeEx(h, false, s); } \
+    ARCKIT_API int PREFIX##GetWriteTimeEx(ArcHandle h, std::int64_t* t) { return arckit::exportGetWriteTimeEx(h, t); } \
     ARCKIT_API std::uint16_t PREFIX##GetVersion() { return arcFormat().version(); }                       \
     ARCKIT_API int PREFIX##SetCursorMode(int m) { return arckit::exportSetCursorMode(m); }                \
     ARCKIT_API int PREFIX##GetCursorMode() { return arckit::exportGetCursorMode(); }                      \

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace arckit {
 namespace {
@@ -31,7 +32,11 @@ QByteArray memberName(struct archive* reader, archive_entry* entry, const QStrin
     const char* name = archive_entry_pathname_utf8(entry);
     if (!name)
         name = archive_entry_pathname(entry);
-    return name ? QByteArray(name) : QByteArray();
+    QByteArray text = name ? QByteArray(name) : QByteArray();
+    // "tar -C dir ." names every member "./..." and the root itself "./": both belong at the root.
+    while (text.startsWith("./"))
+        text.remove(0, 2);
+    return text == "." ? QByteArray() : text;
 }
 
 int dataError(struct archive* reader)
@@ -101,9 +106,11 @@ private:
         size_t size = 0;
         la_int64_t offset = 0;
         const int status = archive_read_data_block(m_reader, &block, &size, &offset);
-        if (status < ARCHIVE_WARN || (m_size >= 0 && offset > m_size)) {
+        // At the end some readers (XAR's) tell the archive's running offset, not the member's.
+        const bool beyond = status != ARCHIVE_EOF && m_size >= 0 && offset > m_size;
+        if (status < ARCHIVE_WARN || beyond || (status == ARCHIVE_WARN && damaged())) {
             m_fatal = status == ARCHIVE_FATAL;
-            m_code = status < ARCHIVE_WARN ? dataError(m_reader) : arcerr::BrokenData;
+            m_code = status <= ARCHIVE_WARN ? dataError(m_reader) : arcerr::BrokenData;
             return false;
         }
         m_ended = status == ARCHIVE_EOF;
@@ -112,6 +119,14 @@ private:
         m_block = static_cast<const char*>(block);
         m_left = m_ended ? 0 : qint64(size);
         return true;
+    }
+
+    // Some readers (LHA's) tell a member's CRC error as a warning at its end: the member is damaged
+    // all the same.
+    bool damaged() const
+    {
+        const char* message = archive_error_string(m_reader);
+        return message && (std::strstr(message, "CRC") || std::strstr(message, "checksum"));
     }
 
     struct archive* m_reader;
@@ -167,7 +182,14 @@ struct archive* LibarchiveFormat::open(const QString& archivePath)
     struct archive* reader = archive_read_new();
     enableFormats(reader);
     archive_read_set_passphrase_callback(reader, this, &LibarchiveFormat::passphrase);
-    if (archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
+    QList<QByteArray> files;
+    for (const QString& volume : volumesOf(archivePath))
+        files << QFile::encodeName(volume);
+    std::vector<const char*> names;
+    for (const QByteArray& file : std::as_const(files))
+        names.push_back(file.constData());
+    names.push_back(nullptr);
+    if (archive_read_open_filenames(reader, names.data(), 64 * 1024) != ARCHIVE_OK) {
         archive_read_free(reader);
         return nullptr;
     }
@@ -205,15 +227,19 @@ public:
     }
     std::optional<ArcEntry> next() override
     {
-        if (!m_ended && !m_header) {
-            const int status = m_format.nextHeader(m_reader.get(), &m_header, false, m_archivePath);
-            m_ended = status == ARCHIVE_EOF || status < ARCHIVE_WARN;
+        for (;;) {
+            if (!m_ended && !m_header) {
+                const int status = m_format.nextHeader(m_reader.get(), &m_header, false, m_archivePath);
+                m_ended = status == ARCHIVE_EOF || status < ARCHIVE_WARN;
+            }
+            if (m_ended)
+                return std::nullopt;
+            ArcEntry e = entryOfHeader();
+            m_header = nullptr;
+            // The root's own entry ("./") is no member.
+            if (!e.name.isEmpty() && e.name != "/")
+                return e;
         }
-        if (m_ended)
-            return std::nullopt;
-        ArcEntry e = entryOfHeader();
-        m_header = nullptr;
-        return e;
     }
 
 private:
@@ -227,7 +253,12 @@ private:
         if (e.folder && !e.name.endsWith('/'))
             e.name += '/';
         e.original = archive_entry_size_is_set(m_header) ? quint64(archive_entry_size(m_header)) : 0;
+        if (archive_entry_mtime_is_set(m_header))
+            e.mtime = archive_entry_mtime(m_header);
         toDosDateTime(archive_entry_mtime(m_header), e.dosDate, e.dosTime);
+        // libarchive tells no member's CRC, nor a packed size but a compressed single file's.
+        e.crcKnown = false;
+        e.packedKnown = archive_format(reader) == ARCHIVE_FORMAT_RAW;
         e.attribute = attributeText(archive_entry_perm(m_header) | 0x8000, e.name, e.folder);
         e.method = filterMethod(reader);
         int skipped = ARCHIVE_OK;
@@ -303,7 +334,7 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
         const QByteArray name = memberName(a, header, archivePath);
         if (target && !target->keepGoing(name))
             break;
-        if (!selection.matches(name))
+        if (name.isEmpty() || !selection.matches(name))
             continue;
         // libarchive decrypts ZIP members only (whatever other readers claim); elsewhere an encrypted
         // member's bytes would come out as they are stored.
@@ -328,6 +359,21 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
     }
     const int targetCode = target ? target->finish() : 0;
     return targetCode != 0 ? targetCode : result;
+}
+
+int LibarchiveFormat::runSwitchCommand(const QByteArray& command, const QStringList& alsoAccepted, ArcOutput& output)
+{
+    const ArcCommandLine line = ArcCommandLine::parse(command);
+    if (!line.onlyKnownSwitches(QStringList {"-x", "-e", "-t", "-y"} + alsoAccepted))
+        return arcerr::IllegalCommand;
+    const int actions = int(line.has("-x")) + int(line.has("-e")) + int(line.has("-t"));
+    if (actions != 1 || line.words().isEmpty())
+        return arcerr::IllegalCommand;
+    const QString archive = line.words().first();
+    const ArcTargetAndSpecs rest = splitTargetAndSpecs(line.words().mid(1));
+    if (line.has("-t"))
+        return extract(archive, ArcSelection(rest.specs), nullptr, output);
+    return extractTo(archive, rest, {line.has("-e"), line.has("-y")}, output);
 }
 
 int LibarchiveFormat::extractTo(const QString& archivePath, const ArcTargetAndSpecs& rest,

@@ -19,10 +19,15 @@ public:
 
 protected:
     virtual void enableFormats(struct archive* reader) const = 0;
+    // The files the archive is read from, in order: the archive alone, or every volume of its set.
+    virtual QStringList volumesOf(const QString& archive) const { return {archive}; }
     // Whether the reader, at its first member, reads a kind this library is for.
     virtual bool readsOwnKind(struct archive* reader, const QString& archive) const;
     // Extracts (target given) or tests (no target) the chosen members; an error code or 0.
     int extract(const QString& archive, const ArcSelection& selection, ExtractTarget* target, ArcOutput& output);
+    // A command of switches: "-x" extract with folders, "-e" without, "-t" test, "-y" overwrite all
+    // (and the further switches given, which change nothing); then archive, target folder and specs.
+    int runSwitchCommand(const QByteArray& command, const QStringList& alsoAccepted, ArcOutput& output);
     // The usual end of a command: open the target, extract, report.
     int extractTo(const QString& archive, const ArcTargetAndSpecs& rest, ExtractTarget::Options options,
         ArcOutput& output);

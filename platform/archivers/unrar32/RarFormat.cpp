@@ -1,5 +1,8 @@
 #include "platform/archivers/unrar32/RarFormat.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <archive.h>
 
 namespace arckit {
@@ -10,20 +13,34 @@ void RarFormat::enableFormats(struct archive* reader) const
     archive_read_support_format_rar5(reader);
 }
 
+QStringList RarFormat::volumesOf(const QString& archive) const
+{
+    static const QRegularExpression partName(QStringLiteral("^(.*\\.part)(\\d+)(\\.rar)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList volumes;
+    if (const QRegularExpressionMatch part = partName.match(archive); part.hasMatch()) {
+        const int digits = int(part.captured(2).size());
+        for (int n = 1;; ++n) {
+            const QString volume = part.captured(1) + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')) + part.captured(3);
+            if (!QFileInfo(volume).isFile())
+                break;
+            volumes << volume;
+        }
+        return volumes.contains(archive) ? volumes : QStringList {archive};
+    }
+    // The old naming: x.rar, then x.r00, x.r01 ...
+    if (archive.endsWith(QLatin1String(".rar"), Qt::CaseInsensitive)) {
+        volumes << archive;
+        const QString stem = archive.left(archive.size() - 3) + (archive.endsWith(QLatin1String(".RAR")) ? u'R' : u'r');
+        for (int n = 0; n < 1000 && QFileInfo(stem + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))).isFile(); ++n)
+            volumes << stem + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    }
+    return volumes.isEmpty() ? QStringList {archive} : volumes;
+}
+
 int RarFormat::run(const QByteArray& command, ArcOutput& output)
 {
-    const ArcCommandLine line = ArcCommandLine::parse(command);
-    static const QStringList known {"-x", "-e", "-t", "-u", "-y"};
-    if (!line.onlyKnownSwitches(known))
-        return arcerr::IllegalCommand;
-    const int actions = int(line.has("-x")) + int(line.has("-e")) + int(line.has("-t"));
-    if (actions != 1 || line.words().isEmpty())
-        return arcerr::IllegalCommand;
-    const QString archive = line.words().first();
-    const ArcTargetAndSpecs rest = splitTargetAndSpecs(line.words().mid(1));
-    if (line.has("-t"))
-        return extract(archive, ArcSelection(rest.specs), nullptr, output);
-    return extractTo(archive, rest, {line.has("-e"), line.has("-y")}, output);
+    return runSwitchCommand(command, {"-u"}, output);
 }
 
 } // namespace arckit

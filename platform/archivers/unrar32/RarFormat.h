@@ -13,6 +13,9 @@ public:
 
 protected:
     void enableFormats(struct archive* reader) const override;
+    // A volume of a set (x.part02.rar, or x.rar with x.r00 ...) is read with every volume of its
+    // set from the first on, whichever of them was opened.
+    QStringList volumesOf(const QString& archive) const override;
 };
 
 } // namespace arckit

@@ -294,7 +294,7 @@ int ZipFormat::printListing(const ArcListing& entries, ArcOutput& output)
             (e.dosTime & 31) * 2).toLatin1();
         output.line(e.name + ' ' + grouped(e.original) + ' ' + grouped(e.packed) + ' '
             + QString::asprintf("%d.%d%%", ratio / 10, ratio % 10).toLatin1() + ' ' + date + ' ' + time + ' '
-            + e.attribute + ' ' + e.method + ' ' + QString::asprintf("%04X", e.crc & 0xFFFF).toLatin1());
+            + e.attribute + ' ' + e.method + ' ' + QString::asprintf("%08X", e.crc).toLatin1());
     }
     output.line("--------------------------------------------------------------------------------");
     output.line(QByteArray::number(entries.size()) + " files");

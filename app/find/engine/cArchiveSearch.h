@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/find/engine/FindResult.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <optional>
+
+struct archive;
+struct archive_entry;
+
+class cFindJob;
+class cTextScanner;
+
+// Looks into an archive of a kind the archiver reads (through libarchive, which reads them all
+// but ARJ and ACE) for members whose names, and contents when text is asked for, match. Members
+// are shown as "archive.zip\folder\member". Their names come from the archive and are only ever
+// shown, never used as paths.
+class cArchiveSearch {
+public:
+    cArchiveSearch(cFindJob& job, cTextScanner* scanner) : m_job(job), m_scanner(scanner) {}
+
+    static bool IsArchiveName(const char* name, std::size_t length);
+
+    // Appends the members found to results; false when the archive could not be read (errno-like
+    // code in *error, 0 when the format gave no number).
+    bool Search(const QByteArray& path, FindResults& results, int* error);
+
+private:
+    // The result a member gives; nothing when it does not match.
+    std::optional<FindResult> member(archive* reader, archive_entry* entry, const QByteArray& path);
+
+    cFindJob& m_job;
+    cTextScanner* m_scanner;
+};
