@@ -397,6 +397,7 @@ void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
             // The panel stands in the folder the results share: names are relative to it.
             m_attr = platform::ShellNamespace::attributes(m_pidl);
             m_url = platform::SearchResultFolders::baseFolder(m_pidl);
+            m_shown = Shown::Folder;
         } else if (!m_pidl.isNull() && m_pidl != tree()->SelFolder_Pidl) {
             m_pidl = NavigateTV(m_pidl);
             handedToTree = true;
