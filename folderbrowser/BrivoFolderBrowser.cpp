@@ -260,7 +260,8 @@ common::Result<ItemIdList> BrivoFolderBrowser::navigateOther(const QString& text
     } else if (mmFile::IsUncPath(text) || mmFile::IsDrivePath(text)) {
         showUnavailable(text);
         ResetAddressBox();
-    } else if (mmFile::IsFtpUrl(text)) {
+    } else if (mmFile::IsFtpUrl(text) || text.startsWith(u"sftp://", Qt::CaseInsensitive)) {
+        // An SFTP site opens in the FTP window too.
         emit OpenFTP(text);
         ResetAddressBox();
     } else if (IsWebAddress(text)) {

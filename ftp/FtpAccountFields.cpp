@@ -3,6 +3,7 @@
 #include "ftp/FtpSettings.h"
 #include "platform/prompt/Prompt.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 #include <QLineEdit>
@@ -46,6 +47,32 @@ bool IsAnonymousUser(const QString& user)
     return user.compare(kAnonymousUser, Qt::CaseInsensitive) == 0;
 }
 
+FtpProtocol ProtocolOf(const QComboBox* box)
+{
+    return box->currentIndex() == 1 ? FtpProtocol::Sftp : FtpProtocol::Ftp;
+}
+
+void ShowProtocol(QComboBox* box, FtpProtocol protocol)
+{
+    box->setCurrentIndex(protocol == FtpProtocol::Sftp ? 1 : 0);
+}
+
+int DefaultPort(FtpProtocol protocol)
+{
+    return protocol == FtpProtocol::Sftp ? 22 : 21;
+}
+
+void ApplyProtocol(FtpProtocol protocol, QLineEdit* port, QWidget* ftpOnly, QWidget* sftpOnly)
+{
+    const FtpProtocol other = protocol == FtpProtocol::Sftp ? FtpProtocol::Ftp : FtpProtocol::Sftp;
+    if (port->text().trimmed() == QString::number(DefaultPort(other)))
+        port->setText(QString::number(DefaultPort(protocol)));
+    if (ftpOnly)
+        ftpOnly->setEnabled(protocol == FtpProtocol::Ftp);
+    if (sftpOnly)
+        sftpOnly->setEnabled(protocol == FtpProtocol::Sftp);
+}
+
 void StoreSettings(const Connection& connection)
 {
     FtpSettings& settings = ftpSettings();
@@ -57,6 +84,8 @@ void StoreSettings(const Connection& connection)
     settings.WaitTime = connection.waitTime.trimmed().toInt();
     settings.PassiveMode = connection.passive;
     settings.ShowHidden = connection.showHidden;
+    settings.Protocol = connection.protocol;
+    settings.KeyFile = connection.protocol == FtpProtocol::Sftp ? connection.keyFile.trimmed() : QString();
 }
 
 bool ShowModal(QDialog* dialog)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ftp/engine/FtpTypes.h"
 #include "ftp/engine/mFTPMain.h"
 
 #include <QString>
 
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 // The account fields both connect dialogs share: the "Anonymous" box and its user name, and the
 // rule that enables "&Connect".
@@ -23,6 +26,15 @@ bool IsHostShape(const QString& host);
 bool IsPositiveNumber(const QString& text);
 bool IsAnonymousUser(const QString& user);
 
+// The protocol box holds "FTP" and "SFTP", in this order.
+FtpProtocol ProtocolOf(const QComboBox* box);
+void ShowProtocol(QComboBox* box, FtpProtocol protocol);
+// The port of a protocol when none is given.
+int DefaultPort(FtpProtocol protocol);
+// The protocol chose: a port that held the other protocol's own follows, and the fields of
+// the other protocol are disabled.
+void ApplyProtocol(FtpProtocol protocol, QLineEdit* port, QWidget* ftpOnly, QWidget* sftpOnly);
+
 // What "&Connect" of either dialog puts into the settings record.
 struct Connection {
     QString host;
@@ -33,6 +45,8 @@ struct Connection {
     QString waitTime;
     bool passive = false;
     bool showHidden = false;
+    FtpProtocol protocol = FtpProtocol::Ftp;
+    QString keyFile;
 };
 void StoreSettings(const Connection& connection);
 // Shows a connect dialog as a modal window through the prompt service; true unless "&Connect"

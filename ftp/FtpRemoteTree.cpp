@@ -362,7 +362,7 @@ bool FtpRemoteTree::GoUp(Done done)
 
 void FtpRemoteTree::ShowAddress(const QString& key)
 {
-    const QString address = QStringLiteral("ftp://") + m_host + key;
+    const QString address = m_scheme + m_host + key;
     int index = m_address->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
         m_address->addItem(address);
@@ -379,7 +379,10 @@ bool FtpRemoteTree::OpenTypedAddress(const QString& text)
     if (text.isEmpty())
         return false;
     QString path = text;
-    path.remove(QStringLiteral("ftp://")).remove(QStringLiteral("FTP://"));
+    // What follows the host is the folder ("ftp://" or "sftp://", any case, before it).
+    const qsizetype scheme = path.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        path.remove(0, scheme + 3);
     const qsizetype slash = path.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/engine/FtpTypes.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QObject>
@@ -29,7 +31,12 @@ public:
                   QObject* parent = nullptr);
 
     // The server's name: the root node's text and the addresses' host.
-    void SetHost(const QString& host) { m_host = host; }
+    // The host the tree's root stands for; its addresses begin "ftp://" or "sftp://".
+    void SetHost(const QString& host, FtpProtocol protocol = FtpProtocol::Ftp)
+    {
+        m_host = host;
+        m_scheme = protocol == FtpProtocol::Sftp ? QStringLiteral("sftp://") : QStringLiteral("ftp://");
+    }
     bool FillFileList(QTreeWidgetItem* node);
     void ExpandNode(QTreeWidgetItem* node, Done done = {});
     void OpenFolderNode(const QString& path, bool expanded, QTreeWidgetItem* node, Done done = {});
@@ -69,6 +76,7 @@ private:
     QTreeWidget* m_list;
     QComboBox* m_address;
     QString m_host;
+    QString m_scheme = QStringLiteral("ftp://");
     QHash<QString, QTreeWidgetItem*> m_nodes;
     bool m_ascending = false;
     QIcon m_folderIcon;

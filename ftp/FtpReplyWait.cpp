@@ -1,21 +1,21 @@
 #include "ftp/FtpReplyWait.h"
 
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpRemoteSession.h"
 #include "ftp/mFTPQuestions.h"
 
 #include <cmath>
 
-FtpReplyWait::FtpReplyWait(FtpSession& session, QObject* parent)
+FtpReplyWait::FtpReplyWait(FtpRemoteSession& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
 {
     m_timer.setInterval(200);
     connect(&m_timer, &QTimer::timeout, this, &FtpReplyWait::tick);
-    connect(&m_session, &FtpSession::OperationStarted, this, [this] {
+    connect(&m_session, &FtpRemoteSession::OperationStarted, this, [this] {
         m_shown = 0;
         m_timer.start();
     });
-    connect(&m_session, &FtpSession::OperationEnded, this, &FtpReplyWait::ended);
+    connect(&m_session, &FtpRemoteSession::OperationEnded, this, &FtpReplyWait::ended);
 }
 
 void FtpReplyWait::Then(FtpOperationId id, Done done)

@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 
-class FtpSession;
+class FtpRemoteSession;
 
 // Where the FTP window waits for its operations, without holding up its thread: each operation
 // it starts is given what to do once it ended, and that runs when the session signals the end.
@@ -22,7 +22,7 @@ class FtpReplyWait : public QObject {
 public:
     using Done = std::function<void(const common::Status&)>;
 
-    explicit FtpReplyWait(FtpSession& session, QObject* parent = nullptr);
+    explicit FtpReplyWait(FtpRemoteSession& session, QObject* parent = nullptr);
 
     // Runs done once that operation ended.
     void Then(FtpOperationId id, Done done);
@@ -40,7 +40,7 @@ private:
     void tick();
     void askToWait();
 
-    FtpSession& m_session;
+    FtpRemoteSession& m_session;
     QTimer m_timer;
     std::map<FtpOperationId, Done> m_waiting;
     int m_following = 0;

@@ -3,7 +3,7 @@
 #include "common/mmShellExe.h"
 #include "ftp/FtpReplyWait.h"
 #include "ftp/FtpSettings.h"
-#include "ftp/engine/FtpSession.h"
+#include "ftp/engine/FtpRemoteSession.h"
 #include "ftp/engine/mFTPMain.h"
 #include "ftp/fFTPProgress.h"
 #include "ftp/mFTPQuestions.h"
@@ -15,19 +15,19 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-FtpTransferRunner::FtpTransferRunner(FtpSession& session, FtpReplyWait& wait, QWidget* window, QList<QWidget*> locked)
+FtpTransferRunner::FtpTransferRunner(FtpRemoteSession& session, FtpReplyWait& wait, QWidget* window, QList<QWidget*> locked)
     : QObject(window)
     , m_session(session)
     , m_wait(wait)
     , m_window(window)
     , m_locked(std::move(locked))
 {
-    connect(&m_session, &FtpSession::ProgressChanged, this, [this](const FtpProgress& progress) {
+    connect(&m_session, &FtpRemoteSession::ProgressChanged, this, [this](const FtpProgress& progress) {
         if (m_progress)
             m_progress->Show(progress);
     });
-    connect(&m_session, &FtpSession::FileStarted, this, &FtpTransferRunner::showFile);
-    connect(&m_session, &FtpSession::BatchStarted, this,
+    connect(&m_session, &FtpRemoteSession::FileStarted, this, &FtpTransferRunner::showFile);
+    connect(&m_session, &FtpRemoteSession::BatchStarted, this,
             [this](FtpDirection direction) { startProgress(mFTPTexts::BatchCaption(direction)); });
 }
 

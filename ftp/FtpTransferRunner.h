@@ -12,7 +12,7 @@
 #include <functional>
 
 class FtpReplyWait;
-class FtpSession;
+class FtpRemoteSession;
 class QWidget;
 class fFTPProgress;
 
@@ -25,7 +25,7 @@ public:
     using Then = std::function<void(const common::Status&)>;
 
     // locked: the controls disabled while a transfer runs.
-    FtpTransferRunner(FtpSession& session, FtpReplyWait& wait, QWidget* window, QList<QWidget*> locked);
+    FtpTransferRunner(FtpRemoteSession& session, FtpReplyWait& wait, QWidget* window, QList<QWidget*> locked);
 
     // The server's name, shown in the progress window's labels.
     void SetHost(const QString& host) { m_host = host; }
@@ -46,7 +46,7 @@ private:
     void showFile(const FtpFileTransfer& file);
     void openLocalCopy(const QString& path);
 
-    FtpSession& m_session;
+    FtpRemoteSession& m_session;
     FtpReplyWait& m_wait;
     QWidget* m_window;
     QList<QWidget*> m_locked;

@@ -1,6 +1,7 @@
 #include "ftp/cBrivoFTP.h"
 
 #include "common/mmFile.h"
+#include "ftp/FtpAccountFields.h"
 #include "ftp/FtpSettings.h"
 #include "ftp/engine/mFTPMain.h"
 #include "ftp/fFTPMain.h"
@@ -68,10 +69,16 @@ void cBrivoFTP::FTPConnectEx(const QString& sURL, QWidget* fParent)
     FtpSettings& settings = ftpSettings();
     settings.Host = url.host;
     settings.UserName = url.userName;
+    // As ssh does, an SFTP address without a user logs on as the local one.
+    if (url.protocol == FtpProtocol::Sftp && settings.UserName.isEmpty())
+        settings.UserName = qEnvironmentVariable("USER");
     settings.Password = url.password;
     settings.RemoteFolder = url.remoteFolder;
     if (url.port > 0)
         settings.RemotePort = url.port;
+    else if (url.protocol != settings.Protocol)
+        settings.RemotePort = FtpAccountFields::DefaultPort(url.protocol);
+    settings.Protocol = url.protocol;
     window->FTP_Connect(true);
 }
 

@@ -4,7 +4,9 @@
 #include "ftp/FtpReplyWait.h"
 #include "ftp/FtpSettings.h"
 #include "ftp/FtpTransferRunner.h"
+#include "ftp/SftpQuestions.h"
 #include "ftp/engine/FtpSession.h"
+#include "ftp/engine/SftpSiteSession.h"
 #include "ftp/engine/mFTPMain.h"
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
@@ -65,22 +67,12 @@ void fFTPMain::UnloadAll()
 fFTPMain::fFTPMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::fFTPMain>())
-    , m_session(std::make_unique<FtpSession>())
-    , m_replyWait(new FtpReplyWait(*m_session, this))
 {
     ui->setupUi(this);
-    m_remoteTree = new FtpRemoteTree(*m_session, *m_replyWait, ui->TV1, ui->LV1, ui->cmbURL, this);
     m_shellLink = new FtpShellLink(*this, this, ui->LV1, ui->TV1);
-    m_transfers = new FtpTransferRunner(*m_session, *m_replyWait, this, {ui->TV1, ui->cmbURL, ui->tBar1});
-    connect(m_transfers, &FtpTransferRunner::Locked, this, [this](bool locked) {
-        ui->mnuFTP->setEnabled(!locked);
-        if (locked)
-            ui->LV1->clearSelection();
-    });
-    connect(m_remoteTree, &FtpRemoteTree::Status, this, [this](const QString& text) { ShowStatus(text, 1); });
+    setUpSession(FtpProtocol::Ftp);
     setUpControls();
     setUpMenu();
-    connectSession();
     m_tmrNOOP.setInterval(30000);
     connect(&m_tmrNOOP, &QTimer::timeout, this, [this] {
         if (!IsBusyNow() && m_session->IsConnected())
@@ -98,15 +90,50 @@ fFTPMain::~fFTPMain()
     m_session->disconnect(this);
 }
 
+// The session speaks the site's protocol; the parts that work with it (the wait, the remote tree,
+// the transfers) are made for it. The old ones may be on the stack (a failed log-on asks for the
+// next site), so they go from the event loop, deaf to what they would still hear.
+void fFTPMain::setUpSession(FtpProtocol protocol)
+{
+    if (m_session && m_session->Protocol() == protocol)
+        return;
+    if (m_session) {
+        m_replyWait->Forget();
+        m_transfers->EndProgress();
+        for (QObject* part : std::initializer_list<QObject*>{m_session.get(), m_replyWait, m_remoteTree, m_transfers}) {
+            part->disconnect(this);
+            part->deleteLater();
+        }
+        m_session.release();
+    }
+    if (protocol == FtpProtocol::Sftp) {
+        auto* sftp = new SftpSiteSession();
+        SftpQuestions::Connect(*sftp, this);
+        m_session.reset(sftp);
+    } else {
+        m_session = std::make_unique<FtpSession>();
+    }
+    m_replyWait = new FtpReplyWait(*m_session, this);
+    m_remoteTree = new FtpRemoteTree(*m_session, *m_replyWait, ui->TV1, ui->LV1, ui->cmbURL, this);
+    m_transfers = new FtpTransferRunner(*m_session, *m_replyWait, this, {ui->TV1, ui->cmbURL, ui->tBar1});
+    connect(m_transfers, &FtpTransferRunner::Locked, this, [this](bool locked) {
+        ui->mnuFTP->setEnabled(!locked);
+        if (locked)
+            ui->LV1->clearSelection();
+    });
+    connect(m_remoteTree, &FtpRemoteTree::Status, this, [this](const QString& text) { ShowStatus(text, 1); });
+    connectSession();
+}
+
 // What the engine reports becomes the window's texts, bars and questions.
 void fFTPMain::connectSession()
 {
-    FtpSession* session = m_session.get();
-    connect(session, &FtpSession::StatusChanged, this, [this](const FtpStatus& status) { ShowStatus(mFTPTexts::Status(status), 1); });
-    connect(session, &FtpSession::Logged, this, &fFTPMain::logEntry);
-    connect(session, &FtpSession::OperationStarted, this, [this] { m_goUpButton->setEnabled(false); });
+    FtpRemoteSession* session = m_session.get();
+    connect(session, &FtpRemoteSession::StatusChanged, this, [this](const FtpStatus& status) { ShowStatus(mFTPTexts::Status(status), 1); });
+    connect(session, &FtpRemoteSession::Logged, this, &fFTPMain::logEntry);
+    connect(session, &FtpRemoteSession::OperationStarted, this, [this] { m_goUpButton->setEnabled(false); });
     // The question is asked once the engine's call has returned; the answer is a command.
-    connect(session, &FtpSession::NewNameNeeded, this, [this](FtpOperationId, const QString& oldName) {
+    connect(session, &FtpRemoteSession::NewNameNeeded, this, [this](FtpOperationId, const QString& oldName) {
         QMetaObject::invokeMethod(this, [this, oldName] { askNewName(oldName); }, Qt::QueuedConnection);
     });
     connect(m_replyWait, &FtpReplyWait::WaitStatus, this, [this](const QString& text) { ShowStatus(text, 2); });
@@ -260,8 +287,7 @@ void fFTPMain::setUpMenu()
 void fFTPMain::runMenuCommand(const std::function<void()>& command)
 {
     // A data connection left open by nothing that runs is closed first.
-    if (m_session->Running() == 0)
-        m_session->Data().CloseWinsock2();
+    m_session->CloseIdleData();
     command();
     ShowStatus(QStringLiteral("Done"), 1);
 }
@@ -416,8 +442,7 @@ void fFTPMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     m_shellLink->Activate();
     UpdateCommands(false);
-    m_session->Command().BeginCommand();
-    m_session->Command().EndCommand(CommandState::Succeeded);
+    m_session->ClearPending();
 }
 
 // Whatever runs ends here and now: nothing waits for the server.
@@ -580,10 +605,11 @@ bool fFTPMain::FTP_Connect(bool bQuick)
 
 void fFTPMain::ConnectAndLogOn()
 {
-    resetConnection();
     const FtpConnectionParams params = ftpSettings().Connection();
+    setUpSession(params.Protocol);
+    resetConnection();
     m_host = params.Host;
-    m_remoteTree->SetHost(m_host);
+    m_remoteTree->SetHost(m_host, params.Protocol);
     m_transfers->SetHost(m_host);
     ShowStatus(QStringLiteral("Connecting ") + m_host, 1);
     UpdateCommands(true);
@@ -596,7 +622,7 @@ void fFTPMain::ConnectAndLogOn()
             if (built)
                 connected();
             else
-                logOnFailed(common::Error{FtpError::Failed, m_session->Command().LastCommand()});
+                logOnFailed(common::Error{FtpError::Failed, m_session->LastCommand()});
         });
     });
 }
@@ -617,7 +643,7 @@ void fFTPMain::logOnFailed(const common::Status& status)
     UpdateCommands(false);
     ShowStatus(QStringLiteral("Done"), 1);
     // Nothing was sent (the greeting never came), or the log-on was ended on our side.
-    const QString last = m_session->Command().LastCommand();
+    const QString last = m_session->LastCommand();
     const int code = status.ok() ? 0 : status.error().code;
     const bool ours = code == FtpError::Cancelled || code == FtpError::Closing || code == FtpError::NotConnected;
     if (m_unloading || ours || last.isEmpty() || !mFTPQuestions::RetryLogOn(m_host, last)) {

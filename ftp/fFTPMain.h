@@ -18,14 +18,15 @@ class fFTPMain;
 }
 class FtpRemoteTree;
 class FtpReplyWait;
-class FtpSession;
+class FtpRemoteSession;
 class FtpTransferRunner;
 class QLabel;
 class QTreeWidgetItem;
 
 // The FTP window: one connection at a time, its file list, folder tree, log and status line.
-// The protocol engine (FtpSession) does the work: the window starts its operations, goes on
-// when each one ended, and shows what the engine reports. It never waits for the server.
+// The protocol engine (an FTP or an SFTP session) does the work: the window starts its
+// operations, goes on when each one ended, and shows what the engine reports. It never waits
+// for the server.
 class fFTPMain : public QMainWindow, public FtpShellLink::Window {
     Q_OBJECT
 public:
@@ -53,7 +54,7 @@ public:
     // Double click or Enter on a list item: a folder opens, a file is downloaded and opened.
     void OpenItem(QTreeWidgetItem* item);
 
-    FtpSession& Session() { return *m_session; }
+    FtpRemoteSession& Session() { return *m_session; }
     FtpRemoteTree& RemoteTree() { return *m_remoteTree; }
     FtpShellLink& ShellLink() { return *m_shellLink; }
     double SplitPercent() const { return m_split; }
@@ -82,6 +83,7 @@ protected:
 private:
     void setUpControls();
     void setUpMenu();
+    void setUpSession(FtpProtocol protocol);
     void connectSession();
     void layoutControls();
     void resetConnection();
@@ -103,7 +105,7 @@ private:
     void runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then = {});
 
     std::unique_ptr<Ui::fFTPMain> ui;
-    std::unique_ptr<FtpSession> m_session;
+    std::unique_ptr<FtpRemoteSession> m_session;
     FtpReplyWait* m_replyWait = nullptr;
     FtpRemoteTree* m_remoteTree = nullptr;
     FtpShellLink* m_shellLink = nullptr;

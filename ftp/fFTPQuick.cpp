@@ -29,6 +29,12 @@ fFTPQuick::fFTPQuick(QWidget* parent)
     ui->txtFTPWaitTime->setText(QString::number(settings.WaitTime));
     ui->chkFTPPassive->setChecked(settings.PassiveMode);
     ui->chkFTPHidden->setChecked(settings.ShowHidden);
+    ShowProtocol(ui->cmbProtocol, settings.Protocol);
+    ui->chkFTPPassive->setEnabled(settings.Protocol == FtpProtocol::Ftp);
+    connect(ui->cmbProtocol, &QComboBox::currentIndexChanged, this, [this] {
+        ApplyProtocol(ProtocolOf(ui->cmbProtocol), ui->txtFTPPort, ui->chkFTPPassive, nullptr);
+        ValidateFields();
+    });
     connect(ui->chkAnonymous, &QCheckBox::toggled, this, [this](bool on) {
         ApplyAnonymous(on, txtFTPAccount(1), txtFTPAccount(2));
         ValidateFields();
@@ -71,19 +77,21 @@ void fFTPQuick::showEvent(QShowEvent* event)
 void fFTPQuick::ValidateFields()
 {
     // The quick dialog puts the usual values back into a field that holds no usable number.
+    const FtpProtocol protocol = ProtocolOf(ui->cmbProtocol);
     if (!IsPositiveNumber(ui->txtFTPPort->text()))
-        ui->txtFTPPort->setText(QStringLiteral("21"));
+        ui->txtFTPPort->setText(QString::number(DefaultPort(protocol)));
     if (!IsPositiveNumber(ui->txtFTPWaitTime->text()))
         ui->txtFTPWaitTime->setText(QStringLiteral("30"));
+    // SFTP may log on by key: the password is asked for when needed.
     ui->cmdConnect->setEnabled(IsHostShape(txtFTPAccount(0)->text()) && !txtFTPAccount(1)->text().isEmpty()
-                               && !txtFTPAccount(2)->text().isEmpty());
+                               && (protocol == FtpProtocol::Sftp || !txtFTPAccount(2)->text().isEmpty()));
 }
 
 void fFTPQuick::cmdConnect_Click()
 {
     StoreSettings({txtFTPAccount(0)->text(), txtFTPAccount(1)->text(), txtFTPAccount(2)->text(), txtFTPAccount(3)->text(),
                    ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked(),
-                   ui->chkFTPHidden->isChecked()});
+                   ui->chkFTPHidden->isChecked(), ProtocolOf(ui->cmbProtocol), ftpSettings().KeyFile});
     accept();
 }
 

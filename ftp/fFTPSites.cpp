@@ -60,6 +60,11 @@ QString flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString protocolName(FtpProtocol protocol)
+{
+    return protocol == FtpProtocol::Sftp ? QStringLiteral("SFTP") : QStringLiteral("FTP");
+}
+
 } // namespace
 
 fFTPSites::fFTPSites(QWidget* parent)
@@ -98,6 +103,10 @@ fFTPSites::fFTPSites(QWidget* parent)
     });
     for (QLineEdit* field : {ui->txtFTPName, ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPPort, ui->txtFTPWaitTime})
         connect(field, &QLineEdit::textChanged, this, &fFTPSites::ValidateFields);
+    connect(ui->cmbProtocol, &QComboBox::currentIndexChanged, this, [this] {
+        ApplyProtocol(ProtocolOf(ui->cmbProtocol), ui->txtFTPPort, ui->chkFTPPassive, ui->txtKeyFile);
+        ValidateFields();
+    });
     connect(ui->cmdSession_0, &QPushButton::clicked, this, [this] { cmdSession_Click(0); });
     connect(ui->cmdSession_1, &QPushButton::clicked, this, [this] { cmdSession_Click(1); });
     connect(ui->cmdSession_2, &QPushButton::clicked, this, [this] { cmdSession_Click(2); });
@@ -232,8 +241,13 @@ void fFTPSites::setSiteFieldsEnabled(bool enabled)
 {
     for (QWidget* field : std::initializer_list<QWidget*>{ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPDir,
                                                          ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive, ui->chkFTPHidden,
-                                                         ui->txtFTPPort, ui->txtFTPWaitTime})
+                                                         ui->txtFTPPort, ui->txtFTPWaitTime, ui->cmbProtocol, ui->txtKeyFile})
         field->setEnabled(enabled);
+    if (enabled) {
+        const bool sftp = ProtocolOf(ui->cmbProtocol) == FtpProtocol::Sftp;
+        ui->chkFTPPassive->setEnabled(!sftp);
+        ui->txtKeyFile->setEnabled(sftp);
+    }
 }
 
 void fFTPSites::LoadSiteFields(QTreeWidgetItem* node)
@@ -251,6 +265,10 @@ void fFTPSites::LoadSiteFields(QTreeWidgetItem* node)
     if (site) {
         const QStringList record = node->data(0, TagRole).toString().split(kSeparator);
         const QSignalBlocker quietAnonymous(ui->chkAnonymous);
+        const QSignalBlocker quietProtocol(ui->cmbProtocol);
+        // Records saved before SFTP have no eleventh field: they are FTP sites.
+        ShowProtocol(ui->cmbProtocol, record.value(10) == QLatin1String("SFTP") ? FtpProtocol::Sftp : FtpProtocol::Ftp);
+        ui->txtKeyFile->setText(record.value(11));
         ui->txtFTPServer->setText(record.value(0));
         ui->txtFTPUser->setText(record.value(1));
         ui->txtFTPDir->setText(record.value(3));
@@ -266,8 +284,11 @@ void fFTPSites::LoadSiteFields(QTreeWidgetItem* node)
                                                                             : mmEncrypt::UnscramblePassword(record.value(2)));
         ui->txtFTPPassword->setEchoMode(anonymous ? QLineEdit::Normal : QLineEdit::Password);
     } else {
-        for (QLineEdit* field : {ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPDir, ui->txtFTPPort, ui->txtFTPWaitTime})
+        for (QLineEdit* field : {ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPDir, ui->txtFTPPort, ui->txtFTPWaitTime,
+                                 ui->txtKeyFile})
             field->clear();
+        const QSignalBlocker quietProtocol(ui->cmbProtocol);
+        ShowProtocol(ui->cmbProtocol, FtpProtocol::Ftp);
         const QSignalBlocker quietAnonymous(ui->chkAnonymous);
         for (QCheckBox* box : {ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive, ui->chkFTPHidden})
             box->setChecked(false);
@@ -289,7 +310,8 @@ void fFTPSites::StoreSiteFields(QTreeWidgetItem* node)
     const QStringList record = {ui->txtFTPServer->text(), ui->txtFTPUser->text(), mmEncrypt::ScramblePassword(ui->txtFTPPassword->text()),
                                 ui->txtFTPDir->text(), flag(ui->chkAnonymous->isChecked()), flag(ui->chkSavePassword->isChecked()),
                                 flag(ui->chkFTPPassive->isChecked()), ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(),
-                                flag(ui->chkFTPHidden->isChecked())};
+                                flag(ui->chkFTPHidden->isChecked()), protocolName(ProtocolOf(ui->cmbProtocol)),
+                                ui->txtKeyFile->text()};
     const QString tag = record.join(kSeparator);
     if (tag.size() > 16)
         node->setData(0, TagRole, tag);
@@ -311,8 +333,10 @@ bool fFTPSites::eventFilter(QObject* watched, QEvent* event)
 
 void fFTPSites::ValidateFields()
 {
+    // An SFTP site may log on by key: its password is asked for when needed.
+    const bool passwordOptional = ProtocolOf(ui->cmbProtocol) == FtpProtocol::Sftp;
     const bool ok = IsHostShape(ui->txtFTPServer->text()) && !ui->txtFTPUser->text().isEmpty()
-        && !ui->txtFTPPassword->text().isEmpty() && !ui->txtFTPName->text().isEmpty()
+        && (passwordOptional || !ui->txtFTPPassword->text().isEmpty()) && !ui->txtFTPName->text().isEmpty()
         && IsPositiveNumber(ui->txtFTPPort->text()) && IsPositiveNumber(ui->txtFTPWaitTime->text());
     ui->cmdConnect->setEnabled(ok);
 }
@@ -367,7 +391,7 @@ void fFTPSites::cmdConnect_Click()
 {
     StoreSettings({ui->txtFTPServer->text(), ui->txtFTPUser->text(), ui->txtFTPPassword->text(), ui->txtFTPDir->text(),
                    ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked(),
-                   ui->chkFTPHidden->isChecked()});
+                   ui->chkFTPHidden->isChecked(), ProtocolOf(ui->cmbProtocol), ui->txtKeyFile->text()});
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "ftp/mFTPTexts.h"
 
+#include "ftp/SftpTexts.h"
 #include "ftp/engine/mFTPMain.h"
 
 namespace mFTPTexts {
@@ -115,6 +116,9 @@ LogLine Log(const FtpLogEntry& entry)
     case FtpLogKind::RefusedDelete:
         line = refusalLine(entry);
         break;
+    case FtpLogKind::SshStage:
+        line = {FtpLogColour::Magenta, SftpTexts::Stage(SftpStage(entry.code), entry.text)};
+        break;
     default:
         line = transferLine(entry);
         break;
@@ -142,7 +146,10 @@ QString Error(const common::Error& error)
     case FtpError::NothingTransferred: return QStringLiteral("No file was transferred.");
     case FtpError::Failed: return QStringLiteral("'%1' is failed.").arg(mFTPMain::MaskPassword(error.detail));
     default:
-        // A server's refusal is in the log already, in its own words.
+        // An SFTP session's own errors say what they are; an FTP server's refusal is in the log
+        // already, in its own words.
+        if (error.code >= SftpError::Failed && error.code < SftpError::StatusBase + 256)
+            return SftpTexts::Error(error);
         return {};
     }
 }

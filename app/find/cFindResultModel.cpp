@@ -15,7 +15,15 @@
 namespace {
 
 constexpr int ShortList = 20000;   // rows a view lays out again in no time
-constexpr int LongListMs = 250;
+constexpr int LongListMs = 250;    // per ShortList rows: the view's layout grows with the list
+constexpr int LongestWaitMs = 1000;
+
+// How long a batch waits for the next ones: a view lays out every row again after each change, so
+// the longer the list, the fewer times a second it takes that cost.
+int flushDelay(qsizetype rows)
+{
+    return rows < ShortList ? 0 : int(std::min<qsizetype>(LongestWaitMs, LongListMs * (rows / ShortList)));
+}
 
 } // namespace
 
@@ -31,7 +39,7 @@ void cFindResultModel::Append(const FindResults& results)
         return;
     m_pending += results;
     if (!m_flush.isActive())
-        m_flush.start(m_order.size() < ShortList ? 0 : LongListMs);
+        m_flush.start(flushDelay(m_order.size()));
 }
 
 void cFindResultModel::Flush()
@@ -84,10 +92,10 @@ void cFindResultModel::mergeTail(int first)
     for (int row = 0; row < m_order.size(); ++row)
         (row < first ? m_old : m_new).push_back(place(m_order.at(row)));
     std::stable_sort(m_new.begin(), m_new.end(), before);
-    std::vector<Placed> merged(m_order.size());
-    std::merge(m_old.begin(), m_old.end(), m_new.begin(), m_new.end(), merged.begin(), before);
-    for (std::size_t row = 0; row < merged.size(); ++row)
-        m_order[qsizetype(row)] = merged[row].result;
+    m_merged.resize(std::size_t(m_order.size()));
+    std::merge(m_old.begin(), m_old.end(), m_new.begin(), m_new.end(), m_merged.begin(), before);
+    for (std::size_t row = 0; row < m_merged.size(); ++row)
+        m_order[qsizetype(row)] = m_merged[row].result;
     keepHeldRows(held, resultOf);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

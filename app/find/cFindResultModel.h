@@ -15,8 +15,8 @@
 // results as they came, so a sort moves numbers, never results.
 //
 // A view lays out all its rows again after every change, so a long list takes its batches a few
-// times a second (at once while it is short): what Append hands over shows as rows within a
-// quarter of a second, or at once after Flush.
+// times a second, the fewer the longer it is (at once while it is short): what Append hands over
+// shows as rows within a second, or at once after Flush.
 class cFindResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -70,7 +70,7 @@ private:
     QList<int> m_order;
     QList<SortKey> m_nameKeys;
     QList<SortKey> m_keys;         // of the column sorted by
-    std::vector<Placed> m_old, m_new;
+    std::vector<Placed> m_old, m_new, m_merged;   // kept: a long list merges again and again
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, int> m_iconOfSuffix;

@@ -17,6 +17,7 @@
 #include "ui_fFind.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -105,7 +106,9 @@ void fFind::setupResults()
     list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     list->setSortingEnabled(true);
     list->header()->setStretchLastSection(true);
-    const int widths[] = {200, 260, 70, 120};
+    // A date of two-digit parts at its widest, so no time is cut short.
+    const QString latest = QLocale::system().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    const int widths[] = {200, 260, 70, list->fontMetrics().horizontalAdvance(latest) + 24};
     for (int column = 0; column < 4; ++column)
         list->setColumnWidth(column, widths[column]);
     list->installEventFilter(this);

@@ -1,12 +1,16 @@
-// shell-bench copy SRC DSTFOLDER | delete PATH | enumerate FOLDER
-// copy and delete run the file operation engine without questions; enumerate lists a folder with
-// every item's attributes, type name and icon index, as a folder view does.
+// shell-bench copy SRC DSTFOLDER | copy-shown SRC DSTFOLDER | delete PATH | enumerate FOLDER
+// copy and delete run the file operation engine without questions; copy-shown copies with the
+// progress window, as a user's copy between two panels runs; enumerate lists a folder with every
+// item's attributes, type name and icon index, as a folder view does.
 #include "platform/shell/FileOperation.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/ui/shell/ShellDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+
+#include <cstring>
 
 #include <cstdio>
 
@@ -14,6 +18,12 @@ using namespace platform;
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "copy-shown") == 0) {
+        QApplication app(argc, argv);
+        installShellDialogs();
+        const QStringList args = app.arguments();
+        return runFileOperation({FO_COPY, {args[2]}, args[3] + QLatin1Char('/'), FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR}).ok() ? 0 : 1;
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const quint16 quiet = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
@@ -35,6 +45,6 @@ int main(int argc, char** argv)
         std::printf("%d items (%lld)\n", count, static_cast<long long>(sum));
         return count > 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: shell-bench copy SRC DSTFOLDER | delete PATH | enumerate FOLDER\n");
+    std::fprintf(stderr, "usage: shell-bench copy SRC DSTFOLDER | copy-shown SRC DSTFOLDER | delete PATH | enumerate FOLDER\n");
     return 2;
 }

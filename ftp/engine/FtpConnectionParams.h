@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/engine/FtpTypes.h"
+
 #include <QString>
 
 // What one connection needs to know, handed to the log-on and kept by the session for as long
@@ -17,4 +19,7 @@ struct FtpConnectionParams {
     bool PassiveMode = false;
     // Names beginning with "." are listed.
     bool ShowHidden = false;
+    FtpProtocol Protocol = FtpProtocol::Ftp;
+    // SFTP: a private key file of this site, tried instead of the user's default key files.
+    QString KeyFile;
 };

@@ -18,7 +18,7 @@
 using platform::WinsockControl;
 
 FtpSession::FtpSession(QObject* parent)
-    : QObject(parent)
+    : FtpRemoteSession(parent)
 {
     connect(&m_command, &FtpControlChannel::Replied, this, &FtpSession::reply);
     connect(&m_command, &FtpControlChannel::Broken, this, &FtpSession::controlBroken);
@@ -259,6 +259,18 @@ void FtpSession::ConnectionLost()
 
 // The command given up on has failed: a transfer ends and its batch goes on, anything else ends
 // with all it belongs to.
+void FtpSession::ClearPending()
+{
+    m_command.BeginCommand();
+    m_command.EndCommand(CommandState::Succeeded);
+}
+
+void FtpSession::CloseIdleData()
+{
+    if (Running() == 0)
+        m_data.CloseWinsock2();
+}
+
 void FtpSession::GiveUp()
 {
     if (!IsPending() || m_operations.empty())

@@ -4,7 +4,7 @@
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpListingCache.h"
-#include "ftp/engine/FtpListingSource.h"
+#include "ftp/engine/FtpRemoteSession.h"
 #include "ftp/engine/FtpOperation.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpTransferHost.h"
@@ -26,10 +26,7 @@
 // tree, a plain command), and its end is reported as OperationEnded with a Status. Operations
 // given while one runs wait their turn. What happens meanwhile goes out as values: status,
 // log entries, progress, and the question an operation needs answered. Nothing here waits.
-class FtpSession : public QObject,
-                   public FtpListingSource,
-                   public FtpTransferHost,
-                   private FtpOperationHost {
+class FtpSession : public FtpRemoteSession, private FtpOperationHost {
     Q_OBJECT
 public:
     explicit FtpSession(QObject* parent = nullptr);
@@ -46,28 +43,33 @@ public:
     // Logged on: the start folder is known (never empty then).
     bool TreeReady() const override { return !m_startFolder.isEmpty(); }
     // An operation runs or waits, or the data connection is open.
-    bool IsBusy() const;
+    bool IsBusy() const override;
+    FtpProtocol Protocol() const override { return FtpProtocol::Ftp; }
 
     // Connects with these parameters and logs on, up to the PWD of the start folder.
-    FtpOperationId LogOn(const FtpConnectionParams& params);
+    FtpOperationId LogOn(const FtpConnectionParams& params) override;
     // Changes of the connection's parameters while it lasts.
-    void SetPassiveMode(bool passive) { m_params.PassiveMode = passive; }
-    void SetWaitTime(int seconds) { m_params.WaitTime = seconds; }
-    void Disconnect();
-    void ResetConnection();
+    void SetPassiveMode(bool passive) override { m_params.PassiveMode = passive; }
+    void SetWaitTime(int seconds) override { m_params.WaitTime = seconds; }
+    void Disconnect() override;
+    void ResetConnection() override;
     // The window unloads: every later command ends at once.
-    void EnterClosing();
+    void EnterClosing() override;
+    void ClearPending() override;
     // Ends what runs with "Cancelled" and sends ABOR, which ends when the server confirms.
-    FtpOperationId AbortCommand();
+    FtpOperationId AbortCommand() override;
     // One command that moves no data (NOOP, MKD name, TYPE I …).
     FtpOperationId RunCommand(const QString& line);
-    FtpOperationId SendKeepAlive();
-    FtpOperationId MakeFolder(const QString& name);
+    FtpOperationId SendKeepAlive() override;
+    FtpOperationId MakeFolder(const QString& name) override;
     // RNFR; once the server agrees NewNameNeeded asks for the new name (AnswerNewName).
-    FtpOperationId RenameItem(const QString& name);
-    void AnswerNewName(const QString& answer);
+    FtpOperationId RenameItem(const QString& name) override;
+    void AnswerNewName(const QString& answer) override;
     // Deletes these entries of the current folder's listing, folders with all they hold.
-    FtpOperationId DeleteItems(const QList<int>& selected);
+    FtpOperationId DeleteItems(const QList<int>& selected) override;
+    QString LastCommand() const override { return m_command.LastCommand(); }
+    // The data connection is closed when nothing runs that uses it.
+    void CloseIdleData() override;
 
     // FtpListingSource
     const cFTPList* Listing(const QString& key) const override { return m_cache.Find(key); }
@@ -86,26 +88,15 @@ public:
     // For the window's wait: whether a command is in flight, for how long nothing came, the verb
     // it waits for ("CONNECT" before the first command), whether the user is being asked; the
     // connection lost, the wait renewed or given up on.
-    bool IsPending() const { return m_command.State() == CommandState::Pending; }
-    bool AwaitsAnswer() const { return m_asking != nullptr; }
-    FtpOperationId Running() const;
-    double IdleSeconds() const { return m_command.Now() - m_command.LastActivity(); }
-    QString WaitingFor() const;
-    bool IsControlAlive() const { return m_command.IsAlive(); }
-    void ConnectionLost();
-    void KeepWaiting() { m_command.Touch(); }
-    void GiveUp();
-
-signals:
-    void OperationStarted(FtpOperationId id);
-    // Always from the event loop, after the call that ended it returned.
-    void OperationEnded(FtpOperationId id, const common::Status& status);
-    void NewNameNeeded(FtpOperationId id, const QString& oldName);
-    void StatusChanged(const FtpStatus& status);
-    void Logged(const FtpLogEntry& entry);
-    void ProgressChanged(const FtpProgress& progress);
-    void FileStarted(const FtpFileTransfer& file);
-    void BatchStarted(FtpDirection direction, int count);
+    bool IsPending() const override { return m_command.State() == CommandState::Pending; }
+    bool AwaitsAnswer() const override { return m_asking != nullptr; }
+    FtpOperationId Running() const override;
+    double IdleSeconds() const override { return m_command.Now() - m_command.LastActivity(); }
+    QString WaitingFor() const override;
+    bool IsControlAlive() const override { return m_command.IsAlive(); }
+    void ConnectionLost() override;
+    void KeepWaiting() override { m_command.Touch(); }
+    void GiveUp() override;
 
 private:
     struct Entry {

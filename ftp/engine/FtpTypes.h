@@ -12,6 +12,8 @@ using FtpOperationId = quint64;
 enum class CommandState { Pending = 0, Succeeded = 1, Failed = 2, Cancelled = 3, Closing = 4 };
 enum class TransferKind { None = 0, Listing = 1, Upload = 2, Download = 3 };
 enum class FtpDirection { Down, Up };
+// What a site speaks: FTP, or SFTP over SSH.
+enum class FtpProtocol { Ftp, Sftp };
 
 // Error codes of the engine's own; a refusal of the server carries its reply code (400..599)
 // and a broken socket its Winsock number.
@@ -67,6 +69,7 @@ enum class FtpLogKind {
     FileSucceeded,      // text: the file's name
     FileFailed,         // text: the file's name
     BatchCancelled,     // the user stopped the batch
+    SshStage,           // an SFTP log-on came this far: code: its SftpStage; text: the stage's detail
 };
 
 struct FtpLogEntry {

@@ -402,11 +402,15 @@ cFTPList::Text cFTPList::keepText(QByteArrayView bytes)
 // Texts set after parsing go at the end of the buffer.
 cFTPList::Text cFTPList::appendText(const QString& value)
 {
-    const QByteArray bytes = value.toUtf8();
+    return appendBytes(value.toUtf8());
+}
+
+cFTPList::Text cFTPList::appendBytes(QByteArrayView bytes)
+{
     if (m_text.size() + bytes.size() > kMaxText)
         return {};
     const Text run{quint32(m_text.size()), quint32(bytes.size())};
-    m_text.append(bytes);
+    m_text.append(bytes.data(), bytes.size());
     return run;
 }
 
@@ -479,6 +483,29 @@ QString cFTPList::FileSize(int index) const
         grouped += number[i];
     }
     return grouped;
+}
+
+void cFTPList::AddEntry(const Item& item)
+{
+    if (m_entries.empty()) {
+        m_groupSeparator = QLocale::system().groupSeparator();
+        DateTexts::instance().prepare();
+    }
+    m_entries.resize(size_t(m_fileNumb));
+    Record record;
+    record.name = appendBytes(item.name);
+    if (!item.link.isEmpty())
+        record.link = appendBytes(item.link);
+    record.attr = appendBytes(item.attr.toUtf8());
+    record.folder = item.folder;
+    if (!item.folder)
+        record.size = item.size;
+    if (item.modified.isValid()) {
+        record.day = qint32(item.modified.date().toJulianDay());
+        record.second = item.modified.time().msecsSinceStartOfDay() / 1000;
+    }
+    m_entries.push_back(record);
+    m_fileNumb = int(m_entries.size());
 }
 
 void cFTPList::SetFileNumb(int count)

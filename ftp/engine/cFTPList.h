@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -34,6 +35,17 @@ public:
     void SetFTPFileList(QString& listing);
     // The same for the listing's bytes (UTF-8) as the data connection delivers them.
     void SetFTPFileList(QByteArray& listing);
+    // One entry known field by field, as SFTP lists them: the name's and the link target's
+    // UTF-8 bytes, the size in bytes, the time as local date and time, the mode as "drwxr-xr-x".
+    struct Item {
+        QByteArray name;
+        QByteArray link;
+        QString attr;
+        qint64 size = 0;
+        QDateTime modified;
+        bool folder = false;
+    };
+    void AddEntry(const Item& item);
     // Whether names beginning with "." are listed; set before the listing is parsed.
     void SetShowHidden(bool show) { m_showHidden = show; }
 
@@ -97,6 +109,7 @@ private:
     Text compactSpan(const char* from, const char* to);
     Text keepText(QByteArrayView bytes);
     Text appendText(const QString& value);
+    Text appendBytes(QByteArrayView bytes);
     QByteArrayView bytes(Text run) const;
     QString text(Text run) const;
     const Record& entry(int index) const;

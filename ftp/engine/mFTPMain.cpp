@@ -21,6 +21,8 @@ QLocale sizeLocale()
 FtpUrl ParseFtpUrl(const QString& url)
 {
     FtpUrl result;
+    if (url.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive))
+        result.protocol = FtpProtocol::Sftp;
     QString text = url;
     if (text.endsWith(QLatin1Char('/')))
         text.chop(1);

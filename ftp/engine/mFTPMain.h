@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/engine/FtpTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,7 @@ struct FtpUrl {
     QString password;
     QString remoteFolder;
     int port = 0;   // 0: none given
+    FtpProtocol protocol = FtpProtocol::Ftp;   // sftp:// addresses are SFTP
 };
 FtpUrl ParseFtpUrl(const QString& url);
 

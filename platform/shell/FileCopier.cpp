@@ -13,7 +13,8 @@
 namespace platform {
 namespace {
 
-constexpr size_t Chunk = 8 << 20;
+// Cancel is read between chunks: a few MiB, a moment even on a slow stick.
+constexpr size_t Chunk = 4 << 20;
 
 QByteArray temporaryName(const QByteArray& target)
 {

@@ -1,10 +1,7 @@
 #include "platform/shell/FileOpEngine.h"
 
-#include "platform/core/DoEvents.h"
 #include "platform/shell/FileCopier.h"
-#include "platform/shell/FileOpQuestions.h"
 #include "platform/core/FileName.h"
-#include "platform/shell/ShellChangeHub.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shell/Trash.h"
 #include "platform/shell/TreeRemover.h"
@@ -23,7 +20,8 @@
 namespace platform {
 namespace {
 
-constexpr int PumpIntervalMs = 50;
+// Often enough for a moving bar, seldom enough that a tree of small files is not slowed by it.
+constexpr int ReportIntervalMs = 100;
 
 QByteArray parentOf(const QByteArray& path)
 {
@@ -151,13 +149,14 @@ quint32 createdEvent(const QByteArray& path)
 
 } // namespace
 
-FileOpEngine::FileOpEngine(const FileOpRequest& request)
+FileOpEngine::FileOpEngine(const FileOpRequest& request, std::shared_ptr<FileOpLink> link, bool counts)
     : m_request(request), m_function(request.function), m_flags(request.flags),
-      m_base(EncodeFileName(request.folder.isEmpty() ? QDir::currentPath() : request.folder))
+      m_base(EncodeFileName(request.folder.isEmpty() ? QDir::currentPath() : request.folder)), m_link(std::move(link)),
+      m_ask([link = m_link.get()](const Question& question) { return link->ask(question); }), m_counts(counts)
 {
     while (m_base.size() > 1 && m_base.endsWith('/'))
         m_base.chop(1);
-    m_sincePump.start();
+    m_sinceReport.start();
 }
 
 QByteArray FileOpEngine::absolute(const QString& path) const
@@ -183,16 +182,13 @@ FileOpResult FileOpEngine::run()
 {
     if (!m_request.folder.isEmpty() && !std::all_of(m_request.sources.begin(), m_request.sources.end(), staysInside))
         return {EINVAL, false};
-    const QList<QByteArray> sources = expandSources();
-    if (!(m_flags & FOF_SILENT))
-        m_progress = FileOpUi::makeProgress();
-    if (m_progress)
+    const QList<QByteArray> sources = going() ? expandSources() : QList<QByteArray>();
+    if (m_counts && !m_cancelled)
         scanTotals(sources);
     if (!m_cancelled)
         perform(sources);
-    if (m_progress)
-        m_progress->finish();
-    DoEvents();
+    if (m_counts && reportDue(true))
+        m_link->progress(m_from, m_to, m_bytesDone, m_itemsDone);
     FileOpResult result;
     result.code = m_cancelled ? FileOpResult::Cancelled : m_firstError;
     result.aborted = m_cancelled || m_aborted;
@@ -205,9 +201,9 @@ void FileOpEngine::perform(const QList<QByteArray>& sources)
 {
     if (m_function == FO_DELETE) {
         const bool toTrash = m_flags & FOF_ALLOWUNDO;
-        if (!(m_flags & FOF_NOCONFIRMATION) && !FileOpQuestions::confirmDelete(sources, toTrash))
+        if (!(m_flags & FOF_NOCONFIRMATION) && !FileOpQuestions::confirmDelete(m_ask, sources, toTrash))
             m_aborted = true;
-        for (qsizetype i = 0; !m_aborted && !m_cancelled && i < sources.size(); ++i)
+        for (qsizetype i = 0; !m_aborted && going() && i < sources.size(); ++i)
             deleteTop(sources[i]);
     } else if (m_function == FO_RENAME) {
         if (!sources.isEmpty())
@@ -215,7 +211,7 @@ void FileOpEngine::perform(const QList<QByteArray>& sources)
     } else if (m_function == FO_COPY || m_function == FO_MOVE) {
         QByteArray folder, asName;
         if (prepareTarget(sources, &folder, &asName)) {
-            for (qsizetype i = 0; !m_cancelled && i < sources.size(); ++i)
+            for (qsizetype i = 0; going() && i < sources.size(); ++i)
                 transferTop(sources[i], asName.isEmpty() ? child(folder, nameOf(sources[i])) : asName);
         }
     } else {
@@ -242,7 +238,7 @@ bool FileOpEngine::prepareTarget(const QList<QByteArray>& sources, QByteArray* f
     *folder = target;
     if (exists)
         return true;
-    if (!(m_flags & FOF_NOCONFIRMMKDIR) && !FileOpQuestions::confirmCreateFolder(target)) {
+    if (!(m_flags & FOF_NOCONFIRMMKDIR) && !FileOpQuestions::confirmCreateFolder(m_ask, target)) {
         m_aborted = true;
         return false;
     }
@@ -280,8 +276,7 @@ void FileOpEngine::transferTop(const QByteArray& source, const QByteArray& targe
         attempt(source, [] { return FileOpQuestions::IntoItself; });
         return;
     }
-    if (m_progress)
-        m_progress->setItem(DecodeFileName(source), DecodeFileName(parentOf(to)));
+    setItem(source, parentOf(to));
     bool done = false;
     struct stat folder;
     const bool sameDevice = ::stat(parentOf(to).constData(), &folder) == 0 && folder.st_dev == st.st_dev;
@@ -341,7 +336,7 @@ FileOpEngine::Resolution FileOpEngine::resolveConflict(const QByteArray& source,
 {
     if (m_yesToAll || (m_flags & FOF_NOCONFIRMATION))
         return Resolution::Replace;
-    switch (FileOpQuestions::askConflict(m_function, source, target)) {
+    switch (FileOpQuestions::askConflict(m_ask, m_function, source, target)) {
     case FileOpQuestions::YesToAll:
         m_yesToAll = true;
         return Resolution::Replace;
@@ -414,8 +409,7 @@ void FileOpEngine::deleteTop(const QByteArray& path)
     struct stat st;
     if (!attempt(path, [&] { return lstatOf(path, &st) ? 0 : errno; }))
         return;
-    if (m_progress)
-        m_progress->setItem(DecodeFileName(path), {});
+    setItem(path, {});
     bool permanent = !(m_flags & FOF_ALLOWUNDO);
     if (!permanent) {
         Trash::Outcome outcome = Trash::Outcome::Failed;
@@ -428,7 +422,7 @@ void FileOpEngine::deleteTop(const QByteArray& path)
             return;
         if (outcome == Trash::Outcome::NoTrash) {
             // Nothing leaves for good without the user's word, whatever the flags say.
-            if (!FileOpQuestions::confirmPermanentDelete(path)) {
+            if (!FileOpQuestions::confirmPermanentDelete(m_ask, path)) {
                 m_aborted = true;
                 return;
             }
@@ -478,7 +472,7 @@ bool FileOpEngine::attempt(const QByteArray& path, const std::function<int()>& a
             m_cancelled = true;
             return false;
         }
-        switch (FileOpQuestions::askError(m_function, path, error)) {
+        switch (FileOpQuestions::askError(m_ask, m_function, path, error)) {
         case FileOpQuestions::Retry:
             continue;
         case FileOpQuestions::Skip:
@@ -496,27 +490,38 @@ bool FileOpEngine::attempt(const QByteArray& path, const std::function<int()>& a
 bool FileOpEngine::tick(qint64 bytes)
 {
     m_bytesDone += bytes;
-    if (m_progress)
-        m_progress->advance(m_bytesDone, m_itemsDone);
-    return pump();
+    if (m_counts && reportDue())
+        m_link->progress(m_from, m_to, m_bytesDone, m_itemsDone);
+    return going();
 }
 
-bool FileOpEngine::pump()
+bool FileOpEngine::going()
 {
-    if (m_progress && m_progress->cancelled())
-        m_cancelled = true;
-    if (m_sincePump.elapsed() >= PumpIntervalMs) {
-        DoEvents();
-        m_sincePump.restart();
-        if (m_progress && m_progress->cancelled())
-            m_cancelled = true;
-    }
+    m_cancelled = m_cancelled || m_link->cancelled();
     return !m_cancelled;
+}
+
+// The first report goes at once, so a window that is told nothing else still sees the work start.
+bool FileOpEngine::reportDue(bool force)
+{
+    if (!force && m_reported && m_sinceReport.elapsed() < ReportIntervalMs)
+        return false;
+    m_reported = true;
+    m_sinceReport.restart();
+    return true;
+}
+
+void FileOpEngine::setItem(const QByteArray& from, const QByteArray& to)
+{
+    if (!m_counts)
+        return;
+    m_from = DecodeFileName(from);
+    m_to = to.isEmpty() ? QString() : DecodeFileName(to);
 }
 
 void FileOpEngine::announce(quint32 event, const QByteArray& path1, const QByteArray& path2)
 {
-    ShellChangeHub::instance().notifyPaths(event, path1, path2);
+    m_link->announce(event, path1, path2);
 }
 
 // Counts before the work starts; a large or slow tree takes long, so the window keeps painting
@@ -527,8 +532,9 @@ void FileOpEngine::scanTotals(const QList<QByteArray>& sources)
     qint64 bytes = 0;
     int items = 0;
     std::function<bool(const QByteArray&)> walk = [&](const QByteArray& path) {
-        m_progress->counting(title, items, bytes);
-        if (!pump())
+        if (reportDue())
+            m_link->counting(title, items, bytes);
+        if (!going())
             return false;
         struct stat st;
         if (!lstatOf(path, &st))
@@ -542,14 +548,8 @@ void FileOpEngine::scanTotals(const QList<QByteArray>& sources)
         const QList<QByteArray> names = childrenOf(path, &error);
         return std::all_of(names.begin(), names.end(), [&](const QByteArray& name) { return walk(child(path, name)); });
     };
-    if (!std::all_of(sources.begin(), sources.end(), walk))
-        return;
-    m_progress->start(title, bytes, items);
-}
-
-FileOpResult runFileOperation(const FileOpRequest& request)
-{
-    return FileOpEngine(request).run();
+    if (std::all_of(sources.begin(), sources.end(), walk) && !m_link->start(title, bytes, items))
+        m_cancelled = true;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/shell/FileOpProgress.h"
+#include "platform/shell/FileOpLink.h"
+#include "platform/shell/FileOpQuestions.h"
 #include "platform/shell/FileOperation.h"
 
 #include <QByteArray>
@@ -14,11 +15,13 @@
 
 namespace platform {
 
-// Carries out one file operation: expands the sources, asks the shell's questions, copies, moves,
-// deletes or renames, keeps the progress window current, and announces what changed.
+// Carries out one file operation on a worker thread: expands the sources, copies, moves, deletes or
+// renames, and through its link asks the shell's questions, reports progress (now and then, never
+// per file) and announces what changed. Cancel is read between files and between chunks of one.
 class FileOpEngine {
 public:
-    explicit FileOpEngine(const FileOpRequest& request);
+    // counts: whether a progress window wants the totals before the work starts.
+    FileOpEngine(const FileOpRequest& request, std::shared_ptr<FileOpLink> link, bool counts);
     FileOpResult run();
 
 private:
@@ -37,10 +40,13 @@ private:
     Resolution resolveConflict(const QByteArray& source, const QByteArray& target);
     // Runs action until it succeeds, asking retry / skip / cancel after each failure.
     bool attempt(const QByteArray& path, const std::function<int()>& action);
-    // Reports bytes more done and pumps; false once cancelled.
+    // Counts bytes more done and reports when due; false once cancelled.
     bool tick(qint64 bytes);
-    // Lets events run every PumpIntervalMs and reads Cancel; false once cancelled.
-    bool pump();
+    // Reads Cancel; false once cancelled.
+    bool going();
+    // Whether a report is due, and if so starts the next interval.
+    bool reportDue(bool force = false);
+    void setItem(const QByteArray& from, const QByteArray& to);
     void announce(quint32 event, const QByteArray& path1, const QByteArray& path2 = {});
     void scanTotals(const QList<QByteArray>& sources);
     QByteArray copyName(const QByteArray& folder, const QByteArray& name) const;
@@ -53,8 +59,13 @@ private:
     bool m_cancelled = false;
     bool m_aborted = false;
     int m_firstError = 0;
-    std::unique_ptr<FileOpProgress> m_progress;
-    QElapsedTimer m_sincePump;
+    std::shared_ptr<FileOpLink> m_link;
+    FileOpQuestions::Ask m_ask;
+    bool m_counts;
+    QElapsedTimer m_sinceReport;
+    bool m_reported = false;
+    QString m_from;
+    QString m_to;
     qint64 m_bytesDone = 0;
     int m_itemsDone = 0;
     qint64 m_bytesCopied = 0;   // of the files complete at the target

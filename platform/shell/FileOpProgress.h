@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// The progress window of a file operation. The engine reports every step; the window decides
-// when to show itself and offers Cancel, which the engine reads after each step.
+// The progress window of a file operation, on the window's thread. The work runs elsewhere and is
+// reported now and then; the window decides when to show itself and offers Cancel, which is read
+// after each report and, where the window can tell at once, through the cancel handler.
 class FileOpProgress {
 public:
     virtual ~FileOpProgress() = default;
@@ -21,6 +22,8 @@ public:
     virtual void advance(qint64 bytesDone, int itemsDone) = 0;
     virtual bool cancelled() const = 0;
     virtual void finish() = 0;
+    // Called when Cancel is pressed, so a worker that has nothing to report hears of it too.
+    virtual void setCancelHandler(std::function<void()>) {}
 };
 
 using FileOpProgressFactory = std::function<std::unique_ptr<FileOpProgress>()>;

@@ -2,7 +2,6 @@
 
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/shell/FileCopier.h"
-#include "platform/shell/FileOpProgress.h"
 #include "platform/core/FileName.h"
 #include "platform/core/SystemErrorText.h"
 #include "platform/shell/ShellTypes.h"
@@ -37,9 +36,14 @@ QString describe(const QByteArray& path, QVariantMap& details, const QString& pr
         .arg(locale.toString(qint64(st.st_size)), locale.toString(modified, QLocale::ShortFormat));
 }
 
-bool yes(const QString& text, const QString& title)
+bool yes(const FileOpQuestions::Ask& ask, const QString& text, const QString& title)
 {
-    return SystemMessageBox(text, title, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    Question q;
+    q.kind = QuestionKind::SystemMessageBox;
+    q.text = text;
+    q.title = title;
+    q.style = MB_YESNO | MB_ICONQUESTION;
+    return ask(q).choice == IDYES;
 }
 
 } // namespace
@@ -63,7 +67,7 @@ QString FileOpQuestions::errorText(int error)
     return SystemErrorText(error);
 }
 
-FileOpQuestions::Conflict FileOpQuestions::askConflict(int function, const QByteArray& source, const QByteArray& target)
+FileOpQuestions::Conflict FileOpQuestions::askConflict(const Ask& ask, int function, const QByteArray& source, const QByteArray& target)
 {
     Question q;
     q.kind = QuestionKind::FileConflict;
@@ -84,11 +88,11 @@ FileOpQuestions::Conflict FileOpQuestions::askConflict(int function, const QByte
                      .arg(nameOf(target), existing, incoming);
     }
     q.buttons = {QStringLiteral("&Yes"), QStringLiteral("Yes to &All"), QStringLiteral("&No"), QStringLiteral("Cancel")};
-    const int choice = FileOpUi::ask(q).choice;
+    const int choice = ask(q).choice;
     return choice >= Yes && choice <= No ? Conflict(choice) : CancelAll;
 }
 
-FileOpQuestions::Error FileOpQuestions::askError(int function, const QByteArray& path, int error)
+FileOpQuestions::Error FileOpQuestions::askError(const Ask& ask, int function, const QByteArray& path, int error)
 {
     Question q;
     q.kind = QuestionKind::FileError;
@@ -99,37 +103,37 @@ FileOpQuestions::Error FileOpQuestions::askError(int function, const QByteArray&
     q.buttons = {QStringLiteral("&Retry"), QStringLiteral("&Skip"), QStringLiteral("Cancel")};
     q.details.insert(QStringLiteral("path"), DecodeFileName(path));
     q.details.insert(QStringLiteral("error"), error);
-    const int choice = FileOpUi::ask(q).choice;
+    const int choice = ask(q).choice;
     return choice == Retry || choice == Skip ? Error(choice) : Cancel;
 }
 
-bool FileOpQuestions::confirmDelete(const QList<QByteArray>& items, bool toTrash)
+bool FileOpQuestions::confirmDelete(const Ask& ask, const QList<QByteArray>& items, bool toTrash)
 {
     if (items.isEmpty())
         return true;
     if (items.size() > 1) {
         const QString count = QString::number(items.size());
-        return yes(toTrash ? QStringLiteral("Are you sure you want to send these %1 items to the Trash?").arg(count)
+        return yes(ask, toTrash ? QStringLiteral("Are you sure you want to send these %1 items to the Trash?").arg(count)
                            : QStringLiteral("Are you sure you want to permanently delete these %1 items?").arg(count),
                    QStringLiteral("Confirm Multiple File Delete"));
     }
     struct stat st;
     const bool folder = ::lstat(items.first().constData(), &st) == 0 && S_ISDIR(st.st_mode);
     const QString name = nameOf(items.first());
-    return yes(toTrash ? QStringLiteral("Are you sure you want to send '%1' to the Trash?").arg(name)
+    return yes(ask, toTrash ? QStringLiteral("Are you sure you want to send '%1' to the Trash?").arg(name)
                        : QStringLiteral("Are you sure you want to permanently delete '%1'?").arg(name),
                folder ? QStringLiteral("Confirm Folder Delete") : QStringLiteral("Confirm File Delete"));
 }
 
-bool FileOpQuestions::confirmCreateFolder(const QByteArray& folder)
+bool FileOpQuestions::confirmCreateFolder(const Ask& ask, const QByteArray& folder)
 {
-    return yes(QStringLiteral("The folder '%1' does not exist.\r\n\r\nDo you want to create it?").arg(DecodeFileName(folder)),
+    return yes(ask, QStringLiteral("The folder '%1' does not exist.\r\n\r\nDo you want to create it?").arg(DecodeFileName(folder)),
                QStringLiteral("Confirm Folder Create"));
 }
 
-bool FileOpQuestions::confirmPermanentDelete(const QByteArray& path)
+bool FileOpQuestions::confirmPermanentDelete(const Ask& ask, const QByteArray& path)
 {
-    return yes(QStringLiteral("'%1' cannot be moved to the Trash.\r\n\r\nDo you want to delete it permanently?").arg(nameOf(path)),
+    return yes(ask, QStringLiteral("'%1' cannot be moved to the Trash.\r\n\r\nDo you want to delete it permanently?").arg(nameOf(path)),
                QStringLiteral("Confirm File Delete"));
 }
 

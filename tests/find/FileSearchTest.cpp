@@ -72,9 +72,12 @@ TEST(FileSearch, NamePatternsExclusionsAndRegularExpressions)
     }
 }
 
+// Files, folders or both, the depth limit and hidden folders. A folder named beside another that
+// holds it is searched once, from where it was named: with its own depth, entered though hidden.
 TEST(FileSearch, KindsDepthAndHiddenFolders)
 {
     const QString root = namesTree();
+    const QStringList inside = {root, root + "sub/", root + "./sub//deeper", root.chopped(1)};
     struct Case {
         const char* what;
         FindKind kind;
@@ -82,15 +85,22 @@ TEST(FileSearch, KindsDepthAndHiddenFolders)
         bool skipHidden;
         const char* names;
         QStringList found;
+        QStringList folders = {};
     } cases[] = {
         {"folders", FindKind::Folders, -1, true, "*", {".hidden", "build", "sub", "sub/deeper"}},
         {"both", FindKind::Both, -1, true, "*e*", {".hidden", "notes.txt.bak", "readme", "sub/deeper", "sub/e.txt"}},
         {"depth 0", FindKind::Files, 0, true, "*.txt", {"a.txt", "c.TXT"}},
         {"depth 1", FindKind::Files, 1, true, "*.txt", {"a.txt", "build/f.txt", "c.TXT", "sub/e.txt"}},
         {"hidden too", FindKind::Files, -1, false, "g.txt", {".hidden/g.txt"}},
+        {"named inside another", FindKind::Files, -1, true, "*.txt",
+         {"a.txt", "build/f.txt", "c.TXT", "sub/deeper/h.txt", "sub/e.txt"}, inside},
+        {"its own depth", FindKind::Files, 0, true, "*.txt", {"a.txt", "c.TXT", "sub/e.txt"}, {root, root + "sub/"}},
+        {"hidden but named", FindKind::Files, -1, true, "g.txt", {".hidden/g.txt"}, {root, root + ".hidden/"}},
     };
     for (const Case& c : cases) {
         FindCriteria criteria = criteriaFor(root, QString::fromLatin1(c.names));
+        if (!c.folders.isEmpty())
+            criteria.Folders = c.folders;
         criteria.Kind = c.kind;
         criteria.MaxDepth = c.depth;
         criteria.SkipHidden = c.skipHidden;

@@ -63,8 +63,8 @@ TEST(FindResultList, AHundredThousandRowsArriveSortedWithoutFreezingTheWindow)
     feeder.start(50);   // as often as a search hands results over
     ASSERT_TRUE(duopane::test::waitUntil([&] { return model.rowCount() == Total; }));
     meter.stop();
-    EXPECT_LT(meter.longestGapMs(), 250);
-    std::printf("longest pause %lld ms\n", static_cast<long long>(meter.longestGapMs()));
+    // Its own pauses: time spent waiting for a processor taken by others is no fault of the list.
+    EXPECT_LT(meter.longestOwnGapMs(), 250) << "longest gap with waits for a processor: " << meter.longestGapMs() << " ms";
 
     for (int row = 1; row < Total; ++row)
         ASSERT_LE(model.Result(row - 1).Name, model.Result(row).Name) << row;

@@ -98,6 +98,15 @@ protected:
         QTest::mouseClick(control<QPushButton>(find, "cmdFind"), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !find->Searching(); }));
     }
+    // Searches for names and puts the focus on the list with its first result chosen.
+    QTreeView* chooseFirstResult(fFind* find, const QString& names)
+    {
+        search(find, names);
+        QTreeView* list = control<QTreeView>(find, "LVResults");
+        list->setFocus();
+        list->setCurrentIndex(find->Results().index(0, 0));
+        return list;
+    }
     QStringList resultPaths(fFind* find)
     {
         QStringList paths;
@@ -177,11 +186,8 @@ TEST_F(FindWindowTest, EnterOnAResultSelectsItInItsFolder)
 {
     fFind* find = pressCtrlF();
     ASSERT_NE(find, nullptr);
-    search(find, "c.txt");
+    QTreeView* list = chooseFirstResult(find, "c.txt");
     ASSERT_EQ(resultPaths(find), QStringList{"sub/c.txt"});
-    QTreeView* list = control<QTreeView>(find, "LVResults");
-    list->setFocus();
-    list->setCurrentIndex(find->Results().index(0, 0));
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(shows(0, left + "sub/"));
     platform::ShellFolderView& view = *panel(0).folderView();
@@ -214,7 +220,7 @@ TEST_F(FindWindowTest, ResultsFedToThePanelAreCopiedToTheOtherPanelWithF6)
     prompt().expect(QuestionKind::MessageBox, "Copy following files and folders ? ", 0);
     QTest::keyClick(view, Qt::Key_F6);
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.log"})
-        EXPECT_TRUE(QFile::exists(right + QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(waitUntil([&] { return QFile::exists(right + QString::fromLatin1(name)); }, 10000)) << name;
     QFile copied(right + "c.txt");
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("gamma with a needle\n"));
@@ -234,7 +240,7 @@ TEST_F(FindWindowTest, MovedAwayResultsLeaveTheFedPanelAndBackspaceGoesToTheirFo
     ASSERT_TRUE(waitUntil([&] { return main->Command("mnuFileOperation(4)")->isEnabled(); }, 10000));
     prompt().expect(QuestionKind::MessageBox, "Move following files and folders ? ", 0);
     QTest::keyClick(view.itemView(), Qt::Key_F7);
-    EXPECT_TRUE(QFile::exists(right + "c.txt"));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(right + "c.txt"); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return panelNames(0) == QStringList({"a.txt", "b.txt"}); }, 10000));
     QTest::keyClick(view.itemView(), Qt::Key_Backspace);
     EXPECT_TRUE(shows(0, left));
@@ -274,10 +280,10 @@ TEST_F(FindWindowTest, TheLastTenSearchesAreKeptNewestFirstAndFillTheFormAgain)
     EXPECT_EQ(cFindHistory::Load().size(), cFindHistory::Kept);
 }
 
-// A program that writes the file it was given into trace, as a stand-in for the desktop's own.
+// A program that writes its arguments, one a line, into trace, as a stand-in for the desktop's own.
 void installRecorder(const QString& program, const QString& trace)
 {
-    ASSERT_TRUE(writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + trace.toUtf8() + ".part\"\nmv \""
+    ASSERT_TRUE(writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + trace.toUtf8() + ".part\"\nmv \""
                                        + trace.toUtf8() + ".part\" \"" + trace.toUtf8() + "\"\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -307,15 +313,37 @@ TEST_F(FindWindowTest, F3AndF4OpenAResultInTheDesktopsViewerAndEditor)
                           "[Default Applications]\ntext/plain=fake-editor.desktop\n"));
     fFind* find = pressCtrlF();
     ASSERT_NE(find, nullptr);
-    search(find, "c.txt");
+    QTreeView* list = chooseFirstResult(find, "c.txt");
     ASSERT_EQ(resultPaths(find), QStringList{"sub/c.txt"});
-    QTreeView* list = control<QTreeView>(find, "LVResults");
-    list->setFocus();
-    list->setCurrentIndex(find->Results().index(0, 0));
     QTest::keyClick(list, Qt::Key_F3);
-    EXPECT_EQ(readWhenThere(dir.path() + "/viewed"), left + "sub/c.txt");
+    EXPECT_EQ(readWhenThere(dir.path() + "/viewed"), left + "sub/c.txt\n");
     QTest::keyClick(list, Qt::Key_F4);
-    EXPECT_EQ(readWhenThere(dir.path() + "/edited"), left + "sub/c.txt");
+    EXPECT_EQ(readWhenThere(dir.path() + "/edited"), left + "sub/c.txt\n");
+}
+
+TEST_F(FindWindowTest, ResultsFedToThePanelAreSentByMailFromWhereTheyLie)
+{
+    const QString bin = dir.path() + "/bin/";
+    QDir().mkpath(bin);
+    installRecorder(bin + "xdg-email", dir.path() + "/mailed");
+    qputenv("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toUtf8());
+    fFind* find = pressCtrlF();
+    ASSERT_NE(find, nullptr);
+    search(find, "*.txt");
+    QTest::mouseClick(control<QPushButton>(find, "cmdFeed"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panelNames(0) == QStringList({"a.txt", "b.txt", "sub/c.txt"}); }, 10000));
+    QAbstractItemView* view = panel(0).folderView()->itemView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(panel(0).folderView()->selectedCount(), 3);
+    main->SendSelectedFiles();
+    const QStringList arguments = readWhenThere(dir.path() + "/mailed").split(u'\n', Qt::SkipEmptyParts);
+    QStringList attached;
+    for (qsizetype at = arguments.indexOf(QStringLiteral("--attach")); at >= 0 && at + 1 < arguments.size();
+         at = arguments.indexOf(QStringLiteral("--attach"), at + 2))
+        attached << arguments.at(at + 1);
+    attached.sort();
+    EXPECT_EQ(attached, QStringList({left + "a.txt", left + "b.txt", left + "sub/c.txt"})) << arguments.join(u' ').toStdString();
 }
 
 TEST_F(FindWindowTest, Screenshots)

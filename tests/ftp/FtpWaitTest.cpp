@@ -46,8 +46,9 @@ void stallDownloads(ScriptedFtpServer& server)
 }
 
 // The first bytes came and nothing more for half a second.
-bool stalled(FtpSession& session)
+bool stalled(FtpRemoteSession& remote)
 {
+    auto& session = dynamic_cast<FtpSession&>(remote);
     return waitUntil([&] { return session.IsPending() && session.Data().FileDone() >= 1000 && session.IdleSeconds() > 0.5; });
 }
 

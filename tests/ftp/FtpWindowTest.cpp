@@ -9,6 +9,7 @@
 #include "ftp/fFTPSites.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "tests/ftp/PyFtpServer.h"
+#include "tests/ftp/WindowControls.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -43,19 +44,6 @@ using platform::QuestionKind;
 using duopane::test::waitUntil;
 
 namespace {
-
-template <typename T>
-T* control(QWidget* window, const char* name)
-{
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-// Saves what the user would see; the screenshots go to the build folder.
-void screenshot(QWidget* window, const QString& name)
-{
-    QDir().mkpath(buildDir() + "/screenshots");
-    window->grab().save(buildDir() + "/screenshots/" + name);
-}
 
 int countSites(QTreeWidget* tree)
 {

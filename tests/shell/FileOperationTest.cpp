@@ -15,6 +15,7 @@ using namespace duopane::test;
 namespace {
 
 constexpr quint16 Quiet = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+constexpr qint64 LargeFile = qint64(1) << 30;
 
 // What the progress window was told; the window itself goes away with the operation.
 struct ProgressSeen {
@@ -44,20 +45,6 @@ private:
     ProgressSeen* m_seen;
     qint64 m_bytes;
     int m_steps;
-};
-
-// A progress window whose Cancel is pressed once the first file is in place.
-class CancelAfterFirstFile : public FileOpProgress {
-public:
-    void counting(const QString&, int, qint64) override {}
-    void start(const QString&, qint64, int) override {}
-    void setItem(const QString&, const QString&) override {}
-    void advance(qint64, int itemsDone) override { m_cancelled = m_cancelled || itemsDone >= 1; }
-    bool cancelled() const override { return m_cancelled; }
-    void finish() override {}
-
-private:
-    bool m_cancelled = false;
 };
 
 class FileOperationTest : public ::testing::Test {
@@ -230,11 +217,12 @@ TEST_F(FileOperationTest, ATargetThatFillsUpLosesNothingAndLeavesNoTornFile)
 
 TEST_F(FileOperationTest, CancelDuringALargeCopyLeavesNoHalfFile)
 {
-    writeBytes(s + "/large", pattern(64 << 20, 5));
+    // Large enough that the copy is still running when the window has heard of its first bytes.
+    ASSERT_TRUE(makeSparse(s + "/large", LargeFile));
     writeBytes(d + "/large", "the old one");
-    cancelAfter(20 << 20);
+    cancelAfter(1);
     const FileOpResult result = run(FO_COPY, {src.path() + "/large"}, dst.path(), FOF_NOCONFIRMATION);
-    EXPECT_EQ(seen.total, qint64(64 << 20));
+    EXPECT_EQ(seen.total, LargeFile);
     EXPECT_TRUE(seen.cancelled);
     EXPECT_TRUE(result.aborted);
     EXPECT_EQ(result.code, FileOpResult::Cancelled);
@@ -248,20 +236,23 @@ TEST_F(FileOperationTest, ACancelledCopyLeavesItsFoldersWithTheirModes)
 {
     ASSERT_EQ(::mkdir(s + "/tree", 0755), 0);
     ASSERT_EQ(::chmod(s + "/tree", 0755), 0);
-    for (const char* name : {"a", "b", "c"})
-        ASSERT_TRUE(writeBytes(s + "/tree/" + name, QByteArray(1000, *name)));
+    ASSERT_TRUE(writeBytes(s + "/tree/small", QByteArray(1000, 'a')));
+    ASSERT_TRUE(makeSparse(s + "/tree/large", LargeFile));
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, s + "/tree", old, 0), 0);
-    FileOpUi::setProgressFactory([] { return std::make_unique<CancelAfterFirstFile>(); });
+    // Cancel is pressed once the window hears of bytes beyond the small file: the large one is going.
+    cancelAfter(1001);
     const FileOpResult result = run(FO_COPY, {src.path() + "/tree"}, dst.path(), FOF_NOCONFIRMATION);
     EXPECT_EQ(result.code, FileOpResult::Cancelled);
-    EXPECT_EQ(result.itemsDone, 1);
-    EXPECT_EQ(result.bytesDone, 1000);
+    const QStringList arrived = QDir(dst.path() + "/tree").entryList(QDir::Files);
+    EXPECT_FALSE(arrived.contains(QStringLiteral("large")));
+    EXPECT_EQ(result.itemsDone, arrived.size());
+    EXPECT_EQ(result.bytesDone, 1000 * arrived.size());
     struct stat st;
     ASSERT_EQ(::stat(d + "/tree", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
-    EXPECT_EQ(QDir(dst.path() + "/tree").entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(leftovers(dst.path()).isEmpty());
 }
 
 TEST_F(FileOperationTest, CancelWhileCountingEndsTheCountAndTouchesNothing)
@@ -275,10 +266,11 @@ TEST_F(FileOperationTest, CancelWhileCountingEndsTheCountAndTouchesNothing)
         QString target;
     } operations[] = {{FO_COPY, dst.path()}, {FO_MOVE, dst.path()}, {FO_DELETE, {}}};
     for (const auto& operation : operations) {
-        // Cancel is pressed while the items are counted; no question follows (a delete's neither).
-        cancelAfter(std::numeric_limits<qint64>::max(), 50);
+        // Cancel is pressed at the first count the window hears of; no question follows (a
+        // delete's neither), and the window hears nothing more.
+        cancelAfter(std::numeric_limits<qint64>::max(), 1);
         const FileOpResult result = run(operation.function, {src.path() + "/tree"}, operation.target, 0);
-        EXPECT_EQ(seen.steps, 50) << "the count went on after Cancel: " << operation.function;
+        EXPECT_EQ(seen.steps, 1) << "the count went on after Cancel: " << operation.function;
         EXPECT_EQ(seen.total, -1) << operation.function;
         EXPECT_EQ(result.code, FileOpResult::Cancelled) << operation.function;
         EXPECT_TRUE(result.aborted);

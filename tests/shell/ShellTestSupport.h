@@ -34,6 +34,17 @@ inline bool writeBytes(const QByteArray& path, const QByteArray& data, mode_t mo
     return ok;
 }
 
+// A file of size bytes that takes no room: a copy of it is long work, its making is not.
+inline bool makeSparse(const QByteArray& path, qint64 size)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    return ok;
+}
+
 inline QByteArray readBytes(const QByteArray& path)
 {
     QByteArray data;

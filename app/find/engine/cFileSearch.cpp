@@ -8,6 +8,7 @@
 #include "app/find/engine/cVisitedFolders.h"
 #include "platform/core/FileName.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -91,19 +92,19 @@ common::Status cFileSearch::Start(const FindCriteria& criteria)
     m_job = std::make_shared<cFindJob>(criteria, compiled->names, compiled->text);
     const int lanes = workerCount();
     m_queue = std::make_shared<cFolderQueue>(lanes);
-    QSet<QByteArray> roots;
+    auto roots = std::make_shared<QSet<QByteArray>>();
     for (const QString& folder : criteria.Folders) {
-        QByteArray path = platform::EncodeFileName(folder);
+        QByteArray path = platform::EncodeFileName(QDir::cleanPath(folder));
         if (!path.endsWith('/'))
             path += '/';
-        if (!roots.contains(path))
-            m_queue->Push(int(roots.size()) % lanes, {path, 0, 0, false});
-        roots.insert(path);
+        if (!roots->contains(path))
+            m_queue->Push(int(roots->size()) % lanes, {path, 0, 0, false});
+        roots->insert(path);
     }
     // The end is heard at once, not at the next tick: a short search should not wait for one.
     m_job->SetListener([this] { QMetaObject::invokeMethod(this, &cFileSearch::tick, Qt::QueuedConnection); });
     cFindWorker::Shared shared{m_job, m_queue, std::make_shared<const cMountMap>(cMountMap::Read()),
-                               std::make_shared<cVisitedFolders>()};
+                               std::make_shared<cVisitedFolders>(), std::move(roots)};
     for (int lane = 0; lane < lanes; ++lane) {
         m_job->WorkerStarted();
         s_threads.fetch_add(1);

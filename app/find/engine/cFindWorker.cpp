@@ -189,6 +189,8 @@ void cFindWorker::descend(const Folder& folder, const char* name, std::size_t le
             return;
     }
     child.path += '/';
+    if (m_shared.roots->size() > 1 && m_shared.roots->contains(child.path))
+        return;
     m_shared.queue->Push(m_lane, std::move(child));
 }
 

@@ -3,7 +3,9 @@
 #include "app/find/engine/FindResult.h"
 #include "app/find/engine/cFolderQueue.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -26,6 +28,9 @@ public:
         std::shared_ptr<cFolderQueue> queue;
         std::shared_ptr<const cMountMap> mounts;
         std::shared_ptr<cVisitedFolders> visited;
+        // The folders the search starts in, each ending in "/": one inside another is walked from
+        // its own start only (its depth, its hidden name), not a second time from the outer one.
+        std::shared_ptr<const QSet<QByteArray>> roots;
     };
 
     cFindWorker(Shared shared, int lane);

@@ -12,8 +12,9 @@ FileProgressDialog::FileProgressDialog(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->pBar1->setRange(0, 1000);
+    setWindowModality(Qt::ApplicationModal);
     connect(m_ui->cmdCancel, &QPushButton::clicked, this, [this] {
-        m_cancelled = true;
+        cancel();
         m_ui->lblStatus->setText(QStringLiteral("Cancelling..."));
     });
     m_started.start();
@@ -70,8 +71,16 @@ void FileProgressDialog::finish()
 
 void FileProgressDialog::reject()
 {
-    // Escape or the close box cancel the operation; the engine closes the window when it stops.
+    // Escape or the close box cancel the operation; the window closes when the work stops.
+    cancel();
+}
+
+void FileProgressDialog::cancel()
+{
+    const bool first = !m_cancelled;
     m_cancelled = true;
+    if (first && m_cancelHandler)
+        m_cancelHandler();
 }
 
 } // namespace platform

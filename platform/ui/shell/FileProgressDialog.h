@@ -14,7 +14,8 @@ class FileProgressDialog;
 namespace platform {
 
 // The progress window of a file operation: shown once the operation has taken a moment, with the
-// item being worked on, a bar and a Cancel button that the engine reads after every step.
+// item being worked on, a bar and a Cancel button. Shown, it is modal: the operation's caller waits
+// for it, so nothing else of the program may start meanwhile.
 class FileProgressDialog : public QDialog, public FileOpProgress {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     void advance(qint64 bytesDone, int itemsDone) override;
     bool cancelled() const override { return m_cancelled; }
     void finish() override;
+    void setCancelHandler(std::function<void()> handler) override { m_cancelHandler = std::move(handler); }
 
     // How long an operation runs before the window appears.
     void setShowDelay(int ms) { m_showDelayMs = ms; }
@@ -36,12 +38,14 @@ protected:
 
 private:
     void showWhenDue();
+    void cancel();
 
     std::unique_ptr<Ui::FileProgressDialog> m_ui;
     QElapsedTimer m_started;
     QString m_title;
     qint64 m_totalBytes = 0;
     bool m_cancelled = false;
+    std::function<void()> m_cancelHandler;
     int m_showDelayMs = 700;
 };
 

@@ -1,0 +1,65 @@
+#include "ftp/engine/SshKeyLoader.h"
+
+#include <QFile>
+#include <QPromise>
+#include <QThreadPool>
+
+SshKeyLoader::SshKeyLoader(QObject* parent) : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcher<Loaded>::finished, this, [this] {
+        if (m_watcher.future().resultCount() > 0)
+            emit Finished(m_watcher.result());
+    });
+}
+
+void SshKeyLoader::Load(const QString& path, const QString& passphrase)
+{
+    auto promise = std::make_shared<QPromise<Loaded>>();
+    promise->start();
+    m_watcher.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, path, passphrase] {
+        promise->addResult(load(path, passphrase));
+        promise->finish();
+    });
+}
+
+SshKeyLoader::Loaded SshKeyLoader::load(const QString& path, const QString& passphrase)
+{
+    Loaded loaded;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+        return loaded;
+    const QByteArray text = file.readAll();
+    loaded.readable = text.contains("PRIVATE KEY-----");
+    loaded.encrypted = isEncrypted(text);
+    if (!loaded.readable || (loaded.encrypted && passphrase.isEmpty()))
+        return loaded;
+    ssh_key key = nullptr;
+    const QByteArray secret = passphrase.toUtf8();
+    if (ssh_pki_import_privkey_base64(text.constData(), secret.isEmpty() ? nullptr : secret.constData(), nullptr,
+                                      nullptr, &key) == SSH_OK)
+        loaded.key = Key(key, ssh_key_free);
+    return loaded;
+}
+
+// PEM keys say "ENCRYPTED" in their header; OpenSSH's own format names its cipher right after
+// the magic "openssh-key-v1", "none" when the key is in clear.
+bool SshKeyLoader::isEncrypted(const QByteArray& text)
+{
+    if (text.contains("ENCRYPTED"))
+        return true;
+    const QByteArray begin = "-----BEGIN OPENSSH PRIVATE KEY-----";
+    const qsizetype from = text.indexOf(begin);
+    const qsizetype to = text.indexOf("-----END", from + 1);
+    if (from < 0 || to < 0)
+        return false;
+    QByteArray body = text.mid(from + begin.size(), to - from - begin.size());
+    body.replace('\n', "").replace('\r', "");
+    const QByteArray decoded = QByteArray::fromBase64(body);
+    const QByteArray magic("openssh-key-v1\0", 15);
+    if (!decoded.startsWith(magic) || decoded.size() < magic.size() + 4)
+        return false;
+    const uchar* p = reinterpret_cast<const uchar*>(decoded.constData()) + magic.size();
+    const quint32 length = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+    return decoded.mid(magic.size() + 4, qsizetype(length)) != "none";
+}
