@@ -7,6 +7,7 @@
 #include "common/mmFileOper.h"
 #include "common/ui/mmShellMenu.h"
 #include "common/ui/mmWindow.h"
+#include "platform/core/MountTable.h"
 #include "platform/core/SystemErrorText.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -36,6 +37,13 @@ constexpr TabActions tabActions[3] = {
 };
 
 constexpr int ErrorsTab = 3;
+
+// A folder text the compare button may take: an existing folder, or one on a share that may hang,
+// which the comparison checks off the window's thread.
+bool maybeFolder(const QString& path)
+{
+    return platform::MayHang(path) || mmFile::IsFolder(path);
+}
 // While the trees are read the window only shows where they are, this often.
 constexpr int WalkPollMs = 50;
 // The picker's flags: file system folders only, computers allowed.
@@ -76,6 +84,7 @@ fCompDirs::fCompDirs(QWidget* parent)
     connect(&m_compare, &cDirCompare::Listed, this, [this](int n, const CompareRecords& rows) { Items(n).Append(rows); });
     connect(&m_compare, &cDirCompare::FolderFailed, this, &fCompDirs::OnFolderFailed);
     connect(&m_compare, &cDirCompare::Finished, this, &fCompDirs::OnFinished);
+    connect(&m_compare, &cDirCompare::Refused, this, &fCompDirs::OnRefused);
     connect(&m_compare, &cDirCompare::Ready, this, [this] {
         if (m_slices.isActive())
             m_slices.start(0);
@@ -239,7 +248,7 @@ void fCompDirs::cmdCompare_Click()
         m_compare.Stop();
         return;
     }
-    if (mmFile::IsFolder(Root(0)) && mmFile::IsFolder(Root(1)) && !ui->txtSpec->text().isEmpty())
+    if (maybeFolder(Root(0)) && maybeFolder(Root(1)) && !ui->txtSpec->text().isEmpty())
         Compare();
 }
 
@@ -275,6 +284,15 @@ void fCompDirs::OnFolderFailed(int side, const QString& folder, int error)
     auto* row = new QTreeWidgetItem(ui->LVErrors, {folder, side == cDirCompare::Left ? QStringLiteral("Left") : QStringLiteral("Right"),
                                                    platform::SystemErrorText(error)});
     row->setIcon(0, ui->cmdFolder_0->icon());
+}
+
+void fCompDirs::OnRefused(cDirCompare::Refusal refusal)
+{
+    m_slices.stop();
+    ui->cmdCompare->setText(QStringLiteral("&Compare"));
+    QApplication::restoreOverrideCursor();
+    SetStatus(cDirCompare::RefusalText(refusal));
+    emit ComparisonEnded();
 }
 
 void fCompDirs::OnFinished(bool stopped)
@@ -327,7 +345,7 @@ void fCompDirs::txtPath_Change()
 {
     const QString left = Root(0);
     const QString right = Root(1);
-    ui->cmdCompare->setEnabled(m_compare.Running() || (mmFile::IsFolder(left) && mmFile::IsFolder(right) && left != right));
+    ui->cmdCompare->setEnabled(m_compare.Running() || (maybeFolder(left) && maybeFolder(right) && left != right));
     setWindowTitle(QStringLiteral("Compare Directories"));
     ui->sBar1->clearMessage();
 }

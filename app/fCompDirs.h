@@ -72,6 +72,7 @@ private:
     void ClearLists();
     void OnFolderFailed(int side, const QString& folder, int error);
     void OnFinished(bool stopped);
+    void OnRefused(cDirCompare::Refusal refusal);
     QString Summary() const;
 
     std::unique_ptr<Ui::fCompDirs> ui;

@@ -8,7 +8,6 @@
 #include "app/mSettings.h"
 #include "common/ui/mmWindow.h"
 #include "platform/browser/ShellFolderView.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -126,7 +125,6 @@ void fConfig::Form_Load()
         underline[qBound(1, s.Underline, 3) - 1]->setChecked(true);
     }
     ui->chkDisableWebView->setChecked(s.DisableWebView != 0);
-    platform::DoEvents();
 }
 
 void fConfig::showSample()

@@ -11,7 +11,8 @@
 #include "ftp/cBrivoFTP.h"
 #include "mail/cBrivoMailEx.h"
 #include "platform/browser/ShellFolderView.h"
-#include "platform/core/DoEvents.h"
+#include "platform/core/MountTable.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/FontTable.h"
 
 #include "ui_fMain.h"
@@ -36,6 +37,16 @@
 namespace {
 
 constexpr double twipsPerPixel = 15.0;
+
+// bench/startup.sh and tests/e2e/quit_in_time.py time the way to these lines.
+void probe(const char* line)
+{
+    static const bool on = qEnvironmentVariableIsSet("DUOPANE_STARTUP_PROBE");
+    if (on) {
+        std::fputs(line, stdout);
+        std::fflush(stdout);
+    }
+}
 
 int pixels(qint32 twips)
 {
@@ -140,8 +151,8 @@ BrivoFolderBrowser* fMain::GetBrivoBR(int index) const
 
 QString fMain::panelFolderToSave(int index) const
 {
-    const QString folder = GetBrivoBR(index)->SelFolder_URL();
-    return mmFile::IsFolder(folder) ? folder : QString();
+    BrivoFolderBrowser* panel = GetBrivoBR(index);
+    return panel->ShowsFolder() ? panel->SelFolder_URL() : QString();
 }
 
 void fMain::connectPanel(int index)
@@ -262,7 +273,6 @@ void fMain::SwapPanels()
         right->NavigateTV(left->SelFolder_Pidl());
     else if (!left->SelFolder_URL().isEmpty())
         right->NavigateTV(left->SelFolder_URL());
-    platform::DoEvents();
     if (!rightPidl.isNull())
         left->NavigateTV(rightPidl);
     else if (!rightUrl.isEmpty())
@@ -300,10 +310,8 @@ void fMain::recordWindow()
     }
     s.SplitFactor = m_splitFactor;
     s.WindowState = isMinimized() ? 0 : isMaximized() ? 2 : 0;
-    if (isMinimized() || isMaximized()) {
-        showNormal();
-        platform::DoEvents();
-    }
+    if (isMinimized() || isMaximized())
+        showNormal();   // its state changes at once; the platform draws it later
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
     s.Left = twips(bounds.x());
     s.Top = twips(bounds.y());
@@ -330,18 +338,12 @@ void fMain::showEvent(QShowEvent* event)
     }
     QMainWindow::showEvent(event);
     applySplit();
-    // bench/startup.sh times the way from exec to this line
-    static const bool probe = qEnvironmentVariableIsSet("DUOPANE_STARTUP_PROBE");
-    if (probe) {
-        std::fputs("duopane: main window shown\n", stdout);
-        std::fflush(stdout);
-    }
+    probe("duopane: main window shown\n");
 }
 
 void fMain::Form_Load()
 {
     const AppSettingsRecord& s = AppSettings();
-    platform::DoEvents();
     // The window opens where and as large as it was left, kept on a screen that got smaller.
     if (s.Width > 0 && s.Height > 0)
         setGeometry(onScreen(QRect(pixels(s.Left), pixels(s.Top), pixels(s.Width), pixels(s.Height))));
@@ -360,8 +362,16 @@ void fMain::Form_Load()
         panel->SetOpenOneClick(s.OpenOneClick);
         panel->SetTreeVisible(s.Tree[i] != 0);
         panel->SetSort(s.SortColumn[i], s.SortOrder[i] ? Qt::DescendingOrder : Qt::AscendingOrder);
-        // Each panel starts in its saved folder, or in the home folder when that is gone.
-        panel->SetURL(mmFile::IsFolder(s.Folder[i]) ? s.Folder[i] : QDir::homePath() + u'/');
+        // Each panel starts in its saved folder, or in the home folder when that is gone. One on a
+        // share that may hang shows the home folder until the share has answered: the window
+        // shows at once. A quit before the panel got there keeps the folder it was going to.
+        const QString saved = s.Folder[i];
+        const bool mayHang = platform::MayHang(saved);
+        const QString start = mayHang || mmFile::IsFolder(saved) ? saved : QDir::homePath() + u'/';
+        panel->SetURL(mayHang ? QDir::homePath() + u'/' : start);
+        if (mayHang)
+            panel->SetURL(saved);
+        AppSettings().Folder[i] = start;
     }
     m_console->clearEditText();
     BuildUserMenu();
@@ -402,6 +412,7 @@ void fMain::closeEvent(QCloseEvent* event)
     if (!m_shutDown) {
         m_shutDown = true;
         shutdown();
+        probe("duopane: shut down\n");
     }
     event->accept();
 }
@@ -410,8 +421,12 @@ void fMain::shutdown()
 {
     AppSettingsRecord& s = AppSettings();
     tmrCheckMail.stop();
-    SaveSettings();
-    mSettings::RestoreFolderOptions();
+    {
+        // The values saved here reach the disk in one write per hive: a quit waits for no more.
+        const platform::registry::WriteBatch batch;
+        SaveSettings();
+        mSettings::RestoreFolderOptions();
+    }
     hide();
     for (quint32* font : {&s.hFontSmall, &s.hFontLarge}) {
         if (*font) {

@@ -16,6 +16,7 @@
 #include "mail/cBrivoMailEx.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/FolderListing.h"
+#include "platform/core/MountTable.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/launch/Launch.h"
 #include "platform/launch/MailHandOff.h"
@@ -49,10 +50,9 @@ struct fMain::CommandRow {
     const char* shortcut;   // a real shortcut; "" for none
     const char* shownKey;   // a key the focused window handles itself, shown beside the caption
     char toolbar;           // C, I or V: the toolbar of the button; 0 for none
-    const char* buttonKey;
     const char* toolTip;
     const char* icon;       // theme icon name
-    std::function<void(fMain&)> run;   // empty: the command's component is not built yet
+    std::function<void(fMain&)> run;
     bool separatorAfter = false;
     // The key of a greyed command never reaches the focused window as another key (Ctrl+F2 is no
     // F2); with this set it runs the command, which says why it does nothing.
@@ -70,7 +70,7 @@ BrivoFolderBrowser& active(fMain& w)
 QString workFolder(fMain& w)
 {
     const QString url = active(w).SelFolder_URL();
-    return mmFile::IsDrivePath(url) && mmFile::IsFolder(url) ? url : QDir::homePath() + u'/';
+    return mmFile::IsDrivePath(url) && active(w).ShowsFolder() ? url : QDir::homePath() + u'/';
 }
 
 QString terminalProgram()
@@ -94,57 +94,57 @@ const QList<fMain::CommandRow>& fMain::commandTable()
 {
     using W = fMain;
     static const QList<CommandRow> rows = {
-        {"mnuFileOperation(0)", 'F', "&Rename...", "F2", "", 0, "", "", "edit-rename", [](W& w) { w.FileCommand(0); }},
-        {"mnuFileOperation(1)", 'F', "Execute &Link", "F3", "", 0, "", "", "system-run", [](W& w) { w.FileCommand(1); }},
-        {"mnuFileOperation(2)", 'F', "&Edit", "F4", "", 0, "", "", "accessories-text-editor", [](W& w) { w.FileCommand(2); }},
-        {"mnuFileOperation(3)", 'F', "&Copy", "F6", "", 0, "", "", "edit-copy", [](W& w) { w.FileCommand(3); }},
-        {"mnuFileOperation(4)", 'F', "&Move", "F7", "", 0, "", "", "go-next", [](W& w) { w.FileCommand(4); }},
-        {"mnuFileOperation(5)", 'F', "&New Folder...", "F8", "", 0, "", "", "folder-new", [](W& w) { w.FileCommand(5); }},
-        {"mnuFileOperation(6)", 'F', "&Property...", "F9", "", 0, "", "", "document-properties", [](W& w) { w.FileCommand(6); }},
-        {"mnuFileOperation(7)", 'F', "&Delete", "", "Del", 0, "", "", "edit-delete", [](W& w) { w.sendKey(Qt::Key_Delete, {}); }, true},
-        {"mnuFileExit", 'F', "E&xit", "", "", 0, "", "", "application-exit", [](W& w) { w.close(); }},
-        {"mnuEditOperation(0)", 'E', "Cu&t", "", "Ctrl+X", 0, "", "", "edit-cut", [](W& w) { w.sendKey(Qt::Key_X, Qt::ControlModifier); }},
-        {"mnuEditOperation(1)", 'E', "&Copy", "", "Ctrl+C", 0, "", "", "edit-copy", [](W& w) { w.sendKey(Qt::Key_C, Qt::ControlModifier); }},
-        {"mnuEditOperation(2)", 'E', "&Paste", "", "Ctrl+V", 0, "", "", "edit-paste", [](W& w) { w.sendKey(Qt::Key_V, Qt::ControlModifier); }, true},
-        {"mnuEditOperation(4)", 'E', "Select &All", "", "Ctrl+A", 0, "", "", "edit-select-all", [](W& w) { w.sendKey(Qt::Key_A, Qt::ControlModifier); }},
-        {"mnuEditOperation(5)", 'E', "&Invert Selection", "Ctrl+I", "", 0, "", "", "", [](W& w) { active(w).InvertSelection(); }},
-        {"mnuCmdCompDir", 'C', "Co&mpare Directory...", "Ctrl+M", "", 'C', "CompareDir", "Compare Folder Contents  (Ctrl+M)...", "view-dual",
+        {"mnuFileOperation(0)", 'F', "&Rename...", "F2", "", 0, "", "edit-rename", [](W& w) { w.FileCommand(0); }},
+        {"mnuFileOperation(1)", 'F', "Execute &Link", "F3", "", 0, "", "system-run", [](W& w) { w.FileCommand(1); }},
+        {"mnuFileOperation(2)", 'F', "&Edit", "F4", "", 0, "", "accessories-text-editor", [](W& w) { w.FileCommand(2); }},
+        {"mnuFileOperation(3)", 'F', "&Copy", "F6", "", 0, "", "edit-copy", [](W& w) { w.FileCommand(3); }},
+        {"mnuFileOperation(4)", 'F', "&Move", "F7", "", 0, "", "go-next", [](W& w) { w.FileCommand(4); }},
+        {"mnuFileOperation(5)", 'F', "&New Folder...", "F8", "", 0, "", "folder-new", [](W& w) { w.FileCommand(5); }},
+        {"mnuFileOperation(6)", 'F', "&Property...", "F9", "", 0, "", "document-properties", [](W& w) { w.FileCommand(6); }},
+        {"mnuFileOperation(7)", 'F', "&Delete", "", "Del", 0, "", "edit-delete", [](W& w) { w.sendKey(Qt::Key_Delete, {}); }, true},
+        {"mnuFileExit", 'F', "E&xit", "", "", 0, "", "application-exit", [](W& w) { w.close(); }},
+        {"mnuEditOperation(0)", 'E', "Cu&t", "", "Ctrl+X", 0, "", "edit-cut", [](W& w) { w.sendKey(Qt::Key_X, Qt::ControlModifier); }},
+        {"mnuEditOperation(1)", 'E', "&Copy", "", "Ctrl+C", 0, "", "edit-copy", [](W& w) { w.sendKey(Qt::Key_C, Qt::ControlModifier); }},
+        {"mnuEditOperation(2)", 'E', "&Paste", "", "Ctrl+V", 0, "", "edit-paste", [](W& w) { w.sendKey(Qt::Key_V, Qt::ControlModifier); }, true},
+        {"mnuEditOperation(4)", 'E', "Select &All", "", "Ctrl+A", 0, "", "edit-select-all", [](W& w) { w.sendKey(Qt::Key_A, Qt::ControlModifier); }},
+        {"mnuEditOperation(5)", 'E', "&Invert Selection", "Ctrl+I", "", 0, "", "", [](W& w) { active(w).InvertSelection(); }},
+        {"mnuCmdCompDir", 'C', "Co&mpare Directory...", "Ctrl+M", "", 'C', "Compare Folder Contents  (Ctrl+M)...", "view-dual",
          [](W& w) { fCompDirs::Show(&w, w.GetBrivoBR(0)->SelFolder_URL(), w.GetBrivoBR(1)->SelFolder_URL()); }, true},
-        {"mnuCmdPrint", 'C', "&Print Web Page/List Directory...", "Ctrl+P", "", 'C', "Print", "Print Web Page/List Directory (Ctrl+P)...", "document-print", [](W& w) { active(w).PrintEx(); }},
-        {"mnuCmdSaveAs", 'C', "&Save Web Page As...", "", "", 'C', "SaveAs", "Save Web Page As...", "document-save-as", [](W& w) { active(w).SaveAs(); }, true},
-        {"mnuCmdFavorite(0)", 'C', "&Add to Favorite...", "", "", 'C', "AddFav", "Add to Favorite...", "bookmark-new", [](W& w) { active(w).AddFavoriteEx(); }},
-        {"mnuCmdFavorite(1)", 'C', "O&rganize Favorite...", "", "", 'C', "OrgFav", "Organize Favorite...", "bookmarks-organize", [](W& w) { active(w).OrgFavoriteEx(); }, true},
-        {"mnuCmdNetDrive(0)", 'C', "&Connect Network Drive...", "", "", 'C', "DrvNet", "Connect Network Drive...", "network-server", [](W& w) { w.connectNetworkDrive(); }},
-        {"mnuCmdNetDrive(1)", 'C', "&Disconnect Network Drive...", "", "", 'C', "DrvNetDsc", "Disconnect Network Drive...", "network-offline", [](W& w) { w.disconnectNetworkDrive(); }, true},
-        {"mnuCmdFind", 'C', "&Find Files/Folders/Text...", "Ctrl+F", "", 'C', "Find", "Find Files/Folders/Text (Ctrl+F)...", "system-search", [](W& w) { w.findFiles(); }},
-        {"mnuCmdConsole", 'C', "&Open Console...", "", "", 'C', "Console", "Open Console...", "utilities-terminal", [](W& w) { w.openConsole(); }, true},
-        {"mnuCmdPack(0)", 'C', "Pac&k (Compress)...", "Ctrl+F1", "", 'C', "Pack", "Pack (Ctrl+F1,  Zip/LHA/CAB)", "package-x-generic", [](W& w) { w.PackCommand(0); }},
-        {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "UnPack", "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", [](W& w) { w.PackCommand(1); }, false, true},
-        {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "DialUp", "Connect Dial-up Networking...", "network-wired", [](W& w) { w.dialUp(); }, true},
-        {"mnuInternetSub(2)", 'I', "Check E-mail...", "", "", 'I', "CheckEmail", "Check Email...", "mail-send-receive", [](W& w) { w.checkMail(false); }},
-        {"mnuInternetSub(3)", 'I', "View E-mail...", "", "", 'I', "ViewEmail", "View Email...", "mail-read", [](W& w) { w.checkMail(true); }},
-        {"mnuInternetSub(4)", 'I', "Send Files via E-mail...", "", "", 'I', "SendEmail", "Send Selected Files via Email Attachment...", "mail-attachment", [](W& w) { w.SendSelectedFiles(); }, true},
-        {"mnuInternetSub(6)", 'I', "F&TP...", "", "", 'I', "Ftp", "Connect FTP...", "folder-remote", [](W& w) { w.openFtp(); }},
-        {"mnuViewConfig", 'V', "&Configuration...", "", "", 0, "", "", "preferences-system", [](W& w) { w.ShowConfig(app::fConfig::ToolTab); }, true},
-        {"mnuViewGo(0)", 'V', "Go &Back", "Ctrl+B", "", 'V', "GoBack", "Go Back (Ctrl+B)", "go-previous", [](W& w) { active(w).GoBack(); }},
-        {"mnuViewGo(1)", 'V', "Go For&ward", "Ctrl+W", "", 'V', "GoForward", "Go Forward  (Ctrl+W)", "go-next", [](W& w) { active(w).GoForward(); }},
-        {"mnuViewGo(2)", 'V', "Go &Up", "Ctrl+U", "", 'V', "GoUp", "Go Up (Ctrl+U or Back Space)", "go-up", [](W& w) { active(w).GoUp(); }},
-        {"mnuViewGo(3)", 'V', "&Swap Panels", "Ctrl+S", "", 'V', "SwapPanels", "Swap Panels (Ctrl+S)", "object-flip-horizontal", [](W& w) { w.SwapPanels(); }, true},
-        {"mnuViewGo(5)", 'V', "Go To Drive &Root", "Ctrl+R", "", 'V', "GoToDriveRoot", "Go To Drive Root (Ctrl+R)", "drive-harddisk", [](W& w) { active(w).GoToDriveRoot(); }},
-        {"mnuViewGo(6)", 'V', "Go To Next &Drive", "F11", "", 'V', "GoToNextDrive", "Go To Next Drive  (F11)", "media-removable", [](W& w) { active(w).GoToNextDrive(); }},
-        {"mnuViewGo(7)", 'V', "Go To Next &Panel", "F12", "", 'V', "GoToNextPanel", "Go To Next Panel  (F12)", "view-restore", [](W& w) { w.GoToNextPanel(); }, true},
-        {"mnuViewGo(9)", 'V', "&Refresh Panel", "F5", "", 'V', "Refresh", "Refresh Panel (F5)", "view-refresh", [](W& w) { active(w).Reload(); }},
-        {"mnuViewGo(10)", 'V', "S&top Browsing", "", "", 'V', "Stop", "Stop Browsing", "process-stop", [](W& w) { active(w).StopEx(); }, true},
-        {"mnuViewStyle(0)", 'V', "L&arge Icons", "", "", 0, "", "", "view-list-icons", [](W& w) { w.SetViewStyle(0); }},
-        {"mnuViewStyle(1)", 'V', "&Small Icons", "", "", 0, "", "", "view-list-compact", [](W& w) { w.SetViewStyle(2); }},
-        {"mnuViewStyle(2)", 'V', "&List", "", "", 0, "", "", "view-list", [](W& w) { w.SetViewStyle(3); }},
-        {"mnuViewStyle(3)", 'V', "&Details", "", "", 0, "", "", "view-list-details", [](W& w) { w.SetViewStyle(1); }},
-        {"mnuViewStyle(4)", 'V', "&Thumbnail", "", "", 0, "", "", "view-preview", [](W& w) { w.SetViewStyle(4); }},
-        {"mnuHelpSub(0)", 'H', "&Contents and License...", "", "", 0, "", "", "help-contents", [](W& w) { w.showReadMe(); }, true},
-        {"mnuHelpSub(2)", 'H', "&Bug Report or Request...", "", "", 0, "", "", "mail-message-new", [](W& w) { w.reportBug(); }},
-        {"mnuHelpSub(3)", 'H', "&Home Page...", "", "", 0, "", "", "go-home", [](W& w) { active(w).NavigateWB(QString::fromLatin1(fAboutDuopn::HomePage)); }, true},
-        {"mnuHelpSub(5)", 'H', "&About Duopane...", "", "", 0, "", "", "help-about", [](W& w) { fAboutDuopn::ShowFromHelp(&w, w.aboutLinks()); }},
-        {"mnuHelpSub(6)", 'H', "&About Plug-Ins...", "", "", 0, "", "", "help-about", [](W& w) { w.showPlugIns(); }},
+        {"mnuCmdPrint", 'C', "&Print Web Page/List Directory...", "Ctrl+P", "", 'C', "Print Web Page/List Directory (Ctrl+P)...", "document-print", [](W& w) { active(w).PrintEx(); }},
+        {"mnuCmdSaveAs", 'C', "&Save Web Page As...", "", "", 'C', "Save Web Page As...", "document-save-as", [](W& w) { active(w).SaveAs(); }, true},
+        {"mnuCmdFavorite(0)", 'C', "&Add to Favorite...", "", "", 'C', "Add to Favorite...", "bookmark-new", [](W& w) { active(w).AddFavoriteEx(); }},
+        {"mnuCmdFavorite(1)", 'C', "O&rganize Favorite...", "", "", 'C', "Organize Favorite...", "bookmarks-organize", [](W& w) { active(w).OrgFavoriteEx(); }, true},
+        {"mnuCmdNetDrive(0)", 'C', "&Connect Network Drive...", "", "", 'C', "Connect Network Drive...", "network-server", [](W& w) { w.connectNetworkDrive(); }},
+        {"mnuCmdNetDrive(1)", 'C', "&Disconnect Network Drive...", "", "", 'C', "Disconnect Network Drive...", "network-offline", [](W& w) { w.disconnectNetworkDrive(); }, true},
+        {"mnuCmdFind", 'C', "&Find Files/Folders/Text...", "Ctrl+F", "", 'C', "Find Files/Folders/Text (Ctrl+F)...", "system-search", [](W& w) { w.findFiles(); }},
+        {"mnuCmdConsole", 'C', "&Open Console...", "", "", 'C', "Open Console...", "utilities-terminal", [](W& w) { w.openConsole(); }, true},
+        {"mnuCmdPack(0)", 'C', "Pac&k (Compress)...", "Ctrl+F1", "", 'C', "Pack (Ctrl+F1,  Zip/LHA/CAB)", "package-x-generic", [](W& w) { w.PackCommand(0); }},
+        {"mnuCmdPack(1)", 'C', "&Unpack (Decompress)...", "Ctrl+F2", "", 'C', "Unpack (Ctrl+F2, Zip/RAR/ARJ/LHA/CAB/TAR/ACE)", "extract-archive", [](W& w) { w.PackCommand(1); }, false, true},
+        {"mnuInternetSub(0)", 'I', "Connect Dial-Up Networking...", "", "", 'I', "Connect Dial-up Networking...", "network-wired", [](W& w) { w.dialUp(); }, true},
+        {"mnuInternetSub(2)", 'I', "Check E-mail...", "", "", 'I', "Check Email...", "mail-send-receive", [](W& w) { w.checkMail(false); }},
+        {"mnuInternetSub(3)", 'I', "View E-mail...", "", "", 'I', "View Email...", "mail-read", [](W& w) { w.checkMail(true); }},
+        {"mnuInternetSub(4)", 'I', "Send Files via E-mail...", "", "", 'I', "Send Selected Files via Email Attachment...", "mail-attachment", [](W& w) { w.SendSelectedFiles(); }, true},
+        {"mnuInternetSub(6)", 'I', "F&TP...", "", "", 'I', "Connect FTP...", "folder-remote", [](W& w) { w.openFtp(); }},
+        {"mnuViewConfig", 'V', "&Configuration...", "", "", 0, "", "preferences-system", [](W& w) { w.ShowConfig(app::fConfig::ToolTab); }, true},
+        {"mnuViewGo(0)", 'V', "Go &Back", "Ctrl+B", "", 'V', "Go Back (Ctrl+B)", "go-previous", [](W& w) { active(w).GoBack(); }},
+        {"mnuViewGo(1)", 'V', "Go For&ward", "Ctrl+W", "", 'V', "Go Forward  (Ctrl+W)", "go-next", [](W& w) { active(w).GoForward(); }},
+        {"mnuViewGo(2)", 'V', "Go &Up", "Ctrl+U", "", 'V', "Go Up (Ctrl+U or Back Space)", "go-up", [](W& w) { active(w).GoUp(); }},
+        {"mnuViewGo(3)", 'V', "&Swap Panels", "Ctrl+S", "", 'V', "Swap Panels (Ctrl+S)", "object-flip-horizontal", [](W& w) { w.SwapPanels(); }, true},
+        {"mnuViewGo(5)", 'V', "Go To Drive &Root", "Ctrl+R", "", 'V', "Go To Drive Root (Ctrl+R)", "drive-harddisk", [](W& w) { active(w).GoToDriveRoot(); }},
+        {"mnuViewGo(6)", 'V', "Go To Next &Drive", "F11", "", 'V', "Go To Next Drive  (F11)", "media-removable", [](W& w) { active(w).GoToNextDrive(); }},
+        {"mnuViewGo(7)", 'V', "Go To Next &Panel", "F12", "", 'V', "Go To Next Panel  (F12)", "view-restore", [](W& w) { w.GoToNextPanel(); }, true},
+        {"mnuViewGo(9)", 'V', "&Refresh Panel", "F5", "", 'V', "Refresh Panel (F5)", "view-refresh", [](W& w) { active(w).Reload(); }},
+        {"mnuViewGo(10)", 'V', "S&top Browsing", "", "", 'V', "Stop Browsing", "process-stop", [](W& w) { active(w).StopEx(); }, true},
+        {"mnuViewStyle(0)", 'V', "L&arge Icons", "", "", 0, "", "view-list-icons", [](W& w) { w.SetViewStyle(0); }},
+        {"mnuViewStyle(1)", 'V', "&Small Icons", "", "", 0, "", "view-list-compact", [](W& w) { w.SetViewStyle(2); }},
+        {"mnuViewStyle(2)", 'V', "&List", "", "", 0, "", "view-list", [](W& w) { w.SetViewStyle(3); }},
+        {"mnuViewStyle(3)", 'V', "&Details", "", "", 0, "", "view-list-details", [](W& w) { w.SetViewStyle(1); }},
+        {"mnuViewStyle(4)", 'V', "&Thumbnail", "", "", 0, "", "view-preview", [](W& w) { w.SetViewStyle(4); }},
+        {"mnuHelpSub(0)", 'H', "&Contents and License...", "", "", 0, "", "help-contents", [](W& w) { w.showReadMe(); }, true},
+        {"mnuHelpSub(2)", 'H', "&Bug Report or Request...", "", "", 0, "", "mail-message-new", [](W& w) { w.reportBug(); }},
+        {"mnuHelpSub(3)", 'H', "&Home Page...", "", "", 0, "", "go-home", [](W& w) { active(w).NavigateWB(QString::fromLatin1(fAboutDuopn::HomePage)); }, true},
+        {"mnuHelpSub(5)", 'H', "&About Duopane...", "", "", 0, "", "help-about", [](W& w) { fAboutDuopn::ShowFromHelp(&w, w.aboutLinks()); }},
+        {"mnuHelpSub(6)", 'H', "&About Plug-Ins...", "", "", 0, "", "help-about", [](W& w) { w.showPlugIns(); }},
     };
     return rows;
 }
@@ -168,13 +168,7 @@ void fMain::setupCommands()
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
             keepGreyedKey(action, row);
         }
-        if (row.run) {
-            connect(action, &QAction::triggered, this, [this, &row] { row.run(*this); });
-        } else {
-            // Its component is not part of this build: shown, never faked.
-            action->setEnabled(false);
-            action->setProperty("notBuilt", true);
-        }
+        connect(action, &QAction::triggered, this, [this, &row] { row.run(*this); });
         if (row.toolbar) {
             bars.value(row.toolbar)->addAction(action);
             action->setToolTip(QString::fromUtf8(row.toolTip));
@@ -236,7 +230,7 @@ void fMain::PackCommand(int index)
         return;
     BrivoFolderBrowser& panel = active(*this);
     const QString folder = panel.SelFolder_URL();
-    if (!mmFile::IsFolder(folder))
+    if (!panel.ShowsFolder())
         return;
     QString list;
     const int count = panel.GetSelectedFileList(list);
@@ -266,8 +260,8 @@ void fMain::PackCommand(int index)
 
 QString fMain::unpackFolder(int panel, const QString& fallback) const
 {
-    const QString other = GetBrivoBR(1 - panel)->SelFolder_URL();
-    return mmFile::IsFolder(other) ? other : fallback;
+    const BrivoFolderBrowser* other = GetBrivoBR(1 - panel);
+    return other->ShowsFolder() ? other->SelFolder_URL() : fallback;
 }
 
 void fMain::sendKey(int key, Qt::KeyboardModifiers modifiers)
@@ -302,11 +296,7 @@ void fMain::RefreshFileCommands(int count, const QString& name)
 {
     BrivoFolderBrowser& panel = active(*this);
     const QString url = panel.SelFolder_URL();
-    auto enable = [this](const char* command, bool on) {
-        QAction* action = m_actions.value(QString::fromLatin1(command));
-        if (!action->property("notBuilt").toBool())
-            action->setEnabled(on);
-    };
+    auto enable = [this](const char* command, bool on) { m_actions.value(QString::fromLatin1(command))->setEnabled(on); };
     enable("mnuCmdSaveAs", url.startsWith(u"http://", Qt::CaseInsensitive) || url.startsWith(u"https://", Qt::CaseInsensitive));
     enable("mnuViewGo(5)", mmFile::IsDrivePath(url));
     // Away from the shell's folders (a page) the file commands rest, each on its own: the menu
@@ -319,14 +309,16 @@ void fMain::RefreshFileCommands(int count, const QString& name)
             enable(QStringLiteral("mnuFileOperation(%1)").arg(item).toLatin1().constData(), false);
         return;
     }
-    const bool f0 = mmFile::IsFolder(GetBrivoBR(0)->SelFolder_URL());
-    const bool f1 = mmFile::IsFolder(GetBrivoBR(1)->SelFolder_URL());
-    const bool fa = mmFile::IsFolder(url);
+    // The panels say what they show and list; the disk is not asked (a share may hang).
+    const bool f0 = GetBrivoBR(0)->ShowsFolder();
+    const bool f1 = GetBrivoBR(1)->ShowsFolder();
+    const bool fa = panel.ShowsFolder();
     QString one = name;
     if (count == 0)
         count = panel.GetSelectedCount(one);
     const QString selected = mmFile::AddTrailingSeparator(url) + one;
-    const bool isFile = fa && !one.isEmpty() && mmFile::IsFile(selected);
+    const int row = one.isEmpty() ? -1 : panel.folderView()->model().rowOfName(one);
+    const bool isFile = fa && row >= 0 && !panel.folderView()->model().isFolder(row);
     const bool file = count == 1 && isFile;
     enable("mnuFileOperation(0)", count == 1 && fa);
     enable("mnuFileOperation(6)", count > 0 && (fa || !panel.SelFolder_Pidl().isNull()));
@@ -338,9 +330,11 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     enable("mnuFileOperation(2)", file);
     enable("mnuCmdCompDir", f0 && f1);
     // Several items are packed; one archive is unpacked.
-    const bool ok = !packBusy() && (isFile || (fa && !one.isEmpty() && mmFile::IsFolder(selected)));
-    // By name, or by content when the name says nothing: the check CanOpenArchive makes.
-    const bool archive = count == 1 && isFile && cBrivoPack::KindOfFile(selected) != 0;
+    const bool ok = !packBusy() && (isFile || (fa && row >= 0 && panel.folderView()->model().isFolder(row)));
+    // By name, or by content when the name says nothing: the check CanOpenArchive makes. A file on
+    // a share that may hang is taken by its name: its content is not read on the window's thread.
+    const bool archive = count == 1 && isFile
+        && (platform::MayHang(selected) ? mmFile::IsArchiveName(selected) : cBrivoPack::KindOfFile(selected) != 0);
     enable("mnuCmdPack(0)", !archive && count != 0 && ok && pack().CanCreateArchive());
     enable("mnuCmdPack(1)", archive && ok);
 }
@@ -419,7 +413,7 @@ void fMain::SendSelectedFiles()
     BrivoFolderBrowser& panel = active(*this);
     const QString url = panel.SelFolder_URL();
     QStringList files;
-    if (mmFile::IsFolder(url)) {
+    if (panel.ShowsFolder()) {
         const platform::ShellFolderView& view = *panel.folderView();
         for (const int row : view.selectedRows()) {
             const QString name = view.model().name(row);

@@ -43,7 +43,7 @@ void fMain::setupInternetButtons()
 void fMain::enableCommand(const QString& name, bool on)
 {
     QAction* action = m_actions.value(name);
-    if (action && !action->property("notBuilt").toBool())
+    if (action)
         action->setEnabled(on);
 }
 

@@ -3,7 +3,6 @@
 #include "app/AppSettings.h"
 #include "common/cRegistry.h"
 #include "common/mmFile.h"
-#include "platform/core/DoEvents.h"
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
@@ -154,7 +153,6 @@ bool ReadSettings(HKEY hive)
     s.Top = readNumber(reg, hive, windows, "Top", s.Top);
     s.Width = readNumber(reg, hive, windows, "Width", s.Width);
     s.Height = readNumber(reg, hive, windows, "Height", s.Height);
-    platform::DoEvents();
     return complete;
 }
 
@@ -240,7 +238,6 @@ void ReadFolderOptions()
     o.initialIconUnderline =
         ReadValue(reg, HKEY_CURRENT_USER, explorer, QStringLiteral("IconUnderline"), REG_BINARY, QByteArray()).toByteArray();
     o.workingIconUnderline = o.initialIconUnderline;
-    platform::DoEvents();
 }
 
 void ApplyFolderOptions(qint32 openOneClick, qint32 underline, qint32 disableWebView)
@@ -257,7 +254,6 @@ void ApplyFolderOptions(qint32 openOneClick, qint32 underline, qint32 disableWeb
     const QString explorer = QString::fromLatin1(ExplorerKey);
     WriteValue(reg, HKEY_CURRENT_USER, explorer, QStringLiteral("IconUnderline"), REG_BINARY, o.workingIconUnderline);
     WriteValue(reg, HKEY_CURRENT_USER, explorer, QStringLiteral("ShellState"), REG_BINARY, o.workingShellState);
-    platform::DoEvents();
 }
 
 void RestoreFolderOptions()
@@ -270,7 +266,6 @@ void RestoreFolderOptions()
     const QString explorer = QString::fromLatin1(ExplorerKey);
     WriteValue(reg, HKEY_CURRENT_USER, explorer, QStringLiteral("ShellState"), REG_BINARY, o.initialShellState);
     WriteValue(reg, HKEY_CURRENT_USER, explorer, QStringLiteral("IconUnderline"), REG_BINARY, o.initialIconUnderline);
-    platform::DoEvents();
 }
 
 } // namespace mSettings

@@ -9,7 +9,6 @@
 #include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
 #include "common/mmFileOper.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/SystemFolders.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
@@ -114,7 +113,6 @@ void Start()
     mSettings::ReadFolderOptions();
     mSettings::ApplyFolderOptions(s.OpenOneClick, s.Underline, s.DisableWebView);
 
-    // Events run while the program starts: a quit request may close every window meanwhile.
     QPointer<fAboutDuopn> splash = new fAboutDuopn;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->ShowAsSplash();
@@ -128,17 +126,15 @@ void Start()
     splash->setWindowTitle(QStringLiteral("Loading Duopane... Wait a second..."));
     QPointer<fMain> window = new fMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The window paints and its panels read their folders once the event loop runs: nothing here
+    // waits for a folder, so a quit request is heard from the first moment on.
     window->show();
-    platform::DoEvents();
-    if (!splash || !window)
-        return;
 
     splash->setWindowTitle(QStringLiteral("Checking network status..."));
     mDialUpNet::ReadNetworkStatus();
     splash->setWindowTitle(QStringLiteral("Reading the file types and their programs..."));
     splash->close();
-    platform::DoEvents();
-    if (!firstRun || !window)
+    if (!firstRun)
         return;
     window->ShowConfig(app::fConfig::ToolTab);
     // A quit request while the dialog was open closed the main window: no more questions.

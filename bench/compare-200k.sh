@@ -11,27 +11,9 @@ bench_bin="$build/bin/compare-bench"
 scratch="$(mktemp -d "${DUOPANE_BENCH_DIR:-/var/tmp}/compare-bench.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 
-/usr/bin/python3 - "$scratch/left" "$scratch/right" <<'PY'
-import os, sys
-left, right = sys.argv[1], sys.argv[2]
-base = 1600000000
-for i in range(200000):
-    folder = "d%02d/e%d" % (i // 10000, (i // 1000) % 10)
-    kind = i % 4
-    if kind == 3:
-        pairs = [(left, "L%06d.dat" % i, base), (right, "R%06d.dat" % i, base)]
-    else:
-        pairs = [(left, "f%06d.dat" % i, base + (100 if kind == 2 else 0)), (right, "f%06d.dat" % i, base)]
-    for root, name, stamp in pairs:
-        path = os.path.join(root, folder, name)
-        try:
-            fd = os.open(path, os.O_WRONLY | os.O_CREAT, 0o644)
-        except FileNotFoundError:
-            os.makedirs(os.path.dirname(path))
-            fd = os.open(path, os.O_WRONLY | os.O_CREAT, 0o644)
-        os.close(fd)
-        os.utime(path, (stamp, stamp))
-PY
+maker="$build/bin/make-compare-trees"
+[ -x "$maker" ] || cmake --build "$build" --target make-compare-trees >/dev/null
+"$maker" "$scratch/left" "$scratch/right" 200000
 
 # The result must be right before it is timed: missing 50,000 each way, 50,000 newer on the left,
 # 100,000 identical.

@@ -1,7 +1,6 @@
 #include "common/mmFileFind.h"
 
 #include "common/mmFile.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/FolderListing.h"
 
 #include <QStringList>
@@ -44,10 +43,9 @@ void FileRecordList::clear()
 void CollectFiles(const QString& folder, const QString& pattern, FileRecordList& records, bool recurse,
                   const QString& base, const bool& keepGoing, const StatusTarget& status)
 {
-    if (status) {
+    // The status target shows the text when its window next paints; nothing here waits for that.
+    if (status)
         status(QStringLiteral("Searching ") + mmFile::QuoteIfSpaced(folder));
-        platform::DoEvents();
-    }
     if (!keepGoing)
         return;
     const QStringList subfolders = recurse ? enterableSubfolders(folder) : QStringList();

@@ -2,7 +2,6 @@
 
 #include "common/boxara/Boxara.h"
 #include "common/mmFile.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/FileName.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -20,14 +19,6 @@
 
 namespace mmFileOper {
 namespace {
-
-// Lets pending window events run when a routine returns, whichever way it leaves.
-struct EventsOnReturn {
-    EventsOnReturn() = default;
-    EventsOnReturn(const EventsOnReturn&) = delete;
-    EventsOnReturn& operator=(const EventsOnReturn&) = delete;
-    ~EventsOnReturn() { platform::DoEvents(); }
-};
 
 constexpr quint16 SilentMove = platform::FOF_NOCONFIRMMKDIR | platform::FOF_NOCONFIRMATION | platform::FOF_SILENT;
 constexpr quint16 SilentDelete = platform::FOF_NOCONFIRMATION | platform::FOF_SILENT;
@@ -63,7 +54,6 @@ int showModal(ModalDialog& dialog)
 
 platform::FileOpResult run(int function, const QString& source, const QString& target, quint16 flags, const QString& folder)
 {
-    const EventsOnReturn events;
     platform::FileOpRequest request;
     request.function = function;
     request.sources = source.split(QChar(0), Qt::SkipEmptyParts);
@@ -76,7 +66,6 @@ platform::FileOpResult run(int function, const QString& source, const QString& t
 std::optional<platform::FileOpResult> transferResult(int function, const QString& sourceFolder, QString& targetFolder,
                                                      const QString& items, quint16 flags)
 {
-    const EventsOnReturn events;
     if (!mmFile::IsFolder(sourceFolder) || !mmFile::IsFolder(targetFolder))
         return std::nullopt;
     targetFolder = mmFile::AddTrailingSeparator(targetFolder);
@@ -112,7 +101,6 @@ bool ShellFileOperation(QWidget* owner, int function, const QString& source, con
 
 bool ShellRename(QWidget* owner, const QString& oldPath, const QString& newPath)
 {
-    const EventsOnReturn events;
     return exists(oldPath) && ShellFileOperation(owner, platform::FO_RENAME, oldPath, newPath, 0);
 }
 
@@ -130,7 +118,6 @@ bool ShellMove(QWidget* owner, const QString& sourceFolder, QString& targetFolde
 
 bool ShellDelete(QWidget* owner, const QString& folder, const QString& items, bool toRecycleBin)
 {
-    const EventsOnReturn events;
     if (!mmFile::IsFolder(folder))
         return false;
     return ShellFileOperation(owner, platform::FO_DELETE, items, {}, toRecycleBin ? quint16(platform::FOF_ALLOWUNDO) : SilentDelete,
@@ -139,7 +126,6 @@ bool ShellDelete(QWidget* owner, const QString& folder, const QString& items, bo
 
 bool CreateFolderPath(const QString& path)
 {
-    const EventsOnReturn events;
     // Only full paths: a relative text would land in whatever folder the process is in, and there
     // are no drive letters or UNC servers to make folders on.
     if (!path.startsWith(u'/'))
@@ -162,7 +148,6 @@ bool CreateFolderPath(const QString& path)
 
 QString NewFolderByDialog(QString& folder, NewFolderDialog& dialog)
 {
-    const EventsOnReturn events;
     folder = mmFile::AddTrailingSeparator(folder);
     if (!mmFile::IsFolder(folder))
         return {};
@@ -175,7 +160,6 @@ QString NewFolderByDialog(QString& folder, NewFolderDialog& dialog)
 
 QString RenameByDialog(QWidget* owner, RenameDialog& dialog, const QString& path)
 {
-    const EventsOnReturn events;
     // Folder paths carry a trailing separator; the item is the folder itself.
     const QString item = mmFile::StripTrailingSeparator(path);
     const QString oldName = mmFile::LastPart(item);
@@ -192,7 +176,6 @@ QString RenameByDialog(QWidget* owner, RenameDialog& dialog, const QString& path
 std::optional<platform::FileOpResult> ConfirmTransfer(int function, const QString& sourceFolder, QString& targetFolder,
                                                       const QString& items)
 {
-    const EventsOnReturn events;
     const bool move = function == platform::FO_MOVE;
     if (!askFirst(move ? "Move following files and folders ? " : "Copy following files and folders ? ",
                   move ? "Moving..." : "Copying...", items, {sourceFolder, targetFolder}))
@@ -216,7 +199,6 @@ bool ConfirmMoveItems(QWidget* owner, const QString& sourceFolder, QString& targ
 
 bool ConfirmDeleteItems(QWidget* owner, const QString& folder, const QString& items)
 {
-    const EventsOnReturn events;
     return askFirst("Delete following files and folders ? ", "Deleting...", items, {folder})
         && ShellDelete(owner, folder, nulList(items), true);
 }

@@ -1,7 +1,6 @@
 #include "common/mmShellExe.h"
 
 #include "common/mmFile.h"
-#include "platform/core/DoEvents.h"
 #include "platform/launch/DefaultApplications.h"
 #include "platform/core/FileName.h"
 #include "platform/launch/Launch.h"
@@ -12,10 +11,7 @@ namespace mmShellExe {
 bool RunAndWait(const QString& commandLine, int windowStyle)
 {
     Q_UNUSED(windowStyle)
-    platform::DoEvents();
-    const bool started = platform::RunAndWait(commandLine);
-    platform::DoEvents();
-    return started;
+    return platform::RunAndWait(commandLine);
 }
 
 bool HasAssociation(const QString& file)
@@ -38,9 +34,7 @@ bool OpenDocument(const QString& file, bool associationRequired)
     // With no application for the type the desktop has nothing to open it with, the shell's
     // "no association" answer; the opener is not troubled then.
     const bool handled = platform::DefaultApplication(platform::MimeTypeOfDocument(file)).usable();
-    const bool opened = handled && platform::OpenWithDesktop(file);
-    platform::DoEvents();
-    return opened;
+    return handled && platform::OpenWithDesktop(file);
 }
 
 bool OpenItemByIdList(quintptr owner, const platform::ItemIdList& list)

@@ -12,7 +12,8 @@
 #include "foldertree/BrivoFolderTreeView.h"
 #include "platform/browser/BrowserControl.h"
 #include "platform/browser/ShellFolderView.h"
-#include "platform/core/DoEvents.h"
+#include "platform/core/MountTable.h"
+#include "platform/core/OffThread.h"
 #include "platform/shell/SearchResultFolders.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
@@ -153,46 +154,66 @@ void BrivoFolderBrowser::SetURL(const QString& url)
 
 // ---- Classifying an address --------------------------------------------------------------------
 
-ItemIdList BrivoFolderBrowser::NavigateTV(const ItemIdList& pidl, bool* bSuccess)
+ItemIdList BrivoFolderBrowser::NavigateTV(const ItemIdList& pidl)
 {
     // Search results are no node of the tree: the browser shows them by themselves.
     if (platform::SearchResultFolders::isResultFolder(pidl)) {
         NavigateWB(pidl);
-        if (bSuccess)
-            *bSuccess = true;
         return pidl;
     }
-    const ItemIdList result = tree()->SetSelFolder(pidl);
-    if (bSuccess)
-        *bSuccess = !result.isNull();
-    return result;
+    return tree()->SetSelFolder(pidl);
 }
 
-ItemIdList BrivoFolderBrowser::NavigateTV(const QString& url, bool* bSuccess)
+ItemIdList BrivoFolderBrowser::NavigateTV(const QString& url)
+{
+    return navigate(url).valueOr({});
+}
+
+// The address classified and opened: the value is the tree's list for a folder reached through
+// the tree (null for the rest); an error when nothing was done with the address.
+common::Result<ItemIdList> BrivoFolderBrowser::navigate(const QString& url)
 {
     if (url.isEmpty() || url.left(6).compare(u"about:", Qt::CaseInsensitive) == 0)
-        return {};
-    if (mmFile::IsFolder(url)) {
+        return notDone(url);
+    if (!platform::MayHang(url))
+        return navigateAs(url, FactsOf(url));
+    // A share that may hang is asked off the window's thread; the panel goes on when it answers,
+    // unless it was stopped or sent elsewhere meanwhile.
+    const quint64 ticket = ++m_factsTicket;
+    folderView()->setWaiting(true);
+    platform::RunOffThread<AddressFacts>(this, [url] { return FactsOf(url); }, [this, url, ticket](AddressFacts facts) {
+        if (ticket != m_factsTicket)
+            return;
+        folderView()->setWaiting(false);
+        [[maybe_unused]] const auto done = navigateAs(url, facts);
+    });
+    return ItemIdList();
+}
+
+common::Error BrivoFolderBrowser::notDone(const QString& url)
+{
+    return {ENOENT, url};
+}
+
+common::Result<ItemIdList> BrivoFolderBrowser::navigateAs(const QString& url, const AddressFacts& facts)
+{
+    if (facts.folder) {
         if (mmFile::IsDrivePath(url))
-            return selectFolderInTree(url, bSuccess);
-        if (mmFile::IsUncPath(url)) {
-            NavigateWB(url);
-            if (bSuccess)
-                *bSuccess = true;
-        }
-        return {};
+            return selectFolderInTree(url);
+        if (!mmFile::IsUncPath(url))
+            return notDone(url);
+        NavigateWB(url);
+        return ItemIdList();
     }
-    if (mmFile::IsFile(url)) {
-        openFile(url, bSuccess);
-        return {};
-    }
-    navigateOther(url, bSuccess);
-    return {};
+    if (facts.file)
+        return openFile(url, facts);
+    return navigateOther(url, facts);
 }
 
 // The tree selects the deepest folder it can reach on the way to the path. Anything short of the
-// path itself is not where the user asked to go: the panel stays, and says so.
-ItemIdList BrivoFolderBrowser::selectFolderInTree(const QString& path, bool* bSuccess)
+// path itself is not where the user asked to go: the panel stays, and says so. A branch on the way
+// that is read off the window's thread makes the walk go on when it is in, and the panel with it.
+ItemIdList BrivoFolderBrowser::selectFolderInTree(const QString& path)
 {
     const ItemIdList before = tree()->SelFolder_Pidl;
     ItemIdList result;
@@ -200,43 +221,40 @@ ItemIdList BrivoFolderBrowser::selectFolderInTree(const QString& path, bool* bSu
     {
         const QScopedValueRollback resolving(m_resolving, true);
         result = tree()->SetSelFolder(path);
+        if (result.isNull() && tree()->IsSelecting())
+            return {};
         reached = !result.isNull() && SamePath(tree()->SelFolder_Path, path);
         if (!reached && !before.isNull())
             tree()->SetSelFolder(m_pidl.isNull() ? before : m_pidl);
     }
     if (reached) {
         onTreeSelectionChanged();
-    } else {
-        result = {};
-        showUnavailable(path);
-        ResetAddressBox();
+        return result;
     }
-    if (bSuccess)
-        *bSuccess = true;
-    return result;
+    showUnavailable(path);
+    ResetAddressBox();
+    return {};
 }
 
-void BrivoFolderBrowser::openFile(const QString& path, bool* bSuccess)
+common::Result<ItemIdList> BrivoFolderBrowser::openFile(const QString& path, const AddressFacts& facts)
 {
-    bool ok = true;
-    if (mmFile::IsHtmlName(path))
+    if (mmFile::IsHtmlName(path)) {
         NavigateWB(path);
-    else if (mmFile::IsArchiveFile(path))
+    } else if (platform::MayHang(path) ? mmFile::IsArchiveName(path) : mmFile::IsArchiveFile(path)) {
         emit OpenArchive(path);
-    else if (mmFile::IsUrlShortcut(path))
-        emit OpenURL(mmFile::UrlOfShortcut(path));
-    else
-        ok = mmShellExe::OpenDocument(path, true);
-    if (bSuccess && ok)
-        *bSuccess = true;
+    } else if (mmFile::IsUrlShortcut(path)) {
+        emit OpenURL(facts.shortcutTarget);
+    } else if (platform::MayHang(path)) {
+        // Its type is read from the file: off the window's thread, and taken as done.
+        platform::RunOffThread<bool>(this, [path] { return mmShellExe::OpenDocument(path, true); }, [](bool) {});
+    } else if (!mmShellExe::OpenDocument(path, true)) {
+        return notDone(path);
+    }
+    return ItemIdList();
 }
 
-void BrivoFolderBrowser::navigateOther(const QString& text, bool* bSuccess)
+common::Result<ItemIdList> BrivoFolderBrowser::navigateOther(const QString& text, const AddressFacts& facts)
 {
-    auto succeed = [bSuccess] {
-        if (bSuccess)
-            *bSuccess = true;
-    };
     if (mmFile::IsUncServer(text)) {
         NavigateWB(text);
     } else if (mmFile::IsUncPath(text) || mmFile::IsDrivePath(text)) {
@@ -248,20 +266,19 @@ void BrivoFolderBrowser::navigateOther(const QString& text, bool* bSuccess)
         ResetAddressBox();
     } else if (IsWebAddress(text)) {
         NavigateWB(text);
-    } else if (mmFile::IsFolder(mmFile::ParentPart(text))) {
-        return;
+    } else if (facts.parentIsFolder) {
+        return notDone(text);
     } else if (text.startsWith(u"www.", Qt::CaseInsensitive)) {
         NavigateWB(QStringLiteral("http://") + text);
     } else if (text.contains(u"://")) {
         NavigateWB(text);
     } else {
-        askUrlType(text, bSuccess);
-        return;
+        askUrlType(text);
     }
-    succeed();
+    return ItemIdList();
 }
 
-void BrivoFolderBrowser::askUrlType(const QString& text, bool* bSuccess)
+void BrivoFolderBrowser::askUrlType(const QString& text)
 {
     const int answer = Boxara::instance().Show(QStringLiteral("Select URL Type of ") + mmFile::SingleQuoted(text),
                                                QStringLiteral("Duopane"), QStringLiteral("&HTTP URL"),
@@ -279,8 +296,6 @@ void BrivoFolderBrowser::askUrlType(const QString& text, bool* bSuccess)
         ResetAddressBox();
         break;
     }
-    if (bSuccess)
-        *bSuccess = true;
 }
 
 // ---- Pointing the browser ------------------------------------------------------------------------
@@ -319,7 +334,14 @@ void BrivoFolderBrowser::onBeforeNavigate2(const QString& url, bool& cancel)
         cancel = true;
     }
     GetColWidth();
-    if (!cancel && mmFile::IsDrivePath(url) && mmFile::IsFolder(url)) {
+    if (!cancel && mmFile::IsDrivePath(url) && platform::MayHang(url)) {
+        // What it is is asked off the window's thread: the tree's own selection goes ahead, anything
+        // else comes back through it.
+        if (mmFile::AddTrailingSeparator(url) != tree()->SelFolder_Path) {
+            NavigateTV(url);
+            cancel = true;
+        }
+    } else if (!cancel && mmFile::IsDrivePath(url) && mmFile::IsFolder(url)) {
         const QString path = mmFile::AddTrailingSeparator(url);
         if (path != tree()->SelFolder_Path) {
             NavigateTV(path);
@@ -345,21 +367,19 @@ void BrivoFolderBrowser::onBeforeNavigate2(const QString& url, bool& cancel)
 
 void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
 {
-    platform::DoEvents();
     if (reported.startsWith(u"res://") || reported.startsWith(u"about:", Qt::CaseInsensitive))
         return;
     pBar1->hide();
     setStatus({});
     QString url = reported;
     const bool web = IsWebAddress(url);
-    if (!web) {
-        if (mmFile::IsFile(url)) {
-            mmFile::SetCurrentFolder(mmFile::ParentPart(url));
-        } else if (mmFile::IsFolder(url)) {
-            url = mmFile::AddTrailingSeparator(url);
-            mmFile::SetCurrentFolder(url);
-            cDriveList::Visited(url);
-        }
+    m_shown = web ? Shown::Nothing : shownAt(url);
+    if (m_shown == Shown::File) {
+        setCurrentFolder(mmFile::ParentPart(url));
+    } else if (m_shown == Shown::Folder) {
+        url = mmFile::AddTrailingSeparator(url);
+        setCurrentFolder(url);
+        cDriveList::Visited(url);
     }
     m_pidl = m_pendingPidl;
     m_pendingPidl = {};
@@ -378,6 +398,7 @@ void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
             // The panel stands in the folder the results share: names are relative to it.
             m_attr = platform::ShellNamespace::attributes(m_pidl);
             m_url = platform::SearchResultFolders::baseFolder(m_pidl);
+            m_shown = Shown::Folder;
         } else if (!m_pidl.isNull() && m_pidl != tree()->SelFolder_Pidl) {
             m_pidl = NavigateTV(m_pidl);
             handedToTree = true;
@@ -396,7 +417,25 @@ void BrivoFolderBrowser::onDocumentComplete(const QString& reported)
     }
     m_pendingUrl.clear();
     m_pendingPidl = {};
-    platform::DoEvents();
+}
+
+// What a completed location is; on a share that may hang the navigation tells, not the disk: a
+// folder comes by its item ID list, a file as a page.
+BrivoFolderBrowser::Shown BrivoFolderBrowser::shownAt(const QString& url) const
+{
+    if (platform::MayHang(url))
+        return browser()->showsFolder() ? Shown::Folder : Shown::File;
+    if (mmFile::IsFile(url))
+        return Shown::File;
+    return mmFile::IsFolder(url) ? Shown::Folder : Shown::Nothing;
+}
+
+// The process's current folder follows the panel, except onto a share that may hang: changing
+// to it would wait for it.
+void BrivoFolderBrowser::setCurrentFolder(const QString& folder)
+{
+    if (!platform::MayHang(folder))
+        mmFile::SetCurrentFolder(folder);
 }
 
 void BrivoFolderBrowser::onNavigateComplete2(const QString& url)
@@ -457,25 +496,26 @@ void BrivoFolderBrowser::onFolderGone()
 {
     // The folder shown was removed or moved by someone else: show the nearest folder still there.
     const QString gone = m_url;
-    QString parent = mmFile::ParentPart(mmFile::StripTrailingSeparator(gone));
-    while (!parent.isEmpty() && !mmFile::IsFolder(parent) && parent != mmFile::ParentPart(mmFile::StripTrailingSeparator(parent)))
-        parent = mmFile::ParentPart(mmFile::StripTrailingSeparator(parent));
-    if (parent.isEmpty() || !mmFile::IsFolder(parent))
-        parent = QDir::homePath() + u'/';
-    NavigateTV(parent);
+    if (!platform::MayHang(gone)) {
+        NavigateTV(NearestFolder(gone));
+        return;
+    }
+    platform::RunOffThread<QString>(this, [gone] { return NearestFolder(gone); }, [this, gone](QString nearest) {
+        if (m_url == gone)
+            NavigateTV(nearest);
+    });
 }
 
 void BrivoFolderBrowser::GoUp()
 {
     StopEx();
     GoUpFromView();
-    platform::DoEvents();
 }
 
 bool BrivoFolderBrowser::GoUpFromView()
 {
     // Up and down again: the folder we leave is selected in its parent once that is shown.
-    const bool file = m_pidl.isNull() && mmFile::IsFile(m_url);
+    const bool file = m_pidl.isNull() && m_shown == Shown::File;
     m_cameFrom = file ? mmFile::LastPart(m_url) : tree()->SelFolder_Name;
     m_cameFromParent = file ? ItemIdList() : tree()->ParentPidl();
     if (!file && m_pidl.isNull())
@@ -502,7 +542,7 @@ bool BrivoFolderBrowser::GoUpFromView()
             NavigateTV(parent);
         return true;
     }
-    if (mmFile::IsFile(m_url)) {
+    if (m_shown == Shown::File) {
         NavigateTV(mmFile::ParentPart(m_url));
         return true;
     }
@@ -522,14 +562,12 @@ void BrivoFolderBrowser::GoBack()
 {
     StopEx();
     browser()->GoBack();
-    platform::DoEvents();
 }
 
 void BrivoFolderBrowser::GoForward()
 {
     StopEx();
     browser()->GoForward();
-    platform::DoEvents();
 }
 
 void BrivoFolderBrowser::GoToDriveRoot()
@@ -547,11 +585,13 @@ void BrivoFolderBrowser::GoToNextDrive()
     const QStringList drives = cDriveList::Roots();
     const int here = mmFile::IsDrivePath(m_url) ? int(drives.indexOf(mmFile::DriveRootOf(m_url))) : -1;
     const int start = here < 0 || here + 1 >= drives.size() ? 0 : here + 1;
+    // A drive on a share that may hang is taken for ready: going there finds out off the thread.
+    const auto ready = [](const QString& root) { return platform::MayHang(root) || mmFile::IsFolder(root); };
     QString next;
     for (int i = start; i < drives.size() && next.isEmpty(); ++i)
-        next = mmFile::IsFolder(drives.at(i)) ? drives.at(i) : QString();
+        next = ready(drives.at(i)) ? drives.at(i) : QString();
     for (int i = 0; i < drives.size() && next.isEmpty(); ++i)
-        next = mmFile::IsFolder(drives.at(i)) ? drives.at(i) : QString();
+        next = ready(drives.at(i)) ? drives.at(i) : QString();
     if (next.isEmpty())
         return;
     NavigateTV(cDriveList::FolderToEnter(next));
@@ -598,9 +638,20 @@ void BrivoFolderBrowser::Reload()
 
 void BrivoFolderBrowser::StopEx()
 {
+    // An address still being asked about and a folder the tree still has to read count as loading.
+    ++m_factsTicket;
+    folderView()->setWaiting(false);
+    tree()->StopSelecting();
     if (browser()->Busy())
         browser()->Stop();
-    platform::DoEvents();
+}
+
+bool BrivoFolderBrowser::StopReading()
+{
+    const bool reading = folderView()->model().isLoading() || tree()->IsSelecting() || folderView()->isWaiting();
+    if (reading)
+        StopEx();
+    return reading;
 }
 
 // After going up, the folder (or the shown file) we came from is the selected, current row.
@@ -608,7 +659,7 @@ void BrivoFolderBrowser::selectCameFrom()
 {
     const QString name = std::exchange(m_cameFrom, QString());
     const ItemIdList parent = std::exchange(m_cameFromParent, ItemIdList());
-    const bool arrived = parent.isNull() ? mmFile::IsFolder(m_url) : m_pidl == parent;
+    const bool arrived = parent.isNull() ? m_shown == Shown::Folder : m_pidl == parent;
     if (name.isEmpty() || !arrived || !browser()->showsFolder())
         return;
     platform::ShellFolderModel& model = folderView()->model();
@@ -639,10 +690,8 @@ bool BrivoFolderBrowser::OpenItem(int row)
     // Linux names may hold ":" freely, so the drive-letter form of a name is not looked for.
     if (!m_pidl.isNull() && !platform::SearchResultFolders::isResultFolder(m_pidl) && tree()->GoToChild(name))
         return true;
-    if (mmFile::IsFolder(m_url) || mmFile::IsUncServer(m_url)) {
-        bool ok = false;
-        NavigateTV(mmFile::AddTrailingSeparator(m_url) + name, &ok);
-        if (ok)
+    if (m_shown == Shown::Folder || mmFile::IsUncServer(m_url)) {
+        if (navigate(mmFile::AddTrailingSeparator(m_url) + name))
             return true;
     }
     return mmShellExe::OpenItemByIdList(0, folderView()->model().itemIdList(row));
@@ -715,7 +764,7 @@ void BrivoFolderBrowser::onAddressEntered()
     QString text = m_ui->cmbURL->currentText();
     if (text.isEmpty())
         return;
-    if (mmFile::IsFolder(text)) {
+    if (!platform::MayHang(text) && mmFile::IsFolder(text)) {
         const QString separator = mmFile::Separator(text);
         if (!separator.isEmpty() && !text.endsWith(separator))
             text += separator;
@@ -798,7 +847,6 @@ void BrivoFolderBrowser::Terminate(bool bClearAll)
         return;
     m_unloading = true;
     stopEverything(bClearAll);
-    platform::DoEvents();
     m_unloading = false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/Result.h"
 #include "folderbrowser/FolderViewHost.h"
+#include "folderbrowser/PanelAddress.h"
 #include "platform/shell/ItemIdList.h"
 
 #include <QColor>
@@ -55,8 +57,10 @@ public:
     int OpenOneClick() const override { return m_openOneClick; }
     void SetOpenOneClick(int value) { m_openOneClick = value; }
 
-    platform::ItemIdList NavigateTV(const QString& url, bool* bSuccess = nullptr);
-    platform::ItemIdList NavigateTV(const platform::ItemIdList& pidl, bool* bSuccess = nullptr);
+    // The tree's list of the folder selected for the address; null for anything else. An address
+    // on a share that may hang is classified off the window's thread and opened when it is known.
+    platform::ItemIdList NavigateTV(const QString& url);
+    platform::ItemIdList NavigateTV(const platform::ItemIdList& pidl);
     void NavigateWB(const QString& url);
     void NavigateWB(const platform::ItemIdList& pidl);
     void GoUp();
@@ -71,6 +75,8 @@ public:
     void Refresh() override;
     void Reload();
     void StopEx();
+    // Esc: stops a folder still being read (or an address still being asked about); true when one was.
+    bool StopReading() override;
     void GetColWidth();
     void SetColWidth();
     void SetFontColor(const QString& sFontName, quint32 hFontLarge, quint32 hFontSmall, quint32 backColor = 0xFFFFFF,
@@ -93,6 +99,8 @@ public:
     void Terminate(bool bClearAll = false);
     void FireStatus() override;
 
+    // The panel shows a file-system folder (as the last completed navigation found it).
+    bool ShowsFolder() const { return m_shown == Shown::Folder; }
     // The can-go-up test of PanelProperty.
     bool CanGoUp() const;
     // The status line's text as shown (upper case), and a text for it from the host.
@@ -158,10 +166,18 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void selectCameFrom();
 
-    platform::ItemIdList selectFolderInTree(const QString& path, bool* bSuccess);
-    void openFile(const QString& path, bool* bSuccess);
-    void navigateOther(const QString& text, bool* bSuccess);
-    void askUrlType(const QString& text, bool* bSuccess);
+    // What a completed location is, as far as the panel's commands care.
+    enum class Shown { Nothing, Folder, File };
+
+    common::Result<platform::ItemIdList> navigate(const QString& url);
+    common::Result<platform::ItemIdList> navigateAs(const QString& url, const panel::AddressFacts& facts);
+    platform::ItemIdList selectFolderInTree(const QString& path);
+    common::Result<platform::ItemIdList> openFile(const QString& path, const panel::AddressFacts& facts);
+    common::Result<platform::ItemIdList> navigateOther(const QString& text, const panel::AddressFacts& facts);
+    static common::Error notDone(const QString& url);
+    void askUrlType(const QString& text);
+    Shown shownAt(const QString& url) const;
+    void setCurrentFolder(const QString& folder);
     void setStatus(const QString& text);
     void showUnavailable(const QString& address);
     QString DisplayAddress() const;
@@ -192,6 +208,8 @@ private:
     QTimer tmrStatus;
 
     QString m_url, m_locName, m_locUrl;
+    Shown m_shown = Shown::Nothing;
+    quint64 m_factsTicket = 0;   // the address asked about off the window's thread, until stopped
     platform::ItemIdList m_pidl;
     quint32 m_attr = 0;
     QString m_pendingUrl;

@@ -16,7 +16,7 @@
 #include "common/ui/ShellItemMenu.h"
 #include "foldertree/BrivoFolderTreeView.h"
 #include "platform/browser/BrowserControl.h"
-#include "platform/core/DoEvents.h"
+#include "platform/core/MountTable.h"
 #include "platform/launch/TextEditor.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/ShellTypes.h"
@@ -55,10 +55,11 @@ QString BrivoFolderBrowser::itemName(int row) const
 {
     // A name shown without its extension is completed through the file-type table. Our view shows
     // every name whole, so the table (a walk of the whole MIME database) is loaded only the first
-    // time a name is not found as it stands, never at start-up.
+    // time a name is not found as it stands, never at start-up. Nor on a share that may hang, where
+    // looking would wait.
     QString name = folderView()->model().name(row);
     const QString folder = mmFile::AddTrailingSeparator(m_url);
-    if (name.isEmpty() || !mmFile::IsFolder(m_url) || QFileInfo::exists(folder + name))
+    if (name.isEmpty() || m_shown != Shown::Folder || platform::MayHang(folder) || QFileInfo::exists(folder + name))
         return name;
     cFileTypeTable::Load();
     const platform::ShellFolderModel& model = folderView()->model();
@@ -108,7 +109,6 @@ void BrivoFolderBrowser::InvertSelection()
     QItemSelection all(folderView()->model().index(0, 0), folderView()->model().index(count - 1, 0));
     if (count > 0)
         folderView()->detailsView()->selectionModel()->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
-    platform::DoEvents();
 }
 
 void BrivoFolderBrowser::selectName(const QString& name)
@@ -129,7 +129,7 @@ void BrivoFolderBrowser::FileOperation(int& index, const QString& targetDir)
     const QStringList names = list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     if (index != 5 && names.isEmpty())
         return;
-    mmFile::SetCurrentFolder(m_url);
+    setCurrentFolder(m_url);
     const QList<int> rows = selectedRows();
     switch (index) {
     case 0:
@@ -176,7 +176,7 @@ void BrivoFolderBrowser::transferSelection(int function, const QString& list, co
 
 void BrivoFolderBrowser::NewFolderHere()
 {
-    if (!mmFile::IsFolder(m_url))
+    if (m_shown != Shown::Folder)
         return;
     fNewFolder dialog(this);
     QString folder = m_url;
@@ -184,7 +184,6 @@ void BrivoFolderBrowser::NewFolderHere()
     if (name.isEmpty())
         return;
     Refresh();
-    platform::DoEvents();
     selectWhenListed(name);
 }
 
@@ -193,7 +192,7 @@ void BrivoFolderBrowser::RenameItem(int row)
     const QString name = itemName(row);
     if (name.isEmpty())
         return;
-    if (!mmFile::IsFolder(m_url) || folderView()->model().folderPath().isEmpty()) {
+    if (m_shown != Shown::Folder || folderView()->model().folderPath().isEmpty()) {
         // Virtual folders have nothing the rename dialog could rename.
         return;
     }
@@ -224,11 +223,11 @@ void BrivoFolderBrowser::selectWhenListed(const QString& name)
 
 void BrivoFolderBrowser::PrintEx()
 {
-    if (IsWebAddress(m_url) || mmFile::IsFile(m_url)) {
+    if (IsWebAddress(m_url) || m_shown == Shown::File) {
         browser()->ExecWB(platform::BrowserControl::PrintCommand, 1);
         return;
     }
-    if (!mmFile::IsFolder(m_url))
+    if (m_shown != Shown::Folder)
         return;
     // The folder's listing as a text file, opened in the text editor to be printed from there.
     const QString file = TempDir() + QStringLiteral("Folvane.txt");
@@ -362,11 +361,13 @@ void BrivoFolderBrowser::updateFolderButton()
         index = platform::FileTypes::iconIndexOfPath(QStringLiteral("page.htm"), true);
     else if (mmFile::IsUncPath(m_url))
         index = platform::SystemImageIndex::EntireNetwork;
-    else if (mmFile::IsFile(m_url))
+    else if (platform::MayHang(m_url))   // drawn without asking the share
+        index = m_shown == Shown::File ? platform::FileTypes::iconIndexOfPath(m_url, true) : platform::SystemImageIndex::Folder;
+    else if (m_shown == Shown::File)
         index = platform::FileTypes::iconIndexOfPath(m_url, false);
     else if (!m_pidl.isNull())
         index = platform::FileTypes::iconIndex(m_pidl);
-    else if (mmFile::IsFolder(m_url))
+    else if (m_shown == Shown::Folder)
         index = platform::FileTypes::iconIndexOfPath(m_url, false);
     if (index >= 0)
         m_ui->tBar1->actions().value(0)->setIcon(platform::SystemImageList::icon(index));

@@ -10,7 +10,6 @@
 #include "ui_BrivoFolderBrowser.h"
 
 #include "foldertree/BrivoFolderTreeView.h"
-#include "platform/core/DoEvents.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QToolBar>
@@ -65,7 +64,6 @@ void BrivoFolderBrowser::clearSharedTables()
 void BrivoFolderBrowser::AddFavoriteEx()
 {
     fAddFavorite::AddFavorite(this, m_locName, m_url);
-    platform::DoEvents();
 }
 
 void BrivoFolderBrowser::OrgFavoriteEx()

@@ -69,6 +69,8 @@ bool FolderViewBehaviour::onKey(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Backspace:
         return m_panel.GoUpFromView();
+    case Qt::Key_Escape:
+        return m_panel.StopReading();
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return openFirstSelected();

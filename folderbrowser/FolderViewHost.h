@@ -25,4 +25,6 @@ public:
     virtual void FireStatus() = 0;
     virtual void ShellNotify() = 0;
     virtual void Refresh() = 0;
+    // Esc: stops reading the folder; true when it was being read.
+    virtual bool StopReading() = 0;
 };

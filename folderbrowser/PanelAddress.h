@@ -16,4 +16,16 @@ QString FtpParent(const QString& address);
 // Two texts naming the same folder path, whatever their trailing separators, "." and "//".
 bool SamePath(const QString& a, const QString& b);
 
+// What the file system says about an address, asked in one go: in place, or off the window's
+// thread for a share that may hang (MountTable.h).
+struct AddressFacts {
+    bool folder = false;
+    bool file = false;
+    bool parentIsFolder = false;
+    QString shortcutTarget;   // of an Internet shortcut (".url") file
+};
+AddressFacts FactsOf(const QString& address);
+// The nearest folder at or above a path that is still there; the home folder when none is.
+QString NearestFolder(const QString& path);
+
 } // namespace panel

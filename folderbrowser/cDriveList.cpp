@@ -4,6 +4,7 @@
 
 #include "common/mmFile.h"
 #include "platform/core/FileName.h"
+#include "platform/core/MountTable.h"
 #include "platform/shell/VolumeTable.h"
 
 namespace {
@@ -62,7 +63,7 @@ void cDriveList::Visited(const QString& folder)
 QString cDriveList::FolderToEnter(const QString& root)
 {
     const QString last = visited().value(root);
-    if (!last.isEmpty() && mmFile::IsFolder(last))
+    if (!last.isEmpty() && (platform::MayHang(last) || mmFile::IsFolder(last)))
         return last;
     // Linux keeps one current folder for the process, not one per drive: it is the drive's own only
     // when the drive holds it.

@@ -1,7 +1,6 @@
 #include "folderbrowser/cFileTypeTable.h"
 
 #include "common/mmFile.h"
-#include "platform/core/DoEvents.h"
 #include "platform/shell/FileTypes.h"
 
 #include <QHash>
@@ -38,7 +37,6 @@ void cFileTypeTable::Load()
                 table()[typeName] += extension + LineEnd;
         }
     }
-    platform::DoEvents();
 }
 
 bool cFileTypeTable::IsLoaded()

@@ -4,6 +4,7 @@
 #include "folderbrowser/cDiscTray.h"
 #include "folderbrowser/cDriveList.h"
 #include "platform/core/FileName.h"
+#include "platform/core/MountTable.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
@@ -190,8 +191,9 @@ void cSelectFolderMenu::Choose(const QString& key, SelectFolderTarget& target)
     } else if (key.startsWith(CloseDoorKey)) {
         cDiscTray::CloseTray(key.mid(CloseDoorKey.size()));
     } else if (isDriveRoot(key)) {
-        // A drive without a disc cannot be listed and is not entered.
-        if (ShellNamespace::canEnumerate(ShellNamespace::parse(key)))
+        // A drive without a disc cannot be listed and is not entered; one on a share that may hang
+        // is tried, and the panel finds out off the window's thread.
+        if (platform::MayHang(key) || ShellNamespace::canEnumerate(ShellNamespace::parse(key)))
             target.NavigateTV(cDriveList::FolderToEnter(key));
     } else {
         target.SelectByHier(key);

@@ -2,7 +2,6 @@
 
 #include "common/mmFile.h"
 #include "folderbrowser/cFavoritesFolder.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/ProfileFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
@@ -33,7 +32,6 @@ QString fAddFavorite::AddFavorite(QWidget* owner, const QString& title, const QS
     if (accepted && platform::WritePrivateProfileString(QStringLiteral("InternetShortcut"), QStringLiteral("URL"),
                                                          address, dialog.ShortcutPath()))
         written = dialog.ShortcutPath();
-    platform::DoEvents();
     return written;
 }
 

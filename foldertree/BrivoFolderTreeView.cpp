@@ -5,8 +5,8 @@
 #include "common/mmFile.h"
 #include "common/ui/mmShellMenu.h"
 #include "common/ui/mmWindow.h"
-#include "platform/core/DoEvents.h"
 #include "platform/core/FileName.h"
+#include "platform/core/OffThread.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/ShellChangeHub.h"
 #include "platform/shell/ShellNamespace.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/shell/SystemImageList.h"
 #include "shellnotify/BrivoShellNotify.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
 #include <QTreeWidget>
@@ -26,7 +27,11 @@ using namespace platform;
 namespace {
 
 constexpr int ParamRole = Qt::UserRole;
-constexpr quint32 BranchFlags = SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN;   // 160
+// Looks are asked for this many nodes at a time: a few on a share that may hang, where each takes
+// seconds, many elsewhere.
+constexpr int LooksPerRead = 64;
+constexpr int HangingLooksPerRead = 4;
+const QString ReadingText = QStringLiteral("Reading...");
 
 QString withoutTrailing(QString text)
 {
@@ -38,6 +43,11 @@ QString withoutTrailing(QString text)
 bool isFloppy(const QString& text)
 {
     return text.contains(QLatin1String("A:")) || text.contains(QLatin1String("B:"));
+}
+
+quint32 paramOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, ParamRole).toUInt() : 0;
 }
 
 } // namespace
@@ -62,6 +72,7 @@ BrivoFolderTreeView::BrivoFolderTreeView(QWidget* parent)
             [this](const QString& e, const ItemIdList& p1, const QString&, const QString& s1, const QString&,
                    const ItemIdList& p2, const QString&, const QString&, const QString&) { onShellEvent(e, p1, s1, p2); });
     TV1->viewport()->installEventFilter(this);
+    TV1->installEventFilter(this);
 }
 
 BrivoFolderTreeView::~BrivoFolderTreeView()
@@ -80,7 +91,6 @@ void BrivoFolderTreeView::Activate()
     m_watching = TV1->isVisible();
     SetRootFolder(ItemIdList::desktop());
     BrivoShellNotify1->Activate();
-    DoEvents();
 }
 
 void BrivoFolderTreeView::Terminate()
@@ -92,6 +102,7 @@ void BrivoFolderTreeView::Terminate()
     BrivoShellNotify1->Terminate();
     clearNodes();
     m_items.clear();
+    m_pendingHier.clear();
     m_watching = false;
 }
 
@@ -104,60 +115,121 @@ const cPidl* BrivoFolderTreeView::recordOf(const QTreeWidgetItem* item) const
 {
     if (!item)
         return nullptr;
-    const auto found = m_items.constFind(QString::number(item->data(0, ParamRole).toUInt()));
+    const auto found = m_items.constFind(QString::number(paramOf(item)));
     return found == m_items.constEnd() ? nullptr : &*found;
 }
 
 quint32 BrivoFolderTreeView::attributesOf(const QTreeWidgetItem* item) const
 {
     const cPidl* record = recordOf(item);
-    return record ? ShellNamespace::attributes(record->pidlFq, SFGAO_FOLDER | SFGAO_SHARE | SFGAO_HASSUBFOLDER) : 0;
+    if (!record)
+        return 0;
+    if (record->look)
+        return record->look->attr;
+    // Whether it holds subfolders is the look's business; a walk only asks whether it is a folder.
+    return cBranchReader::MayHang(record->pidlFq) ? cBranchReader::Assumed().attr
+                                                  : ShellNamespace::attributes(record->pidlFq, SFGAO_FOLDER | SFGAO_SHARE);
 }
 
-QTreeWidgetItem* BrivoFolderTreeView::addNode(QTreeWidgetItem* parent, const ItemIdList& pidlFq, const ItemIdList& rel, int at)
+QTreeWidgetItem* BrivoFolderTreeView::addNode(QTreeWidgetItem* parent, const cBranchReader::Child& child, int at)
 {
     auto* item = new QTreeWidgetItem;
     const quint32 param = m_nextParam++;
     item->setData(0, ParamRole, param);
-    item->setText(0, ShellNamespace::displayName(pidlFq, SHGDN_INFOLDER));
-    m_items.insert(QString::number(param), {pidlFq, rel});
+    item->setText(0, child.name);
+    m_items.insert(QString::number(param), {child.pidlFq, child.rel, {}});
+    m_nodes.insert(param, item);
     if (parent)
         parent->insertChild(at < 0 ? parent->childCount() : at, item);
     else
         TV1->addTopLevelItem(item);
-    showNode(item);
     return item;
+}
+
+// Telling whether a folder has subfolders opens it (and reads all of a folder that has none): a
+// hidden tree (a panel's, by default) is drawn when it shows, and a node is drawn as it was, or as
+// a folder, until its look comes from off the window's thread.
+void BrivoFolderTreeView::showNodes(const QList<QTreeWidgetItem*>& items)
+{
+    if (!TV1->isVisible()) {
+        m_nodesUndrawn = m_nodesUndrawn || !items.isEmpty();
+        return;
+    }
+    for (QTreeWidgetItem* item : items) {
+        if (const cPidl* record = recordOf(item))
+            drawNode(item, record->look.value_or(cBranchReader::Assumed()));
+    }
+    askLooks(items);
 }
 
 void BrivoFolderTreeView::showNode(QTreeWidgetItem* item)
 {
-    const cPidl* record = recordOf(item);
-    if (!record)
-        return;
-    // Telling whether a folder has subfolders opens it: a hidden tree (a panel's, by default) is
-    // drawn when it shows.
-    if (!TV1->isVisible()) {
-        m_nodesUndrawn = true;
-        return;
-    }
+    showNodes({item});
+}
+
+void BrivoFolderTreeView::drawNode(QTreeWidgetItem* item, const cBranchReader::Look& look)
+{
     QIcon icon;
-    icon.addPixmap(SystemImageList::pixmap(FileTypes::iconIndex(record->pidlFq), true), QIcon::Normal);
-    icon.addPixmap(SystemImageList::pixmap(FileTypes::iconIndex(record->pidlFq, true), true), QIcon::Selected);
+    icon.addPixmap(SystemImageList::pixmap(look.icon, true), QIcon::Normal);
+    icon.addPixmap(SystemImageList::pixmap(look.openIcon, true), QIcon::Selected);
     item->setIcon(0, icon);
-    // Floppy drives are never touched just to draw them.
-    const quint32 attr = isFloppy(item->text(0)) ? quint32(SFGAO_HASSUBFOLDER) : attributesOf(item);
     QFont font = item->font(0);
-    font.setItalic(attr & SFGAO_SHARE);
+    font.setItalic(look.attr & SFGAO_SHARE);
     item->setFont(0, font);
-    item->setChildIndicatorPolicy((attr & SFGAO_HASSUBFOLDER) ? QTreeWidgetItem::ShowIndicator
-                                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item->setChildIndicatorPolicy((look.attr & SFGAO_HASSUBFOLDER) ? QTreeWidgetItem::ShowIndicator
+                                                                   : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void BrivoFolderTreeView::askLooks(const QList<QTreeWidgetItem*>& items)
+{
+    QList<LookWanted> wanted[2];   // elsewhere, on a share that may hang
+    for (QTreeWidgetItem* item : items) {
+        const quint32 param = paramOf(item);
+        const cPidl* record = recordOf(item);
+        if (record && !m_looking.contains(param)) {
+            m_looking.insert(param);
+            wanted[cBranchReader::MayHang(record->pidlFq)].append({param, record->pidlFq, item->text(0)});
+        }
+    }
+    for (int hanging : {0, 1}) {
+        const int size = hanging ? HangingLooksPerRead : LooksPerRead;
+        for (qsizetype first = 0; first < wanted[hanging].size(); first += size)
+            askLooks(wanted[hanging].mid(first, size));
+    }
+}
+
+void BrivoFolderTreeView::askLooks(const QList<LookWanted>& batch)
+{
+    using Looks = QList<QPair<quint32, cBranchReader::Look>>;
+    platform::RunOffThread<Looks>(this, [batch] {
+        Looks looks;
+        for (const LookWanted& one : batch)
+            looks.append({one.param, cBranchReader::LookOf(one.pidl, one.name)});
+        return looks;
+    }, [this](Looks looks) {
+        for (const auto& [param, look] : std::as_const(looks))
+            onLook(param, look);
+    });
+}
+
+void BrivoFolderTreeView::onLook(quint32 param, const cBranchReader::Look& look)
+{
+    m_looking.remove(param);
+    QTreeWidgetItem* item = m_nodes.value(param);
+    const QString key = QString::number(param);
+    if (!item || !m_items.contains(key))
+        return;
+    m_items[key].look = look;
+    drawNode(item, look);
 }
 
 void BrivoFolderTreeView::showAllNodes()
 {
     m_nodesUndrawn = false;
+    QList<QTreeWidgetItem*> all;
     for (QTreeWidgetItemIterator it(TV1); *it; ++it)
-        showNode(*it);
+        all.append(*it);
+    showNodes(all);
 }
 
 void BrivoFolderTreeView::loadBranch(QTreeWidgetItem* item)
@@ -166,12 +238,66 @@ void BrivoFolderTreeView::loadBranch(QTreeWidgetItem* item)
     if (!record || item->childCount() > 0 || !m_bSelChange)
         return;
     const ItemIdList folder = record->pidlFq;
-    QList<ItemIdList> children = ShellNamespace::enumerate(folder, BranchFlags);
-    ShellNamespace::sortChildren(folder, children);
-    for (const ItemIdList& child : children)
-        addNode(item, ItemIdList::join(folder, child), child);
+    if (!cBranchReader::MayHang(folder)) {
+        addChildren(item, cBranchReader::Read(folder));
+        return;
+    }
+    // A share that may hang is read off the window's thread; the branch shows it is being read and
+    // can be closed meanwhile.
+    const quint32 param = paramOf(item);
+    m_reading.insert(param);
+    auto* reading = new QTreeWidgetItem(item, {ReadingText});
+    reading->setFlags(Qt::NoItemFlags);
+    platform::RunOffThread<QList<cBranchReader::Child>>(
+        this, [folder] { return cBranchReader::Read(folder); },
+        [this, param](QList<cBranchReader::Child> children) { onBranchRead(param, children); });
+}
+
+void BrivoFolderTreeView::addChildren(QTreeWidgetItem* item, const QList<cBranchReader::Child>& children)
+{
+    QList<QTreeWidgetItem*> added;
+    for (const cBranchReader::Child& child : children)
+        added.append(addNode(item, child));
+    showNodes(added);
     if (children.isEmpty())
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void BrivoFolderTreeView::onBranchRead(quint32 param, const QList<cBranchReader::Child>& children)
+{
+    QTreeWidgetItem* item = m_nodes.value(param);
+    if (!m_reading.remove(param) || !item)
+        return;   // closed or gone meanwhile
+    qDeleteAll(item->takeChildren());   // "Reading..."
+    addChildren(item, children);
+    if (!m_pendingHier.isEmpty())
+        selectByHier(m_pendingHier);
+}
+
+// Esc in the tree, or closing a branch that is being read: the read's answer is not waited for.
+void BrivoFolderTreeView::stopReading(QTreeWidgetItem* item)
+{
+    const quint32 param = paramOf(item);
+    if (!m_reading.remove(param))
+        return;
+    qDeleteAll(item->takeChildren());
+    if (item->isExpanded())
+        item->setExpanded(false);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+bool BrivoFolderTreeView::IsReading() const
+{
+    return !m_reading.isEmpty();
+}
+
+void BrivoFolderTreeView::StopReading()
+{
+    m_pendingHier.clear();
+    const QList<quint32> reading(m_reading.cbegin(), m_reading.cend());
+    for (quint32 param : reading)
+        if (QTreeWidgetItem* item = m_nodes.value(param))
+            stopReading(item);
 }
 
 void BrivoFolderTreeView::forgetItem(QTreeWidgetItem* item)
@@ -180,7 +306,10 @@ void BrivoFolderTreeView::forgetItem(QTreeWidgetItem* item)
         forgetItem(item->child(i));
     if (item->isExpanded())
         setWatched(item, false);
-    m_items.remove(QString::number(item->data(0, ParamRole).toUInt()));
+    const quint32 param = paramOf(item);
+    m_items.remove(QString::number(param));
+    m_nodes.remove(param);
+    m_reading.remove(param);
     if (item == m_selNode)
         m_selNode = nullptr;
     if (item == m_pressed)
@@ -212,6 +341,7 @@ void BrivoFolderTreeView::onItemExpanded(QTreeWidgetItem* item)
 void BrivoFolderTreeView::onItemCollapsed(QTreeWidgetItem* item)
 {
     setWatched(item, false);
+    stopReading(item);
 }
 
 // A tree that has never shown (a panel's, by default) watches nothing: the kernel may take tens of
@@ -254,7 +384,9 @@ void BrivoFolderTreeView::SetRootFolder(const ItemIdList& pidl)
     if (pidl.isNull())
         return;
     clearNodes();
-    QTreeWidgetItem* root = addNode(nullptr, pidl, pidl.isDesktop() ? pidl : pidl.single(-1));
+    QTreeWidgetItem* root = addNode(nullptr, {pidl, pidl.isDesktop() ? pidl : pidl.single(-1),
+                                              ShellNamespace::displayName(pidl, SHGDN_INFOLDER)});
+    showNode(root);
     TV1->setCurrentItem(root);
     root->setExpanded(true);
     if (RootFolder_Pidl != pidl) {
@@ -262,7 +394,7 @@ void BrivoFolderTreeView::SetRootFolder(const ItemIdList& pidl)
         RootFolder_Name = root->text(0);
         const QString p = ShellNamespace::path(pidl);
         RootFolder_Path = p.isEmpty() ? QString() : mmFile::AddTrailingSeparator(p);
-        RootFolder_Attr = ShellNamespace::attributes(pidl);
+        RootFolder_Attr = cBranchReader::Attributes(pidl);
         RootFolder_Hier = ShellNamespace::hierarchyText(pidl);
     }
 }
@@ -286,25 +418,26 @@ ItemIdList BrivoFolderTreeView::SetSelFolderByHier(const QString& sHier)
 
 // With load, a name the loaded branch lacks is looked for in the folder as it is now: a folder
 // made since the branch was read (in a shell, by another program) is found, not its parent.
-QTreeWidgetItem* BrivoFolderTreeView::findChildNamed(QTreeWidgetItem* node, const QString& name, bool load)
+// *waiting is set when the branch is being read off the window's thread: the child may be in it.
+QTreeWidgetItem* BrivoFolderTreeView::findChildNamed(QTreeWidgetItem* node, const QString& name, bool load, bool* waiting)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (int i = 0; i < node->childCount(); ++i)
-            if (ShellNamespace::hierarchyName(node->child(i)->text(0)) == name)
+            if (recordOf(node->child(i)) && ShellNamespace::hierarchyName(node->child(i)->text(0)) == name)
                 return node->child(i);
         if (!load || attempt > 0 || !m_bSelChange)
-            return nullptr;
-        if (node->childCount() > 0) {
+            break;
+        if (node->childCount() > 0)
             syncChildren(node);
-        } else {
+        else
             node->setExpanded(true);   // loads the branch
-            DoEvents();
-        }
     }
+    if (waiting)
+        *waiting = m_reading.contains(paramOf(node));
     return nullptr;
 }
 
-QTreeWidgetItem* BrivoFolderTreeView::deepestNode(const QString& hier, bool load, bool* firstMatched)
+QTreeWidgetItem* BrivoFolderTreeView::deepestNode(const QString& hier, bool load, bool* firstMatched, bool* waiting)
 {
     QTreeWidgetItem* root = TV1->topLevelItem(0);
     *firstMatched = false;
@@ -321,11 +454,9 @@ QTreeWidgetItem* BrivoFolderTreeView::deepestNode(const QString& hier, bool load
     const QStringList names = withoutTrailing(rest).split(QLatin1Char('\\'));
     QTreeWidgetItem* node = root;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (load && node->childCount() == 0 && i + 1 < names.size()) {
+        if (load && node->childCount() == 0 && i + 1 < names.size())
             node->setExpanded(true);
-            DoEvents();
-        }
-        QTreeWidgetItem* next = findChildNamed(node, names[i], load);
+        QTreeWidgetItem* next = findChildNamed(node, names[i], load, waiting);
         if (!next || !(attributesOf(next) & SFGAO_FOLDER))
             break;
         node = next;
@@ -337,8 +468,12 @@ QTreeWidgetItem* BrivoFolderTreeView::deepestNode(const QString& hier, bool load
 ItemIdList BrivoFolderTreeView::selectByHier(const QString& hier)
 {
     bool matched = false;
-    QTreeWidgetItem* node = deepestNode(hier, true, &matched);
-    if (!node || !matched)
+    bool waiting = false;
+    QTreeWidgetItem* node = deepestNode(hier, true, &matched, &waiting);
+    // A branch on the way is on a share that may hang: the walk goes on when it has been read, and
+    // nothing is selected before.
+    m_pendingHier = waiting ? hier : QString();
+    if (!node || !matched || waiting)
         return {};
     if (node == TV1->topLevelItem(0))
         node->setExpanded(true);
@@ -357,7 +492,7 @@ void BrivoFolderTreeView::SelFolderChanged()
         SelFolder_Name = node->text(0);
         const QString path = ShellNamespace::path(record->pidlFq);
         SelFolder_Path = path.isEmpty() ? QString() : mmFile::AddTrailingSeparator(path);
-        SelFolder_Attr = ShellNamespace::attributes(record->pidlFq);
+        SelFolder_Attr = cBranchReader::Attributes(record->pidlFq);
         SelFolder_Hier = ShellNamespace::hierarchyText(record->pidlFq);
         m_selNode = node;
     }
@@ -383,7 +518,12 @@ bool BrivoFolderTreeView::GoToChild(const QString& sName)
     QTreeWidgetItem* node = TV1->currentItem();
     if (!node)
         return false;
-    QTreeWidgetItem* child = findChildNamed(node, sName, true);
+    bool waiting = false;
+    QTreeWidgetItem* child = findChildNamed(node, sName, true, &waiting);
+    if (waiting) {
+        m_pendingHier = SelFolder_Hier + ShellNamespace::hierarchyName(sName) + QLatin1Char('\\');
+        return true;
+    }
     if (!child) {
         refresh(SelFolder_Hier);
         selectByHier(SelFolder_Hier);
@@ -408,14 +548,22 @@ ItemIdList BrivoFolderTreeView::ParentPidl() const
     return record ? record->pidlFq : ItemIdList();
 }
 
+int BrivoFolderTreeView::selectedIcon() const
+{
+    const cPidl* record = recordOf(m_selNode);
+    if (record && record->pidlFq == SelFolder_Pidl && record->look)
+        return record->look->icon;
+    return cBranchReader::MayHang(SelFolder_Pidl) ? cBranchReader::Assumed().icon : FileTypes::iconIndex(SelFolder_Pidl);
+}
+
 QPixmap BrivoFolderTreeView::SelLargeIcon() const
 {
-    return SelFolder_Pidl.isNull() ? QPixmap() : SystemImageList::pixmap(FileTypes::iconIndex(SelFolder_Pidl), false);
+    return SelFolder_Pidl.isNull() ? QPixmap() : SystemImageList::pixmap(selectedIcon(), false);
 }
 
 QPixmap BrivoFolderTreeView::SelSmallIcon() const
 {
-    return SelFolder_Pidl.isNull() ? QPixmap() : SystemImageList::pixmap(FileTypes::iconIndex(SelFolder_Pidl), true);
+    return SelFolder_Pidl.isNull() ? QPixmap() : SystemImageList::pixmap(selectedIcon(), true);
 }
 
 int BrivoFolderTreeView::ShellNotify(const QString& pszPath)
@@ -442,7 +590,6 @@ void BrivoFolderTreeView::onTick()
 {
     if (m_refreshBusy)
         return;
-    DoEvents();
     if (!m_queue.isEmpty()) {
         m_refreshBusy = true;
         while (!m_queue.isEmpty())
@@ -458,20 +605,40 @@ void BrivoFolderTreeView::onTick()
 // Brings a loaded branch up to date: nodes of items that are gone leave, new items get nodes in
 // the shell's order. A refresh covers the whole open branch below (the queue drops the entries
 // under it): open nodes that stay are brought up to date the same way, closed ones lose their
-// children and load them afresh when opened.
+// children and load them afresh when opened. A branch on a share that may hang is read off the
+// window's thread and brought up to date when the read comes.
 void BrivoFolderTreeView::syncChildren(QTreeWidgetItem* node)
 {
     const cPidl* record = recordOf(node);
     if (!record)
         return;
     const ItemIdList folder = record->pidlFq;
-    QList<ItemIdList> now = ShellNamespace::enumerate(folder, BranchFlags);
-    ShellNamespace::sortChildren(folder, now);
+    if (!cBranchReader::MayHang(folder)) {
+        applyChildren(node, cBranchReader::Read(folder));
+        return;
+    }
+    const quint32 param = paramOf(node);
+    platform::RunOffThread<QList<cBranchReader::Child>>(
+        this, [folder] { return cBranchReader::Read(folder); },
+        [this, param](QList<cBranchReader::Child> now) {
+            QTreeWidgetItem* item = m_nodes.value(param);
+            if (!item || m_reading.contains(param) || m_refreshBusy)
+                return;
+            m_refreshBusy = true;
+            applyChildren(item, now);
+            if (TV1->currentItem() != m_selNode || !m_selNode)
+                selectByHier(SelFolder_Hier);
+            m_refreshBusy = false;
+        });
+}
+
+void BrivoFolderTreeView::applyChildren(QTreeWidgetItem* node, const QList<cBranchReader::Child>& now)
+{
     // A folder may hold thousands of subfolders: each node is looked up once, not searched for.
     QSet<QByteArray> present;
     present.reserve(now.size());
-    for (const ItemIdList& item : std::as_const(now))
-        present.insert(item.bytes());
+    for (const cBranchReader::Child& item : now)
+        present.insert(item.rel.bytes());
     QHash<QByteArray, QTreeWidgetItem*> kept;
     for (int i = node->childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* child = node->child(i);
@@ -483,23 +650,22 @@ void BrivoFolderTreeView::syncChildren(QTreeWidgetItem* node)
         forgetItem(child);
         delete node->takeChild(i);
     }
+    QList<QTreeWidgetItem*> shown;
     for (int i = 0; i < now.size(); ++i) {
-        QTreeWidgetItem* child = kept.value(now[i].bytes());
+        QTreeWidgetItem* child = kept.value(now[i].rel.bytes());
         if (child && child->isExpanded())
             syncChildren(child);
         else if (child)
             removeChildren(child);
-        if (child)
-            showNode(child);
-        else
-            addNode(node, ItemIdList::join(folder, now[i]), now[i], i);
+        shown.append(child ? child : addNode(node, now[i], i));
     }
+    showNodes(shown);
 }
 
 void BrivoFolderTreeView::refresh(const QString& hier)
 {
     bool matched = false;
-    QTreeWidgetItem* node = deepestNode(hier, false, &matched);
+    QTreeWidgetItem* node = deepestNode(hier, false, &matched, nullptr);
     if (!node)
         return;
     if (node->childCount() > 0 || node->isExpanded())
@@ -541,6 +707,7 @@ void BrivoFolderTreeView::onMousePress(const QPoint& at)
 {
     m_pressed = TV1->itemAt(at);
     m_pressedEmpty = m_pressed == nullptr;
+    m_pendingHier.clear();   // the user's own choice wins over a walk still waiting
     if (!m_pressed) {
         m_bSelChange = true;
         return;
@@ -548,7 +715,9 @@ void BrivoFolderTreeView::onMousePress(const QPoint& at)
     if (TV1->currentItem() && isFloppy(TV1->currentItem()->text(0)))
         showNode(m_pressed);
     const cPidl* record = recordOf(m_pressed);
-    if (record && (ShellNamespace::attributes(record->pidlFq, SFGAO_FOLDER) & SFGAO_FOLDER)) {
+    if (record && cBranchReader::MayHang(record->pidlFq)) {
+        m_bSelChange = true;   // its branch is read off the window's thread and tells
+    } else if (record && (ShellNamespace::attributes(record->pidlFq, SFGAO_FOLDER) & SFGAO_FOLDER)) {
         m_bSelChange = ShellNamespace::canEnumerate(record->pidlFq);
     } else {
         if (record)
@@ -559,6 +728,11 @@ void BrivoFolderTreeView::onMousePress(const QPoint& at)
 
 bool BrivoFolderTreeView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == TV1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && (IsReading() || !m_pendingHier.isEmpty())) {
+        StopReading();
+        return true;
+    }
     if (watched == TV1->viewport()) {
         if (event->type() == QEvent::Show) {
             if (m_nodesUndrawn)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,6 +58,13 @@ public:
     void SetFont(const QString& sFontName, quint32 hFont);
     void Activate();
     void Terminate();
+    // Branches on shares that may hang are read off the window's thread, showing "Reading...";
+    // a selection that has to wait for one goes on when it comes. Esc in the tree stops them.
+    bool IsReading() const;
+    void StopReading();
+    // A selection waits for a branch being read; StopSelecting gives it up (the branch still loads).
+    bool IsSelecting() const { return !m_pendingHier.isEmpty(); }
+    void StopSelecting() { m_pendingHier.clear(); }
 
     BrivoShellNotify* notifier() const { return BrivoShellNotify1; }
     QTimer* timer() { return &Timer1; }
@@ -70,21 +78,38 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const platform::ItemIdList& pidlFq, const platform::ItemIdList& rel, int at = -1);
+    // A node whose look is asked for off the window's thread.
+    struct LookWanted {
+        quint32 param;
+        platform::ItemIdList pidl;
+        QString name;
+    };
+
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const cBranchReader::Child& child, int at = -1);
     void showNode(QTreeWidgetItem* item);
+    void showNodes(const QList<QTreeWidgetItem*>& items);
+    void drawNode(QTreeWidgetItem* item, const cBranchReader::Look& look);
+    void askLooks(const QList<QTreeWidgetItem*>& items);
+    void askLooks(const QList<LookWanted>& batch);
+    void onLook(quint32 param, const cBranchReader::Look& look);
     void showAllNodes();
     void setWatched(QTreeWidgetItem* item, bool watched);
     void startWatching();
     void loadBranch(QTreeWidgetItem* item);
+    void addChildren(QTreeWidgetItem* item, const QList<cBranchReader::Child>& children);
+    void onBranchRead(quint32 param, const QList<cBranchReader::Child>& children);
+    void stopReading(QTreeWidgetItem* item);
     void removeChildren(QTreeWidgetItem* item);
     void clearNodes();
     const cPidl* recordOf(const QTreeWidgetItem* item) const;
     quint32 attributesOf(const QTreeWidgetItem* item) const;
-    QTreeWidgetItem* findChildNamed(QTreeWidgetItem* node, const QString& name, bool load);
-    QTreeWidgetItem* deepestNode(const QString& hier, bool load, bool* firstMatched);
+    int selectedIcon() const;
+    QTreeWidgetItem* findChildNamed(QTreeWidgetItem* node, const QString& name, bool load, bool* waiting = nullptr);
+    QTreeWidgetItem* deepestNode(const QString& hier, bool load, bool* firstMatched, bool* waiting);
     platform::ItemIdList selectByHier(const QString& hier);
     void refresh(const QString& hier);
     void syncChildren(QTreeWidgetItem* node);
+    void applyChildren(QTreeWidgetItem* node, const QList<cBranchReader::Child>& now);
     void onTick();
     void onShellEvent(const QString& sEvent, const platform::ItemIdList& nPidl1, const QString& sPath1,
                       const platform::ItemIdList& nPidl2);
@@ -100,6 +125,10 @@ private:
     QTimer Timer1;
     BrivoShellNotify* BrivoShellNotify1 = nullptr;
     QHash<QString, cPidl> m_items;     // ColItemData: by the node's parameter value
+    QHash<quint32, QTreeWidgetItem*> m_nodes;   // the nodes by their parameter values
+    QSet<quint32> m_reading;           // branches read off the window's thread
+    QSet<quint32> m_looking;           // nodes whose looks are asked off the window's thread
+    QString m_pendingHier;             // a selection waiting for one of those branches
     quint32 m_nextParam = 1;
     cColShell m_queue;
     bool m_refreshBusy = false;

@@ -1,5 +1,6 @@
 #include "app/compare/cCompareListModel.h"
 
+#include "platform/core/OffThread.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/ui/shell/SystemImageList.h"
 
@@ -56,8 +57,7 @@ void cCompareListModel::Append(const CompareRecords& rows)
 void cCompareListModel::Clear()
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.squeeze();
+    platform::DropOffThread(std::exchange(m_rows, {}));
     endResetModel();
 }
 

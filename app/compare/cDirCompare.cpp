@@ -2,7 +2,10 @@
 
 #include "common/mmFile.h"
 #include "platform/core/FileName.h"
+#include "platform/core/MountTable.h"
+#include "platform/core/OffThread.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -12,9 +15,12 @@
 namespace {
 
 // Files one slice of the merge takes in: few in the first, so rows show at once, then many, since
-// every slice costs the lists a new layout and the window a repaint.
+// every slice costs the lists a new layout and the window a repaint; but never longer than a slice
+// of time, so that a machine busy with other work still sees the window answer.
 constexpr qsizetype FirstMergeSteps = 4096;
 constexpr qsizetype MergeSteps = 65536;
+constexpr int SliceMs = 40;
+constexpr qsizetype StepsBetweenClockLooks = 1024;
 
 // A folder by its identity: a second mount of a folder has a path of its own, even resolved.
 bool identify(const QString& folder, struct stat* st)
@@ -55,6 +61,37 @@ cDirCompare::cDirCompare(QObject* parent)
 
 cDirCompare::Refusal cDirCompare::Start(const Request& request)
 {
+    if (!platform::MayHang(request.LeftRoot) && !platform::MayHang(request.RightRoot)) {
+        const Refusal refusal = Check(request);
+        if (refusal == Refusal::None)
+            begin(request);
+        return refusal;
+    }
+    m_request = request;
+    m_stopRequested = false;
+    m_phase = Phase::Check;
+    platform::RunOffThread<Refusal>(this, [request] { return Check(request); },
+                                    [this, check = ++m_checks](Refusal refusal) {
+                                        if (check == m_checks && m_phase == Phase::Check)
+                                            onChecked(refusal);
+                                    });
+    return Refusal::None;
+}
+
+void cDirCompare::onChecked(Refusal refusal)
+{
+    if (m_stopRequested) {
+        end(true);
+    } else if (refusal != Refusal::None) {
+        m_phase = Phase::Idle;
+        emit Refused(refusal);
+    } else {
+        begin(m_request);
+    }
+}
+
+cDirCompare::Refusal cDirCompare::Check(const Request& request)
+{
     if (!mmFile::IsFolder(request.LeftRoot) || !mmFile::IsFolder(request.RightRoot))
         return Refusal::NoFolder;
     if (request.Pattern.isEmpty())
@@ -68,7 +105,11 @@ cDirCompare::Refusal cDirCompare::Start(const Request& request)
         return Refusal::SameFolder;
     if (request.Recurse && (inside(left, right) || inside(right, left)))
         return Refusal::Nested;
+    return Refusal::None;
+}
 
+void cDirCompare::begin(const Request& request)
+{
     m_request = request;
     m_stopRequested = false;
     m_walkers[Left].Begin(request.LeftRoot, request.Pattern, request.Recurse);
@@ -77,7 +118,6 @@ cDirCompare::Refusal cDirCompare::Start(const Request& request)
     for (CompareRecords& batch : m_batches)
         batch.clear();
     m_phase = Phase::Walk;
-    return Refusal::None;
 }
 
 QString cDirCompare::RefusalText(Refusal refusal)
@@ -96,6 +136,7 @@ void cDirCompare::StopNow()
 {
     if (!Running())
         return;
+    ++m_checks;   // a check still off the thread no longer counts
     for (cTreeWalker& walker : m_walkers) {
         walker.Stop();
         walker.Wait();
@@ -107,6 +148,13 @@ bool cDirCompare::Step()
 {
     if (m_phase == Phase::Idle)
         return false;
+    if (m_phase == Phase::Check && !m_stopRequested)
+        return true;   // the roots are still being checked off the thread
+    if (m_phase == Phase::Check) {
+        ++m_checks;
+        end(true);
+        return false;
+    }
     if (m_phase == Phase::Walk && walking())
         return true;
     if (m_stopRequested) {
@@ -144,8 +192,8 @@ void cDirCompare::takeWalks()
 {
     for (int side : {Left, Right}) {
         cFolderWalk& walk = m_walkers[side].Result();
-        for (const cFolderWalk::Failure& failure : walk.TakeFailures())
-            emit FolderFailed(side, failure.folder, failure.error);
+        for (const common::Error& failure : walk.TakeFailures())
+            emit FolderFailed(side, failure.detail, failure.code);
         m_cursors[side] = {&walk, 0, walk.Runs().isEmpty() ? 0 : walk.Runs().first().begin};
         m_total += walk.Count();
     }
@@ -160,7 +208,14 @@ void cDirCompare::merge()
     Cursor& left = m_cursors[Left];
     Cursor& right = m_cursors[Right];
     const qsizetype stop = m_done + (m_done == 0 ? FirstMergeSteps : MergeSteps);
+    const QDeadlineTimer slice(SliceMs);
+    qsizetype nextLook = m_done + StepsBetweenClockLooks;
     while (m_done < stop && !(left.done() && right.done())) {
+        if (m_done >= nextLook) {
+            if (slice.hasExpired())
+                break;
+            nextLook = m_done + StepsBetweenClockLooks;
+        }
         const int keyOrder = order();
         if (keyOrder < 0) {
             alone(Left, MissingOnRight);
@@ -298,10 +353,10 @@ void cDirCompare::flush()
 void cDirCompare::end(bool stopped)
 {
     m_phase = Phase::Idle;
-    // What the walks found is let go once the window has heard the comparison is over.
-    const QList<Item> left = std::exchange(m_walkers[Left].Result().Items(), {});
-    const QList<Item> right = std::exchange(m_walkers[Right].Result().Items(), {});
-    for (cTreeWalker& walker : m_walkers)
+    // What the walks found is let go off the window's thread: some hundred thousand names.
+    for (cTreeWalker& walker : m_walkers) {
+        platform::DropOffThread(std::exchange(walker.Result().Items(), {}));
         walker.Result().Clear();
+    }
     emit Finished(stopped);
 }

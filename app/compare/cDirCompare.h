@@ -43,8 +43,12 @@ public:
 
     explicit cDirCompare(QObject* parent = nullptr);
 
-    // Starts a comparison; nothing starts (and nothing is reported) when it is refused.
+    // Starts a comparison; nothing starts (and nothing is reported) when it is refused. Roots on a
+    // share that may hang are checked off the window's thread: the comparison is under way at
+    // once, and a refusal found there comes as Refused instead.
     Refusal Start(const Request& request);
+    // What Start checks of the roots and the pattern, on the disk.
+    static Refusal Check(const Request& request);
     // Ends the comparison at the next slice; what was listed stays.
     void Stop() { m_stopRequested = true; }
     // Ends it now, waiting the few milliseconds the walks take to stop (closing the window).
@@ -52,7 +56,7 @@ public:
     bool Running() const { return m_phase != Phase::Idle; }
     // While the trees are read there is nothing for Step to do but report where they are; Ready
     // says when there is again.
-    bool Walking() const { return m_phase == Phase::Walk; }
+    bool Walking() const { return m_phase == Phase::Walk || m_phase == Phase::Check; }
     // Does the next slice of work; false once the comparison has ended (Finished was sent).
     bool Step();
 
@@ -67,11 +71,13 @@ signals:
     // A folder of one side that could not be read (errno); the rest is compared.
     void FolderFailed(int side, const QString& folder, int error);
     void Finished(bool stopped);
+    // The roots turned out not to be comparable (checked off the window's thread); nothing ran.
+    void Refused(Refusal refusal);
     // Both trees are read (or their walks stopped): the next Step moves on.
     void Ready();
 
 private:
-    enum class Phase { Idle, Walk, Merge };
+    enum class Phase { Idle, Check, Walk, Merge };
     using Item = cFolderWalk::Item;
 
     // Where the merge stands on one side: a run (one folder's files) and an item in it.
@@ -85,6 +91,8 @@ private:
         qsizetype sameNameEnd() const;
     };
 
+    void begin(const Request& request);
+    void onChecked(Refusal refusal);
     bool walking();
     void takeWalks();
     void merge();
@@ -99,6 +107,7 @@ private:
 
     Request m_request;
     Phase m_phase = Phase::Idle;
+    quint64 m_checks = 0;             // the check off the thread that still counts
     bool m_stopRequested = false;
     cTreeWalker m_walkers[2];
     Cursor m_cursors[2];

@@ -43,12 +43,15 @@ bool cFolderWalk::Step(const QDeadlineTimer& deadline)
     platform::FolderEntry entry;
     int sinceCheck = 0;
     while (!Done()) {
-        if (!m_reader && !openNext())
-            continue;
-        if (m_reader->next(entry))
+        common::Status read;
+        if (!m_reader)
+            read = openNext();
+        else if (m_reader->next(entry))
             take(entry);
         else
-            closeFolder();
+            read = closeFolder();
+        if (!read)
+            m_failures.append(read.error());
         if (++sinceCheck == CheckEvery) {
             sinceCheck = 0;
             if (deadline.hasExpired())
@@ -58,7 +61,7 @@ bool cFolderWalk::Step(const QDeadlineTimer& deadline)
     return !Done();
 }
 
-QList<cFolderWalk::Failure> cFolderWalk::TakeFailures()
+QList<common::Error> cFolderWalk::TakeFailures()
 {
     return std::exchange(m_failures, {});
 }
@@ -71,25 +74,25 @@ qsizetype cFolderWalk::Count() const
     return count;
 }
 
-bool cFolderWalk::openNext()
+common::Status cFolderWalk::openNext()
 {
     m_folder = m_pending.takeLast();
     m_reader = std::make_unique<platform::FolderReader>(m_folder);
-    if (m_reader->isOpen()) {
-        const QString relFolder = m_folder.mid(m_root.size());
-        m_runs.append({relFolder.toCaseFolded(), m_items.size(), m_items.size()});
-        m_folderNames.append(relFolder);
-        return true;
+    if (!m_reader->isOpen()) {
+        const int error = m_reader->error();
+        m_reader.reset();
+        return common::Error{error, m_folder};
     }
-    m_failures.append({m_folder, m_reader->error()});
-    m_reader.reset();
-    return false;
+    const QString relFolder = m_folder.mid(m_root.size());
+    m_runs.append({relFolder.toCaseFolded(), m_items.size(), m_items.size()});
+    m_folderNames.append(relFolder);
+    return {};
 }
 
-void cFolderWalk::closeFolder()
+// A read that failed midway still leaves what was read before it.
+common::Status cFolderWalk::closeFolder()
 {
-    if (m_reader->error())
-        m_failures.append({m_folder, m_reader->error()});
+    const int error = m_reader->error();
     m_reader.reset();
     m_runs.last().end = m_items.size();
     if (m_runs.last().begin == m_runs.last().end)
@@ -99,6 +102,9 @@ void cFolderWalk::closeFolder()
     std::for_each(m_subfolders.crbegin(), m_subfolders.crend(),
                   [this](const QString& name) { m_pending.append(m_folder + name + u'/'); });
     m_subfolders.clear();
+    if (error)
+        return common::Error{error, m_folder};
+    return {};
 }
 
 void cFolderWalk::take(const platform::FolderEntry& entry)

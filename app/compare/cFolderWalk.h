@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QDeadlineTimer>
 #include <QList>
 #include <QString>
@@ -15,7 +17,8 @@ struct FolderEntry;
 
 // The files of one folder tree that match a pattern, found a piece at a time: each Step reads
 // entries until its deadline and returns. Folders whose name begins with "." and links to folders
-// are never entered; a folder that cannot be read is noted with its error and the walk goes on.
+// are never entered; a folder that cannot be read is noted as an error (errno, its path) and the
+// walk goes on.
 //
 // Each folder's files lie together in a run; SortItems puts every run in name order and the runs
 // in folder order, so the comparison can merge two trees folder by folder.
@@ -34,10 +37,6 @@ public:
         qsizetype begin = 0;
         qsizetype end = 0;
     };
-    struct Failure {
-        QString folder;    // the folder's full path
-        int error = 0;     // errno
-    };
 
     cFolderWalk();
     ~cFolderWalk();
@@ -52,8 +51,8 @@ public:
 
     // The folder being read (or last read), for progress texts.
     const QString& CurrentFolder() const { return m_folder; }
-    // Failures noted since the last call.
-    QList<Failure> TakeFailures();
+    // The folders that could not be read since the last call: errno and the folder's full path.
+    QList<common::Error> TakeFailures();
 
     // Sorts each run by case-folded name (then exact folder and name) and the runs by case-folded
     // folder; folders whose names differ only in case become one run.
@@ -65,8 +64,8 @@ public:
     qsizetype Count() const;
 
 private:
-    bool openNext();
-    void closeFolder();
+    common::Status openNext();
+    common::Status closeFolder();
     void take(const platform::FolderEntry& entry);
     void joinRuns(qsizetype first, qsizetype last);
 
@@ -80,7 +79,7 @@ private:
     QList<Item> m_items;
     QList<Run> m_runs;
     QStringList m_folderNames;
-    QList<Failure> m_failures;
+    QList<common::Error> m_failures;
 };
 
 // The order of two texts by their UTF-16 units, as QString::compare gives it; inline, because

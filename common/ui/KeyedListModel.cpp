@@ -50,7 +50,6 @@ int KeyedListModel::Add(const QString& key, const QString& text, const QString& 
     m_rows.append({key, {}, m_nextParam++, {text}, icon, smallIcon, 0});
     if (!key.isEmpty() && !m_keysStale)
         m_keys.insert(key, row);
-    ++m_generation;
     endInsertRows();
     return row;
 }
@@ -160,7 +159,6 @@ void KeyedListModel::Remove(int row)
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     m_keysStale = true;
-    ++m_generation;
     endRemoveRows();
 }
 
@@ -170,7 +168,6 @@ void KeyedListModel::Clear()
     m_rows.clear();
     m_keys.clear();
     m_keysStale = false;
-    ++m_generation;
     endResetModel();
 }
 
@@ -181,7 +178,6 @@ void KeyedListModel::Reorder(const QList<int>& order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     moveRows(m_rows, order);
     m_keysStale = true;
-    ++m_generation;
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -50,7 +50,6 @@ public:
     // other persistent indexes follow their rows.
     void Reorder(const QList<int>& order);
     // Counts every change of the rows, so a long job can tell whether the list moved under it.
-    quint64 Generation() const { return m_generation; }
 
     // Pictures: large ones for the icon view, small ones otherwise.
     void SetImageLists(KeyedImageList* icons, KeyedImageList* smallIcons);
@@ -96,7 +95,6 @@ private:
     mutable QHash<QString, int> m_keys;
     mutable bool m_keysStale = false;
     quint32 m_nextParam = 1;
-    quint64 m_generation = 0;
     QPointer<KeyedImageList> m_icons;
     QPointer<KeyedImageList> m_smallIcons;
     bool m_large = false;

@@ -2,7 +2,6 @@
 
 #include "common/ui/KeyedListModel.h"
 #include "common/ui/KeyedListView.h"
-#include "platform/core/DoEvents.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -14,9 +13,6 @@
 
 namespace mmListSort {
 namespace {
-
-// Comparisons between two chances for pending events to run; a long sort keeps the window alive.
-constexpr int EventsEvery = 2048;
 
 QStringList dateTimeFormats(const QLocale& locale)
 {
@@ -117,21 +113,9 @@ bool SortColumn(KeyedListView& list, int column, int kind, int order, QString* e
         return false;
     QList<int> rows(items.Count());
     std::iota(rows.begin(), rows.end(), 0);
-    const quint64 generation = items.Generation();
     const int sign = order == SortDescending ? -1 : 1;
-    int untilEvents = EventsEvery;
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        if (--untilEvents == 0) {
-            untilEvents = EventsEvery;
-            platform::DoEvents();
-        }
-        return sign * compareValues(values[a], values[b]) < 0;
-    });
-    if (items.Generation() != generation) {
-        if (error)
-            *error = QStringLiteral("The list changed while it was being sorted");
-        return false;
-    }
+    // The values were read once; sorting them is quick even for a long list.
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return sign * compareValues(values[a], values[b]) < 0; });
     items.Reorder(rows);
     return true;
 }

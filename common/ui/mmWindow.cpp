@@ -1,6 +1,5 @@
 #include "common/ui/mmWindow.h"
 
-#include "platform/core/DoEvents.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -82,8 +81,7 @@ void RedrawWindow(QWidget* window)
 {
     if (!window)
         return;
-    window->update();
-    platform::DoEvents();
+    window->repaint();   // drawn now, without letting other events run
 }
 
 } // namespace mmWindow

@@ -274,6 +274,9 @@ void BrowserControl::Stop()
     }
     if (m_page && m_page->isLoading())
         m_page->stop();
+    // A folder still being read keeps the rows it has (one on a dead share never ends by itself).
+    if (showsFolder())
+        m_folderView->model().stop();
 }
 
 void BrowserControl::Refresh()

@@ -1,5 +1,7 @@
 #include "platform/browser/FolderLoader.h"
 
+#include "platform/core/MountTable.h"
+
 #include <QMetaObject>
 
 #include <atomic>
@@ -43,8 +45,9 @@ void FolderLoader::cancel()
     m_run->cancelled->store(true);
     bool done;
     {
+        // A share that may hang is not waited for at all: its read returns when the share answers.
         std::unique_lock<std::mutex> lock(m_run->lock);
-        done = m_run->ended.wait_for(lock, JoinWait, [this] { return m_run->done; });
+        done = m_run->ended.wait_for(lock, m_mayHang ? std::chrono::milliseconds(0) : JoinWait, [this] { return m_run->done; });
     }
     // A read that hangs (a dead share) must not hold the window: the thread ends by itself when
     // the read returns, finding the flag set.
@@ -60,6 +63,7 @@ void FolderLoader::start(const QString& folder)
     cancel();
     auto run = std::make_shared<Run>();
     m_run = run;
+    m_mayHang = MayHang(folder);
     // The batches run on the UI thread, where cancel and the loader's end happen too: a batch that
     // finds the flag unset finds the loader alive.
     FolderLoader* self = this;

@@ -35,6 +35,7 @@ private:
 
     std::shared_ptr<Run> m_run;
     std::thread m_thread;
+    bool m_mayHang = false;
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/browser/ShellFolderModel.h"
 
 #include "platform/core/FileName.h"
+#include "platform/core/MountTable.h"
+#include "platform/core/OffThread.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/SearchResultFolders.h"
@@ -13,8 +15,6 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeData>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -50,6 +50,10 @@ ShellFolderModel::ShellFolderModel(QObject* parent) : QAbstractTableModel(parent
     m_changeBatch.setSingleShot(true);
     m_changeBatch.setInterval(20);
     connect(&m_changeBatch, &QTimer::timeout, this, &ShellFolderModel::applyChanges);
+    // Rows drawn together have their types looked up together.
+    m_typeBatch.setSingleShot(true);
+    m_typeBatch.setInterval(0);
+    connect(&m_typeBatch, &QTimer::timeout, this, &ShellFolderModel::lookUpTypes);
 }
 
 ShellFolderModel::~ShellFolderModel()
@@ -74,7 +78,9 @@ void ShellFolderModel::setFolder(const ItemIdList& folder)
     // files of the desktop folder), not as the desktop folder alone, which may not even exist.
     const QString path = folder.isDesktop() ? QString() : ShellNamespace::path(folder);
     m_path = path.isEmpty() ? QString() : (path.endsWith(u'/') ? path : path + u'/');
-    m_failed = false;
+    m_mayHang = !m_path.isEmpty() && MayHang(m_path);
+    m_typesWanted.clear();
+    m_typesAsked.clear();
     m_loading = true;
     ++m_generation;
     if (m_path.isEmpty()) {
@@ -88,6 +94,15 @@ void ShellFolderModel::setFolder(const ItemIdList& folder)
 void ShellFolderModel::reload()
 {
     setFolder(m_folder);
+}
+
+void ShellFolderModel::stop()
+{
+    if (!m_loading)
+        return;
+    m_loader.cancel();
+    ++m_generation;
+    finishLoad();
 }
 
 void ShellFolderModel::watch(bool on)
@@ -137,9 +152,8 @@ void ShellFolderModel::append(const QList<FolderEntry>& entries)
     endInsertRows();
 }
 
-void ShellFolderModel::finishLoad(bool ok)
+void ShellFolderModel::finishLoad()
 {
-    m_failed = !ok;
     sort(m_sortColumn, m_sortOrder);
     m_loading = false;
     emit loaded();
@@ -151,9 +165,8 @@ void ShellFolderModel::listVirtual()
         listResults();
         return;
     }
-    bool ok = false;
     const QList<ItemIdList> children =
-        ShellNamespace::enumerate(m_folder, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &ok);
+        ShellNamespace::enumerate(m_folder, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN);
     QList<Item> items;
     for (const ItemIdList& child : children) {
         Item item;
@@ -162,7 +175,8 @@ void ShellFolderModel::listVirtual()
         item.name = ShellNamespace::displayName(full, SHGDN_INFOLDER);
         item.folder = ShellNamespace::attributes(full, SFGAO_FOLDER) & SFGAO_FOLDER;
         const QString path = ShellNamespace::path(full);
-        if (!path.isEmpty()) {
+        // A volume that may hang shows without its size and time rather than hold the window.
+        if (!path.isEmpty() && !MayHang(path)) {
             if (const auto entry = ReadFolderEntry(path.section(u'/', 0, -2) + u'/', path.section(u'/', -1))) {
                 item.size = entry->size;
                 item.ownSize = entry->ownSize;
@@ -176,9 +190,9 @@ void ShellFolderModel::listVirtual()
     m_namesStale = true;
     endResetModel();
     // Reported from the event loop, as a file-system folder's rows are.
-    QMetaObject::invokeMethod(this, [this, ok, generation = m_generation] {
+    QMetaObject::invokeMethod(this, [this, generation = m_generation] {
         if (generation == m_generation)
-            finishLoad(ok);
+            finishLoad();
     }, Qt::QueuedConnection);
 }
 
@@ -201,7 +215,7 @@ void ShellFolderModel::listResults()
     endResetModel();
     QMetaObject::invokeMethod(this, [this, generation = m_generation] {
         if (generation == m_generation)
-            finishLoad(true);
+            finishLoad();
     }, Qt::QueuedConnection);
 }
 
@@ -274,11 +288,29 @@ void ShellFolderModel::applyChanges()
         dropGoneResults();
         return;
     }
+    using Entries = QList<QPair<QString, std::optional<FolderEntry>>>;
     const QSet<QString> names = std::exchange(m_changedNames, {});
+    auto read = [folder = m_path, names] {
+        Entries entries;
+        for (const QString& name : names)
+            entries.append({name, ReadFolderEntry(folder, name)});
+        return entries;
+    };
+    if (!m_mayHang) {
+        applyEntries(read());
+        return;
+    }
+    platform::RunOffThread<Entries>(this, read, [this, generation = m_generation](Entries entries) {
+        if (generation == m_generation)
+            applyEntries(entries);
+    });
+}
+
+void ShellFolderModel::applyEntries(const QList<QPair<QString, std::optional<FolderEntry>>>& entries)
+{
     QList<int> goneRows;
     QList<Item> added;
-    for (const QString& name : names) {
-        const auto entry = ReadFolderEntry(m_path, name);
+    for (const auto& [name, entry] : entries) {
         const int row = rowOfName(name); // no row moves before the removals below
         if (!entry) {
             if (row >= 0)
@@ -397,10 +429,54 @@ void ShellFolderModel::setThumbnails(bool on)
         emit dataChanged(index(0, 0), index(int(m_items.size()) - 1, 0), {Qt::DecorationRole});
 }
 
+// A file whose name says nothing of its type is looked at; in a folder that may hang, off the
+// window's thread, and drawn as an unknown file until then.
+void ShellFolderModel::askTypes(const Item& item) const
+{
+    if (m_typesAsked.contains(item.name))
+        return;   // on its way
+    m_typesAsked.insert(item.name);
+    m_typesWanted.append(item.name);
+    if (!m_typeBatch.isActive())
+        m_typeBatch.start();
+}
+
+void ShellFolderModel::lookUpTypes()
+{
+    struct Found {
+        QString name;
+        int icon;
+        QString type;
+    };
+    const QStringList names = std::exchange(m_typesWanted, {});
+    RunOffThread<QList<Found>>(this, [folder = m_path, names] {
+        QList<Found> found;
+        for (const QString& name : names)
+            found.append({name, FileTypes::iconIndexOfPath(folder + name, false), FileTypes::typeNameOfPath(folder + name, false)});
+        return found;
+    }, [this, generation = m_generation](QList<Found> found) {
+        if (generation != m_generation)
+            return;
+        for (const Found& one : std::as_const(found)) {
+            m_typesAsked.remove(one.name);
+            const int row = rowOfName(one.name);
+            if (row < 0)
+                continue;
+            m_items[row].icon = one.icon;
+            m_items[row].type = one.type;
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole, Qt::DecorationRole});
+        }
+    });
+}
+
 int ShellFolderModel::iconOf(const Item& item) const
 {
     if (item.icon >= 0)
         return item.icon;
+    if (m_mayHang && !item.folder && suffixOf(item.name).isEmpty()) {
+        askTypes(item);
+        return SystemImageIndex::UnknownFile;
+    }
     if (!item.child.isNull()) {
         item.icon = FileTypes::iconIndex(ItemIdList::join(m_folder, item.child));
     } else if (item.folder) {
@@ -423,6 +499,10 @@ QString ShellFolderModel::typeOf(const Item& item) const
 {
     if (!item.type.isEmpty())
         return item.type;
+    if (m_mayHang && !item.folder && suffixOf(item.name).isEmpty()) {
+        askTypes(item);
+        return {};
+    }
     if (!item.child.isNull()) {
         item.type = FileTypes::typeName(ItemIdList::join(m_folder, item.child));
     } else if (item.folder) {
@@ -441,29 +521,24 @@ QString ShellFolderModel::typeOf(const Item& item) const
     return item.type;
 }
 
+// Read on a thread of its own, which a picture on a share that hangs holds rather than the window.
 void ShellFolderModel::askThumbnail(const Item& item, int row) const
 {
     item.thumbnailAsked = true;
-    const QString path = fullPath(item);
-    const QString name = item.name;
-    QPointer<ShellFolderModel> self(const_cast<ShellFolderModel*>(this));
-    const quint64 generation = m_generation;
-    QThreadPool::globalInstance()->start([self, path, name, row, generation] {
+    auto* self = const_cast<ShellFolderModel*>(this);
+    RunOffThread<QImage>(self, [path = fullPath(item)] {
         QImageReader reader(path);
         const QSize size = reader.size();
         if (size.isValid())
             reader.setScaledSize(size.scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (image.isNull())
+        return reader.read();
+    }, [self, name = item.name, row, generation = m_generation](QImage image) {
+        if (image.isNull() || self->m_generation != generation)
             return;
-        QMetaObject::invokeMethod(self.data(), [self, image, name, row, generation] {
-            if (!self || self->m_generation != generation)
-                return;
-            self->m_thumbs.insert(name, image);
-            const int at = self->name(row) == name ? row : self->rowOfName(name);
-            if (at >= 0)
-                emit self->dataChanged(self->index(at, 0), self->index(at, 0), {Qt::DecorationRole});
-        }, Qt::QueuedConnection);
+        self->m_thumbs.insert(name, image);
+        const int at = self->name(row) == name ? row : self->rowOfName(name);
+        if (at >= 0)
+            emit self->dataChanged(self->index(at, 0), self->index(at, 0), {Qt::DecorationRole});
     });
 }
 

@@ -11,13 +11,16 @@
 #include <QSet>
 #include <QTimer>
 
+#include <optional>
+
 namespace platform {
 
 // The items of one shell folder for the folder view: Name, Size, Type and Modified columns. A
 // file-system folder is read by a FolderLoader in batches and kept current by the folder's change
 // notifications; virtual folders (Computer, Trash, Control Panel…) are listed through the
 // namespace. Type names and icons are worked out only when a row is drawn, thumbnails of images
-// on a worker and only for rows that are drawn.
+// on a worker and only for rows that are drawn. In a folder on a share that may hang, whatever
+// reads the disk for a drawn row or a change runs off the window's thread.
 class ShellFolderModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,8 +35,9 @@ public:
     // The file-system path of the folder with its trailing "/"; "" for a virtual folder.
     const QString& folderPath() const { return m_path; }
     bool isLoading() const { return m_loading; }
-    bool loadFailed() const { return m_failed; }
     void reload();
+    // Stops a listing under way; what was listed stays.
+    void stop();
 
     QString name(int row) const;
     bool isFolder(int row) const;
@@ -46,8 +50,6 @@ public:
     int rowOfName(const QString& name) const;
     // Thumbnails replace the icons of images.
     void setThumbnails(bool on);
-    int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     // "12 KB" as the folder view writes sizes.
     static QString sizeText(quint64 bytes);
@@ -88,7 +90,7 @@ private:
     static Item itemOf(const FolderEntry& entry);
     void clear();
     void append(const QList<FolderEntry>& entries);
-    void finishLoad(bool ok);
+    void finishLoad();
     void listVirtual();
     void listResults();
     void noteGoneResult(const ShellChange& change);
@@ -96,6 +98,9 @@ private:
     void onChange(const ShellChange& change);
     QString childName(const ItemIdList& item) const;
     void applyChanges();
+    void applyEntries(const QList<QPair<QString, std::optional<FolderEntry>>>& entries);
+    void askTypes(const Item& item) const;
+    void lookUpTypes();
     void removeRowsOf(QList<int> rows);
     void insertItems(const QList<Item>& items);
     int iconOf(const Item& item) const;
@@ -116,8 +121,11 @@ private:
     QTimer m_changeBatch;
     FolderLoader m_loader;
     bool m_loading = false;
-    bool m_failed = false;
     bool m_watching = false;
+    bool m_mayHang = false;       // the folder is on a share that may hang
+    mutable QStringList m_typesWanted;     // names whose types and icons are to be looked up off the thread
+    mutable QSet<QString> m_typesAsked;    // and those on their way
+    mutable QTimer m_typeBatch;
     bool m_thumbnails = false;
     int m_sortColumn = NameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -3,12 +3,16 @@
 #include "platform/browser/FolderCellDelegate.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QTreeView>
 
 namespace platform {
 
 namespace {
+
+// A folder read this fast shows no "Reading..." at all.
+constexpr int ReadingDelayMs = 300;
 
 void prepare(QAbstractItemView* view)
 {
@@ -63,7 +67,43 @@ ShellFolderView::ShellFolderView(QWidget* parent)
     });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ShellFolderView::contentsChanged);
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &ShellFolderView::contentsChanged);
+    m_reading = new QLabel(tr("Reading..."), this);
+    m_reading->setObjectName(QStringLiteral("lblReading"));
+    m_reading->setAlignment(Qt::AlignCenter);
+    m_reading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_reading->hide();
+    m_readingDelay.setSingleShot(true);
+    m_readingDelay.setInterval(ReadingDelayMs);
+    connect(&m_readingDelay, &QTimer::timeout, this, &ShellFolderView::showReading);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_readingDelay.start();
+        showReading();
+    });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ShellFolderView::showReading);
+    connect(&m_model, &ShellFolderModel::loaded, this, &ShellFolderView::showReading);
     applyStyle();
+}
+
+void ShellFolderView::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    showReading();
+}
+
+void ShellFolderView::showReading()
+{
+    const bool empty = m_model.isLoading() && m_model.rowCount() == 0 && !m_readingDelay.isActive();
+    m_reading->setVisible(m_waiting || empty);
+    if (m_reading->isVisible()) {
+        m_reading->setGeometry(rect());
+        m_reading->raise();
+    }
+}
+
+void ShellFolderView::resizeEvent(QResizeEvent* event)
+{
+    QStackedWidget::resizeEvent(event);
+    m_reading->setGeometry(rect());
 }
 
 void ShellFolderView::setFolder(const ItemIdList& folder)

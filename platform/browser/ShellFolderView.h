@@ -3,8 +3,10 @@
 #include "platform/browser/ShellFolderModel.h"
 
 #include <QStackedWidget>
+#include <QTimer>
 
 class QAbstractItemView;
+class QLabel;
 class QListView;
 class QTreeView;
 
@@ -39,6 +41,11 @@ public:
     int rowAt(const QPoint& viewportPos) const;
     void scrollToRow(int row);
 
+    // "Reading..." over the view while its host waits for the file system to say what an address
+    // is; it also shows by itself while a folder is read and no row has come yet.
+    void setWaiting(bool waiting);
+    bool isWaiting() const { return m_waiting; }
+
     int nameColumnWidth() const;
     void setNameColumnWidth(int width);
     void setLook(const QFont& font, const QColor& background, const QColor& text);
@@ -49,15 +56,22 @@ signals:
     // "12 KB": the size of the selected files, or of every file when nothing is selected.
     void sizeTextChanged(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void applyStyle();
     void reportSize();
+    void showReading();
 
     ShellFolderModel m_model;
     QTreeView* m_details = nullptr;
     QListView* m_icons = nullptr;
     FolderCellDelegate* m_cells = nullptr;
     int m_style = 3;
+    QLabel* m_reading = nullptr;   // lblReading
+    QTimer m_readingDelay;         // a folder read at once never shows it
+    bool m_waiting = false;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/core/FileSystem.h"
 
 #include <QMutex>
+#include <QSet>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,14 +33,29 @@ QByteArray UnescapeMountField(const QByteArray& field)
 
 namespace {
 
-QStringList parseMountInfo(const QByteArray& content)
+struct Mount {
+    QString point;
+    QByteArray type;
+};
+
+QList<Mount> parseMountInfo(const QByteArray& content)
 {
-    QStringList points;
+    QList<Mount> mounts;
     for (const QByteArray& line : content.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4)
-            points << DecodeFileName(UnescapeMountField(fields.at(4)));
+        if (fields.size() <= 4)
+            continue;
+        const qsizetype dash = fields.indexOf("-");
+        mounts.append({DecodeFileName(UnescapeMountField(fields.at(4))), dash > 0 ? fields.value(dash + 1) : QByteArray()});
     }
+    return mounts;
+}
+
+QStringList pointsOf(const QList<Mount>& mounts)
+{
+    QStringList points;
+    for (const Mount& mount : mounts)
+        points << mount.point;
     if (!points.contains(QStringLiteral("/")))
         points << QStringLiteral("/");
     return points;
@@ -59,6 +75,19 @@ public:
         refresh();
         return m_text;
     }
+    // The type of the last mount whose point holds the path: a later mount hides an earlier one.
+    QByteArray typeOf(const QString& path)
+    {
+        QMutexLocker lock(&m_mutex);
+        refresh();
+        const Mount* best = nullptr;
+        for (const Mount& mount : std::as_const(m_mounts)) {
+            const bool holds = mount.point == u"/" || path == mount.point || path.startsWith(mount.point + u'/');
+            if (holds && (!best || mount.point.size() >= best->point.size()))
+                best = &mount;
+        }
+        return best ? best->type : QByteArray();
+    }
 
 private:
     void refresh()
@@ -67,7 +96,8 @@ private:
             m_fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         if (!m_valid || changed()) {
             m_text = fs::ReadFile(QStringLiteral("/proc/self/mountinfo")).value_or(QByteArray());
-            m_points = parseMountInfo(m_text);
+            m_mounts = parseMountInfo(m_text);
+            m_points = pointsOf(m_mounts);
             m_valid = m_fd >= 0;
         }
     }
@@ -85,6 +115,7 @@ private:
     int m_fd = -1;
     bool m_valid = false;
     QByteArray m_text;
+    QList<Mount> m_mounts;
     QStringList m_points;
 };
 
@@ -117,6 +148,31 @@ QString MountPointOf(const QString& path)
             best = point;
     }
     return best == u"/" ? best : best + u'/';
+}
+
+bool IsNetworkFileSystem(const QByteArray& type)
+{
+    static const QSet<QByteArray> net = {
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "davfs", "fuse.sshfs", "fuse.davfs2",
+        "fuse.rclone", "fuse.s3fs", "glusterfs", "ceph",
+    };
+    return net.contains(type);
+}
+
+bool MayHangFileSystem(const QByteArray& type)
+{
+    return IsNetworkFileSystem(type) || type == "fuse" || type == "fuseblk" || type.startsWith("fuse.")
+        || type == "autofs";
+}
+
+QByteArray FileSystemTypeOf(const QString& path)
+{
+    return path.startsWith(u'/') ? cache().typeOf(path) : QByteArray();
+}
+
+bool MayHang(const QString& path)
+{
+    return MayHangFileSystem(FileSystemTypeOf(path));
 }
 
 bool IsMountPoint(const QString& path)

@@ -19,4 +19,15 @@ QByteArray MountInfoText();
 // A mountinfo field with its \040-style escapes (space, tab, newline, backslash) undone.
 QByteArray UnescapeMountField(const QByteArray& field);
 
+// File systems served by another machine.
+bool IsNetworkFileSystem(const QByteArray& type);
+// File systems whose answers come from a server or a user-space program (network shares, FUSE,
+// the automounter): a stat there may take seconds, or never return. Local disks answer at once.
+bool MayHangFileSystem(const QByteArray& type);
+// The type of the file system that holds an absolute path ("" for a path that is not absolute).
+QByteArray FileSystemTypeOf(const QString& path);
+// Whether a file-system call on the path must be kept off the window's thread. A link on a local
+// disk that leads into such a file system is not seen through.
+bool MayHang(const QString& path);
+
 } // namespace platform

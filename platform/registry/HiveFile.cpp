@@ -15,24 +15,30 @@
 namespace platform::registry {
 namespace {
 
-// Holds an exclusive lock on the hive's lock file for as long as it lives.
+// The hive's lock file, locked exclusively; -1 when it cannot be had. Closing releases the lock.
+int lockFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
+    return fd;
+}
+
+// Holds an exclusive lock on the hive's lock file for as long as it lives; nothing when a batch
+// already holds it.
 class LockGuard {
 public:
-    explicit LockGuard(const QString& path)
-    {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
-    }
+    LockGuard(const QString& path, bool held) : m_fd(held ? -1 : lockFile(path)), m_held(held) {}
     ~LockGuard()
     {
         if (m_fd >= 0)
-            ::close(m_fd); // closing releases the lock
+            ::close(m_fd);
     }
-    bool locked() const { return m_fd >= 0; }
+    bool locked() const { return m_held || m_fd >= 0; }
 
 private:
     int m_fd = -1;
+    bool m_held = false;
 };
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -114,19 +120,52 @@ LONG HiveFile::update(const std::function<LONG(HiveData&)>& change)
     if (!m_writable)
         return ERROR_ACCESS_DENIED;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    LockGuard fileLock(m_path + QStringLiteral(".lock"));
+    const bool batched = m_batchLock >= 0;
+    LockGuard fileLock(m_path + QStringLiteral(".lock"), batched);
     if (!fileLock.locked())
         return ERROR_ACCESS_DENIED;
-    reloadIfChanged();
+    if (!batched)
+        reloadIfChanged();
     HiveData changed = m_data;
     const LONG result = change(changed);
     if (result != ERROR_SUCCESS || changed == m_data)
         return result;
+    if (batched) {
+        m_data = std::move(changed);
+        m_batchChanged = true;
+        return ERROR_SUCCESS;
+    }
     if (!store(changed))
         return ERROR_ACCESS_DENIED;
     m_data = std::move(changed);
     m_stamp = stampOnDisk();
     return ERROR_SUCCESS;
+}
+
+void HiveFile::beginBatch()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_batchDepth++ > 0 || !m_writable)
+        return;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    m_batchLock = lockFile(m_path + QStringLiteral(".lock"));
+    if (m_batchLock >= 0)
+        reloadIfChanged();
+}
+
+void HiveFile::endBatch()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    if (m_batchChanged && store(m_data))
+        m_stamp = stampOnDisk();
+    else if (m_batchChanged)
+        m_loaded = false;   // not stored: what is on the disk holds
+    m_batchChanged = false;
+    if (m_batchLock >= 0)
+        ::close(m_batchLock);
+    m_batchLock = -1;
 }
 
 bool HiveFile::store(const HiveData& data)

@@ -25,6 +25,10 @@ public:
     HiveData snapshot();
     // Applies change to the newest contents and stores them; the change's result is returned.
     LONG update(const std::function<LONG(HiveData&)>& change);
+    // From beginBatch to the matching endBatch the file stays locked and the changes are stored
+    // once, at the end: many values written together cost one write to the disk, not one each.
+    void beginBatch();
+    void endBatch();
 
 private:
     struct Stamp {
@@ -46,6 +50,9 @@ private:
     HiveData m_data;
     Stamp m_stamp;
     bool m_loaded = false;
+    int m_batchDepth = 0;
+    int m_batchLock = -1;    // the lock file, held while a batch lasts
+    bool m_batchChanged = false;
 };
 
 } // namespace platform::registry

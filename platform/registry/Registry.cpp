@@ -156,6 +156,18 @@ QString hivePath(HKEY root)
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/duopane/") + name;
 }
 
+WriteBatch::WriteBatch()
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+        RegistryState::instance().file(root)->beginBatch();
+}
+
+WriteBatch::~WriteBatch()
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+        RegistryState::instance().file(root)->endBatch();
+}
+
 void setHiveWritable(HKEY root, bool writable)
 {
     if (HiveFile* f = RegistryState::instance().file(root))

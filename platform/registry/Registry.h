@@ -50,4 +50,14 @@ private:
 };
 QString rootName(HKEY root);
 
+// While one lives, the values written to the stored hives go to the disk together when it ends
+// (and other processes wait to write them meanwhile): settings saved at once are one write.
+class WriteBatch {
+public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+};
+
 } // namespace platform::registry

@@ -1,5 +1,8 @@
 #include "platform/shell/InotifyWatcher.h"
 
+#include "platform/core/FileName.h"
+#include "platform/core/MountTable.h"
+#include "platform/core/OffThread.h"
 #include "platform/shell/ShellTypes.h"
 
 #include <QSocketNotifier>
@@ -46,8 +49,13 @@ void InotifyWatcher::watch(const QByteArray& path)
         return;
     if (m_counts[path]++ > 0)
         return;
-    m_stamps.insert(path, stampOf(path));
     m_poll.start();
+    if (MayHang(DecodeFileName(path))) {
+        m_remote.insert(path);
+        pollRemote();
+        return;
+    }
+    m_stamps.insert(path, stampOf(path));
     if (m_fd < 0)
         return;
     const int wd = ::inotify_add_watch(m_fd, path.constData(), Mask);
@@ -64,6 +72,7 @@ void InotifyWatcher::unwatch(const QByteArray& path)
         return;
     m_counts.erase(count);
     m_stamps.remove(path);
+    m_remote.remove(path);
     if (m_counts.isEmpty())
         m_poll.stop();
     const int wd = m_byPath.take(path);
@@ -92,16 +101,51 @@ void InotifyWatcher::pollStamps()
 {
     if (m_fd >= 0)
         readEvents();   // what inotify already queued counts as heard
-    for (auto it = m_stamps.begin(); it != m_stamps.end(); ++it) {
-        const Stamp now = stampOf(it.key());
-        if (now == it.value())
-            continue;
-        const bool gone = now.inode < 0;
-        it.value() = now;
-        if (!m_heard.contains(it.key()))
-            m_sink(gone ? SHCNE_RMDIR : SHCNE_UPDATEDIR, it.key(), {});
+    const QList<QByteArray> local = m_stamps.keys();
+    for (const QByteArray& path : local) {
+        if (!m_remote.contains(path))
+            compareStamp(path, stampOf(path));
     }
     m_heard.clear();
+    pollRemote();
+}
+
+void InotifyWatcher::compareStamp(const QByteArray& path, const Stamp& now)
+{
+    auto it = m_stamps.find(path);
+    if (it == m_stamps.end()) {
+        m_stamps.insert(path, now);   // the first look at a remote folder
+        return;
+    }
+    if (now == it.value())
+        return;
+    const bool gone = now.inode < 0;
+    it.value() = now;
+    if (!m_heard.contains(path))
+        m_sink(gone ? SHCNE_RMDIR : SHCNE_UPDATEDIR, path, {});
+}
+
+// One look at the remote folders at a time: a share that does not answer is not asked again
+// before it has.
+void InotifyWatcher::pollRemote()
+{
+    if (m_remotePolling || m_remote.isEmpty())
+        return;
+    m_remotePolling = true;
+    using Stamps = QList<QPair<QByteArray, Stamp>>;
+    const QList<QByteArray> paths(m_remote.cbegin(), m_remote.cend());
+    RunOffThread<Stamps>(this, [paths] {
+        Stamps stamps;
+        for (const QByteArray& path : paths)
+            stamps.append({path, stampOf(path)});
+        return stamps;
+    }, [this](Stamps stamps) {
+        m_remotePolling = false;
+        for (const auto& [path, stamp] : std::as_const(stamps)) {
+            if (m_remote.contains(path))
+                compareStamp(path, stamp);
+        }
+    });
 }
 
 // The kernel's queue ran over and dropped what came after: any watched folder may have changed.

@@ -16,7 +16,8 @@ namespace platform {
 // with the paths they name. inotify misses changes made on another machine (NFS, SMB) and is
 // unavailable when the user's instance or watch limit is spent, so every watched folder's stamp is
 // also checked every two seconds: a folder that changed without a word from inotify is reported as
-// SHCNE_UPDATEDIR.
+// SHCNE_UPDATEDIR. A folder on a share that may hang (MountTable.h) gets no inotify watch, which
+// would not hear other machines anyway, and its stamp is taken off the window's thread.
 class InotifyWatcher : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ private:
     void readEvents();
     void reportAllChanged();
     void pollStamps();
+    void pollRemote();
+    void compareStamp(const QByteArray& path, const Stamp& now);
 
     Sink m_sink;
     int m_fd = -1;
@@ -49,6 +52,8 @@ private:
     QHash<int, QByteArray> m_byWatch;     // watch descriptor → path
     QHash<QByteArray, Stamp> m_stamps;    // path → stamp at the last check
     QSet<QByteArray> m_heard;             // folders inotify spoke of since the last check
+    QSet<QByteArray> m_remote;            // folders on shares that may hang
+    bool m_remotePolling = false;
     QTimer m_poll;
 };
 

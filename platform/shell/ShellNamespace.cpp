@@ -4,6 +4,7 @@
 #include "platform/shell/SearchResultFolders.h"
 #include "platform/shell/VolumeTable.h"
 #include "platform/core/FileName.h"
+#include "platform/core/MountTable.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shell/Trash.h"
 
@@ -307,7 +308,9 @@ ItemIdList ShellNamespace::parse(const QString& text)
     QByteArray path = EncodeFileName(text);
     if (path.startsWith("~"))
         path = homeFolder() + path.mid(1);
-    if (!path.startsWith('/') || !exists(path))
+    // Whether an item on a share that may hang exists is left to whoever reads it off the window's
+    // thread.
+    if (!path.startsWith('/') || (!MayHang(DecodeFileName(path)) && !exists(path)))
         return {};
     return listForPath(path);
 }
@@ -391,7 +394,7 @@ QString ShellNamespace::hierarchyName(const QString& displayName)
 QString ShellNamespace::hierarchyTextOfPath(const QString& path)
 {
     const QByteArray bytes = EncodeFileName(path);
-    if (!bytes.startsWith('/') || !isFolderPath(bytes))
+    if (!bytes.startsWith('/') || (!MayHang(path) && !isFolderPath(bytes)))
         return {};
     const QByteArray clean = normalised(bytes);
     const Volume volume = VolumeTable::volumeOf(VolumeTable::read(), clean);
@@ -547,7 +550,12 @@ quint32 ShellNamespace::attributes(const ItemIdList& list, quint32 mask)
     quint32 attr = virtualAttributes(item.kind);
     if (item.kind == ItemKind::Volume) {
         const Volume v = volumeAt(item.data);
-        attr = attributesOfPath(item.data, mask) & ~(SFGAO_CANMOVE | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_HIDDEN | SFGAO_GHOSTED);
+        // A volume that may hang is described from the mount table alone: drawing it never waits.
+        const bool mayHang = MayHangFileSystem(v.fsType);
+        attr = mayHang ? quint32(SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANLINK | SFGAO_HASPROPSHEET | SFGAO_STORAGE
+                                 | SFGAO_DROPTARGET | SFGAO_ISSLOW)
+                       : attributesOfPath(item.data, mask);
+        attr &= ~(SFGAO_CANMOVE | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_HIDDEN | SFGAO_GHOSTED);
         attr |= SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR;
         if (v.removable)
             attr |= SFGAO_REMOVABLE;

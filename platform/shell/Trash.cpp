@@ -1,5 +1,7 @@
 #include "platform/shell/Trash.h"
 
+#include "platform/core/MountTable.h"
+
 #include "platform/shell/VolumeTable.h"
 #include "platform/core/FileName.h"
 #include "platform/shell/SmallFile.h"
@@ -115,10 +117,14 @@ QByteArray infoText(const QByteArray& storedPath)
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + "\n";
 }
 
+// The trashes the Trash folder shows; those of volumes that may hang are left out, as network
+// shares are: looking at them would hold whoever asks.
 QList<QByteArray> allTrashes()
 {
     QList<QByteArray> result{Trash::homeTrash()};
     for (const Volume& v : VolumeTable::localVolumes(VolumeTable::read())) {
+        if (MayHangFileSystem(v.fsType))
+            continue;
         const QByteArray trash = volumeTrash(v.mountPoint, false);
         if (!trash.isEmpty() && !result.contains(trash))
             result.append(trash);

@@ -25,15 +25,6 @@ bool isPseudoType(const QByteArray& type)
     return pseudo.contains(type);
 }
 
-bool isNetworkType(const QByteArray& type)
-{
-    static const QSet<QByteArray> net = {
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "davfs", "fuse.sshfs", "fuse.davfs2",
-        "fuse.rclone", "fuse.s3fs", "glusterfs", "ceph",
-    };
-    return net.contains(type);
-}
-
 bool isSystemPlace(const QByteArray& mountPoint)
 {
     static const QByteArrayList hidden = {"/proc", "/sys", "/dev", "/run", "/snap", "/var/lib/docker", "/boot/efi"};
@@ -117,9 +108,9 @@ QList<Volume> VolumeTable::parse(const QByteArray& text)
         v.device = UnescapeMountField(fields[dash + 2]);
         if (isPseudoType(v.fsType) || (v.mountPoint != "/" && isSystemPlace(v.mountPoint)))
             continue;
-        // A network mount point is a folder; a stat of one whose server is gone would hang start-up.
-        v.network = isNetworkType(v.fsType);
-        if (!v.network && !isFolder(v.mountPoint))
+        // A network or FUSE mount point is a folder; a stat of one whose server is gone would hang.
+        v.network = IsNetworkFileSystem(v.fsType);
+        if (!MayHangFileSystem(v.fsType) && !isFolder(v.mountPoint))
             continue;   // a file bound over another, as containers do with /etc/hosts
         // A later mount on the same point hides the earlier one.
         if (seen.contains(v.mountPoint))

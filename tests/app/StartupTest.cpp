@@ -154,9 +154,10 @@ TEST(Startup, FirstRunImportsDesktopAndMenuLaunchers)
 TEST(Startup, AQuitWhileStartingClosesEverythingWithoutACrash)
 {
     AppSettings() = {};
+    prompt().expect(QuestionKind::Modal, "Configur", 0);
     prompt().expect(QuestionKind::MessageBox, "Check latest version", 1);
-    // As a SIGTERM does: every window closes once the main window shows, while the start-up still
-    // lets events run.
+    // As a SIGTERM does: every window closes once the main window shows. Start-up runs no events
+    // of its own, so the quit is heard when the event loop runs after it.
     QTimer quit;
     QObject::connect(&quit, &QTimer::timeout, [&quit] {
         if (mainWindow()) {

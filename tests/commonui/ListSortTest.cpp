@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QTreeView>
 
@@ -136,21 +137,22 @@ TEST(ColumnSortState, SelectionAndKeysFollowTheRows)
     EXPECT_EQ(view.DetailsView()->header()->sortIndicatorSection(), 1);
 }
 
-TEST(ColumnSortState, ListChangedWhileEventsRanIsNotReordered)
+TEST(ColumnSortState, NothingElseRunsInTheMiddleOfASort)
 {
     KeyedListView view;
     std::vector<QString> texts;
     for (int i = 0; i < 5000; ++i)
         texts.push_back(QString::number((i * 7919) % 5000));
     fill(view, texts);
-    // Runs from the sort's own event passes, as a user's click would.
+    // A user's click waiting in the event loop comes after the sort, on the sorted list.
     QTimer::singleShot(0, &view, [&view] { view.ListItems().Remove(0); });
     QString error;
-    EXPECT_FALSE(SortColumn(view, 1, mmListSort::SortText, 0, &error));
-    EXPECT_TRUE(error.contains("changed")) << error.toStdString();
+    ASSERT_TRUE(SortColumn(view, 1, mmListSort::SortText, 0, &error)) << error.toStdString();
+    ASSERT_EQ(view.ListItems().Count(), 5000);
+    EXPECT_EQ(view.ListItems().Key(0), "k0");   // "0" sorts first
+    QCoreApplication::processEvents();
     ASSERT_EQ(view.ListItems().Count(), 4999);
-    EXPECT_EQ(view.ListItems().Key(0), "k1");
-    EXPECT_EQ(view.ListItems().Key(4998), "k4999");
+    EXPECT_NE(view.ListItems().Key(0), "k0");
 }
 
 } // namespace

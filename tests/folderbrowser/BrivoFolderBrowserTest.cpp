@@ -138,10 +138,8 @@ TEST_F(BrivoFolderBrowserTest, TypedAddressesGoWhereTheirKindSays)
     EXPECT_EQ(panel.SelFolder_URL(), base + "docs/");
     EXPECT_EQ(panel.addressBox()->currentText(), base + "docs/");
 
-    bool success = false;
-    EXPECT_TRUE(panel.NavigateTV(QStringLiteral("about:blank"), &success).isNull());
-    EXPECT_FALSE(success);
-    EXPECT_TRUE(panel.NavigateTV(QString(), &success).isNull());
+    EXPECT_TRUE(panel.NavigateTV(QStringLiteral("about:blank")).isNull());
+    EXPECT_TRUE(panel.NavigateTV(QString()).isNull());
     EXPECT_EQ(archives.count() + shortcuts.count() + ftp.count(), 3);
 }
 
@@ -173,6 +171,8 @@ TEST_F(BrivoFolderBrowserTest, AWordOfNoKnownKindAsksWhichKindItIs)
 
 TEST_F(BrivoFolderBrowserTest, CompletionsReportTheLocationAndKeepTheAddressList)
 {
+    // The Desktop, where the tree starts, is reached from the event loop after Activate.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.SelFolder_LocName() == QStringLiteral("Desktop"); }, 10000));
     QSignalSpy notify(&panel, &BrivoFolderBrowser::NotifyURL);
     QSignalSpy property(&panel, &BrivoFolderBrowser::PanelProperty);
     ASSERT_TRUE(open(base + "music"));

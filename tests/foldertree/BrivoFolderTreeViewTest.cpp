@@ -295,9 +295,10 @@ TEST(BrivoFolderTreeViewHidden, NodesAreDrawnWhenTheTreeShows)
 
     tree.resize(280, 420);
     tree.show();
-    EXPECT_EQ(parent->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
-    EXPECT_EQ(leaf->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // The looks are read off the window's thread; meanwhile a node is drawn as a folder.
     EXPECT_FALSE(parent->icon(0).isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leaf->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicatorWhenChildless; }, 10000));
+    EXPECT_EQ(parent->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     tree.Terminate();
 }
 

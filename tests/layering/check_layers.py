@@ -5,12 +5,17 @@ Layers, each only including itself and the ones below it:
     app > {archiver, ftp, mail} > folderbrowser > foldertree > shellnotify > common > platform
 The panel sits below the three class libraries because the archiver's item picker hosts one.
 Components on one layer do not include each other. Engine folders never reach a Qt Widgets
-header, directly or through one of our headers. A file pair (X.h, X.cpp) does not take part in
+header, directly or through one of our headers; they never let pending events run or spin a
+nested event loop (DoEvents, processEvents, QEventLoop), and never read the program's global
+settings records (AppSettings(), ftpSettings(), TheArchiverState()): an engine takes commands and
+the values it needs, and reports back. A file pair (X.h, X.cpp) does not take part in
 an include cycle with another file pair, unless the cycle is listed in the known-cycles file
 (one cycle a line, its file pairs separated by blanks); a listed cycle that no longer occurs is
 a break too, so the list only shrinks.
 
-Exit status 0 when the code keeps every rule, 1 with one line per break otherwise.
+Exit status 0 when the code keeps every rule, 1 with one line per break otherwise. --skip RULE
+leaves one rule out (layers, widgets, cycles, engine-waits, engine-settings); --pending FOLDER
+leaves one engine folder out of the two engine rules while its rework is under way.
 """
 import argparse
 import os
@@ -19,18 +24,32 @@ import sys
 
 RANKS = {"platform": 0, "common": 1, "shellnotify": 2, "foldertree": 3,
          "folderbrowser": 4, "archiver": 5, "ftp": 5, "mail": 5, "app": 6}
-ENGINES = ("ftp/engine/", "mail/engine/", "archiver/engine/", "platform/archivers/", "app/find/engine/")
+ENGINES = ("ftp/engine/", "mail/engine/", "archiver/engine/", "platform/archivers/", "app/find/engine/",
+           "app/compare/")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)
+# What makes code wait for the event loop, and the global settings records of the program.
+WAITING = re.compile(r'\b(DoEvents|processEvents|QEventLoop)\b')
+SETTINGS = re.compile(r'\b(AppSettings|ftpSettings|TheArchiverState)\s*\(\s*\)')
+RULE_NAMES = ("layers", "widgets", "cycles", "engine-waits", "engine-settings")
+
+
+def code_of(path):
+    """The file's text with its comments blanked out, lines kept where they were."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), f.read())
 
 
 def includes_of(path):
     """(kind, name) of each #include outside comments; kind is '"' or '<'."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        text = COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), f.read())
-    return INCLUDE.findall(text)
+    return INCLUDE.findall(code_of(path))
+
+
+def matches_by_line(text, pattern):
+    """(line number, matched name) of each match of pattern in text."""
+    return [(text.count("\n", 0, m.start()) + 1, m.group(1)) for m in pattern.finditer(text)]
 
 
 def program_files(top):
@@ -72,8 +91,9 @@ def read_known_cycles(path):
 
 
 class Rules:
-    def __init__(self, top, widgets, known_cycles=()):
+    def __init__(self, top, widgets, known_cycles=(), pending=()):
         self.top = top
+        self.pending = tuple(folder.rstrip("/") + "/" for folder in pending)
         self.widgets = widgets
         self.known_cycles = set(known_cycles)
         self.files = program_files(top)
@@ -116,6 +136,18 @@ class Rules:
                 if chain:
                     yield f"{source}: engine code reaches Qt Widgets through {' -> '.join(chain)}"
 
+    def engine_breaks(self, pattern, what):
+        for source in self.files:
+            if source.startswith(ENGINES) and not source.startswith(self.pending):
+                for line, name in matches_by_line(code_of(os.path.join(self.top, source)), pattern):
+                    yield f"{source}:{line}: engine code {what}: {name}"
+
+    def waiting_breaks(self):
+        return self.engine_breaks(WAITING, "lets pending events run")
+
+    def settings_breaks(self):
+        return self.engine_breaks(SETTINGS, "reads a global settings record")
+
     def unit_graph(self):
         """Includes between file pairs: X.h and X.cpp are one unit X."""
         unit = lambda path: os.path.splitext(path)[0]
@@ -133,8 +165,10 @@ class Rules:
         for group in sorted(gone, key=sorted):
             yield "the known cycle " + " ".join(sorted(group)) + " no longer occurs: take it off the list"
 
-    def breaks(self):
-        return list(self.layer_breaks()) + list(self.widget_breaks()) + list(self.cycle_breaks())
+    def breaks(self, skip=()):
+        rules = {"layers": self.layer_breaks, "widgets": self.widget_breaks, "cycles": self.cycle_breaks,
+                 "engine-waits": self.waiting_breaks, "engine-settings": self.settings_breaks}
+        return [line for name in RULE_NAMES if name not in skip for line in rules[name]()]
 
 
 def strongly_connected(graph):
@@ -179,14 +213,17 @@ def main(argv):
     parser.add_argument("source_dir")
     parser.add_argument("--widgets", default="", help="include folders of Qt Widgets, separated by ';'")
     parser.add_argument("--known-cycles", help="file of the include cycles still allowed")
+    parser.add_argument("--skip", action="append", default=[], choices=RULE_NAMES, help="a rule left out")
+    parser.add_argument("--pending", action="append", default=[],
+                        help="an engine folder left out of the engine rules while it is reworked")
     args = parser.parse_args(argv[1:])
     dirs = [d for d in args.widgets.split(";") if d]
     widgets = widget_headers(dirs)
     if dirs and not widgets:
         print(f"no QtWidgets folder among {dirs}", file=sys.stderr)
         return 2
-    rules = Rules(args.source_dir, widgets, read_known_cycles(args.known_cycles))
-    found = rules.breaks()
+    rules = Rules(args.source_dir, widgets, read_known_cycles(args.known_cycles), args.pending)
+    found = rules.breaks(args.skip)
     for line in found:
         print(line)
     print(f"{len(rules.files)} files read, {len(found)} breaks of the layering")

@@ -10,7 +10,7 @@ import unittest
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
 
 
-def run_checker(files, known_cycles=None):
+def run_checker(files, known_cycles=None, skip=(), pending=()):
     """Writes files {path: text} into a fresh tree and runs the checker on it."""
     with tempfile.TemporaryDirectory() as top:
         widgets = os.path.join(top, "qt", "QtWidgets")
@@ -22,6 +22,10 @@ def run_checker(files, known_cycles=None):
             with open(os.path.join(top, "src", path), "w") as f:
                 f.write(text)
         command = [sys.executable, CHECKER, os.path.join(top, "src"), "--widgets", widgets + ";" + top]
+        for rule in skip:
+            command += ["--skip", rule]
+        for folder in pending:
+            command += ["--pending", folder]
         if known_cycles is not None:
             with open(os.path.join(top, "known.txt"), "w") as f:
                 f.write(known_cycles)
@@ -52,6 +56,15 @@ class Checker(unittest.TestCase):
             "a listed cycle": {
                 "app/fMain.cpp": '#include "app/mStartup.h"\n',
                 "app/mStartup.cpp": '#include "app/fMain.h"\n',
+            },
+            "windows may wait and read the settings": {
+                "ftp/fFTPMain.cpp": "void f() { platform::DoEvents(); QEventLoop loop; }\n",
+                "app/fMain.cpp": "int w = AppSettings().Width;\n",
+                "archiver/fArcMain.cpp": "auto& s = TheArchiverState();\n",
+            },
+            "engines that only mention them in comments or in longer names": {
+                "ftp/engine/FtpSession.cpp": "// no DoEvents() here\n/* ftpSettings() */\nint m_processEventsCount;\n",
+                "app/compare/cDirCompare.cpp": "FtpSettingsRecord record; int AppSettingsKept();\n",
             },
         }
         for name, files in cases.items():
@@ -89,12 +102,43 @@ class Checker(unittest.TestCase):
             "three-way cycle": ({"app/a.h": '#include "app/b.h"\n', "app/b.h": '#include "app/c.h"\n',
                                  "app/c.cpp": '#include "app/a.h"\n'},
                                 "include cycle between app/a, app/b, app/c"),
+            "events let run in an engine": ({"ftp/engine/FtpSession.cpp": "void run()\n{\n    platform::DoEvents();\n}\n"},
+                                            "ftp/engine/FtpSession.cpp:3: engine code lets pending events run: DoEvents"),
+            "a nested loop in the comparator": ({"app/compare/cDirCompare.cpp": "QEventLoop loop;\n"},
+                                                "app/compare/cDirCompare.cpp:1: engine code lets pending events run: QEventLoop"),
+            "processEvents in an archiver library": (
+                {"platform/archivers/kit/Arc.cpp": "\nQCoreApplication::processEvents();\n"},
+                "platform/archivers/kit/Arc.cpp:2: engine code lets pending events run: processEvents"),
+            "the archiver state in its engine": ({"archiver/engine/mUnPack.cpp": "auto& s = TheArchiverState ( );\n"},
+                                                 "archiver/engine/mUnPack.cpp:1: engine code reads a global settings record: TheArchiverState"),
+            "the FTP settings in its engine": ({"ftp/engine/FtpLogOnOperation.cpp": "int p = ftpSettings().Port;\n"},
+                                               "engine code reads a global settings record: ftpSettings"),
+            "the program's settings in the comparator": ({"app/compare/cFolderWalk.cpp": "bool h = AppSettings().Hidden;\n"},
+                                                         "app/compare/cFolderWalk.cpp:1: engine code reads a global settings record: AppSettings"),
         }
         for name, (files, expected) in cases.items():
             with self.subTest(name):
                 status, out = run_checker(files)
                 self.assertEqual(status, 1, out)
                 self.assertIn(expected, out)
+
+    def test_a_rule_can_be_left_out(self):
+        files = {"mail/engine/cPop3Session.cpp": "void f() { platform::DoEvents(); }\n"}
+        status_without, out = run_checker(files, skip=("engine-waits",))
+        self.assertEqual(status_without, 0, out)
+        status, out = run_checker(files, skip=("engine-settings",))
+        self.assertEqual(status, 1, out)
+
+    def test_an_engine_folder_under_rework_is_left_out_of_the_engine_rules_only(self):
+        files = {"ftp/engine/FtpSession.cpp": "void f() { platform::DoEvents(); int p = ftpSettings().Port; }\n",
+                 "app/compare/cDirCompare.cpp": "void g() { QCoreApplication::processEvents(); }\n"}
+        status, out = run_checker(files, pending=("ftp/engine",))
+        self.assertEqual(status, 1, out)
+        self.assertNotIn("ftp/engine/FtpSession.cpp", out)
+        self.assertIn("app/compare/cDirCompare.cpp:1: engine code lets pending events run: processEvents", out)
+        status, out = run_checker({"ftp/engine/FtpSession.h": "#include <QWidget>\n"}, pending=("ftp/engine/",))
+        self.assertEqual(status, 1, out)
+        self.assertIn("engine code reaches Qt Widgets", out)
 
     def test_a_listed_cycle_that_is_gone_is_reported(self):
         status, out = run_checker({"app/fMain.cpp": '#include "app/mStartup.h"\n', "app/mStartup.cpp": ""},

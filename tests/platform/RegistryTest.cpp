@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace platform::registry;
@@ -83,6 +85,38 @@ TEST(Registry, EveryTypeSurvivesTheFile)
         EXPECT_EQ(stored->data, c.data) << c.name;
         EXPECT_EQ(stored->type, c.type) << c.name;
     }
+    RegCloseKey(key);
+}
+
+TEST(Registry, ValuesWrittenInABatchReachTheDiskTogetherAtItsEnd)
+{
+    const HKEY key = createKey(HKEY_CURRENT_USER, "SOFTWARE\\Duopane 1.7\\Batch");
+    set(key, "before", REG_SZ, QByteArray("0") + '\0');
+    // Every store writes a new file and renames it over the old one: a new inode each time.
+    const auto inode = [] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(hivePath(HKEY_CURRENT_USER)).constData(), &st), 0);
+        return st.st_ino;
+    };
+    const ino_t first = inode();
+    {
+        const WriteBatch batch;
+        const WriteBatch inner;   // batches nest; the outer one ends it
+        for (int i = 0; i < 20; ++i)
+            set(key, QStringLiteral("v%1").arg(i), REG_DWORD, bytes({i, 0, 0, 0}));
+        EXPECT_EQ(query(key, "v7"), bytes({7, 0, 0, 0})) << "the batch's values read back at once";
+        EXPECT_EQ(inode(), first) << "nothing stored before the batch ends";
+    }
+    EXPECT_NE(inode(), first);
+    QFile file(hivePath(HKEY_CURRENT_USER));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const HiveParse stored = parseHiveText(file.readAll(), "HKEY_CURRENT_USER");
+    for (int i = 0; i < 20; ++i) {
+        const RegValue* value = stored.data.value("SOFTWARE\\Duopane 1.7\\Batch", QStringLiteral("v%1").arg(i));
+        ASSERT_TRUE(value) << i;
+        EXPECT_EQ(value->data, bytes({i, 0, 0, 0}));
+    }
+    EXPECT_TRUE(stored.data.value("SOFTWARE\\Duopane 1.7\\Batch", "before"));
     RegCloseKey(key);
 }
 

@@ -1,10 +1,15 @@
 // Test entry point: a fresh private environment, the offscreen platform and a scripted prompt.
+#include "platform/core/OffThread.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -26,5 +31,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::setPromptService(&duopane::test::prompt());
     ::testing::UnitTest::GetInstance()->listeners().Append(new PromptListener);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Threads still at work (a folder's looks, a share's answer) may use the static objects the end
+    // of the process tears down: they are given a moment, and one waiting on a share that does not
+    // answer is left behind, as the program does.
+    if (!duopane::test::waitUntil([] { return platform::OffThreadRunning() == 0; }, 5000)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

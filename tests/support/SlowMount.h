@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace duopane::test {
+
+// A folder seen through slowfs (tests/support/slowfs): every stat and listing below the mount
+// point answers after delayMs, and not before holdFile is gone (when one is given), as a share on
+// a slow or dead server does. Where FUSE cannot be used (no /dev/fuse, no fusermount3, no right to
+// mount), mounted() is false and skipReason() says why. The mount goes with the object, lazily, so
+// that nothing the test left waiting on it keeps it; threads still waiting on it are let finish
+// before the next test.
+class SlowMount {
+public:
+    SlowMount(const QString& source, const QString& mountPoint, int delayMs, const QString& holdFile = {});
+    ~SlowMount();
+    SlowMount(const SlowMount&) = delete;
+    SlowMount& operator=(const SlowMount&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString& skipReason() const { return m_skipReason; }
+    const QString& mountPoint() const { return m_mountPoint; }
+    // Unmounts now; a stat still under way fails instead of waiting.
+    void unmount();
+
+private:
+    QString m_mountPoint;
+    QProcess m_daemon;
+    bool m_mounted = false;
+    QString m_skipReason;
+};
+
+} // namespace duopane::test
