@@ -7,5 +7,4 @@ class cUn7Zip : public cArchiverDriver {
 public:
     cUn7Zip();
     qint16 CheckMode() const { return checkMode(); }
-    void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };

@@ -7,5 +7,4 @@ class cUnCab : public cArchiverDriver {
 public:
     cUnCab();
     qint16 CheckMode() const { return checkMode(); }
-    void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };

@@ -7,5 +7,4 @@ class cUnIso : public cArchiverDriver {
 public:
     cUnIso();
     qint16 CheckMode() const { return checkMode(); }
-    void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };

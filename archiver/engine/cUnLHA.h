@@ -7,5 +7,4 @@ class cUnLHA : public cArchiverDriver {
 public:
     cUnLHA();
     qint16 CheckMode() const { return checkMode(); }
-    void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };

@@ -7,5 +7,4 @@ class cUnRAR : public cArchiverDriver {
 public:
     cUnRAR();
     qint16 CheckMode() const { return checkMode(); }
-    void setCheckMode(qint16 mode) { setCheckMode(mode); }
 };
