@@ -185,15 +185,7 @@ void ShellFolderModel::listVirtual()
         }
         items.append(item);
     }
-    beginResetModel();
-    m_items = items;
-    m_namesStale = true;
-    endResetModel();
-    // Reported from the event loop, as a file-system folder's rows are.
-    QMetaObject::invokeMethod(this, [this, generation = m_generation] {
-        if (generation == m_generation)
-            finishLoad();
-    }, Qt::QueuedConnection);
+    showListed(items);
 }
 
 // Search results come with what the search read of each item: nothing is read again here.
@@ -209,6 +201,13 @@ void ShellFolderModel::listResults()
         item.modified = found.modified;
         items.append(item);
     }
+    showListed(items);
+}
+
+// Rows that need no reading shown at once; the load is reported from the event loop, as a
+// file-system folder's is.
+void ShellFolderModel::showListed(const QList<Item>& items)
+{
     beginResetModel();
     m_items = items;
     m_namesStale = true;

@@ -93,6 +93,7 @@ private:
     void finishLoad();
     void listVirtual();
     void listResults();
+    void showListed(const QList<Item>& items);
     void noteGoneResult(const ShellChange& change);
     void dropGoneResults();
     void onChange(const ShellChange& change);

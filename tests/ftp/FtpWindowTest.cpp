@@ -111,15 +111,6 @@ struct PubWindow {
     fFTPMain* window = nullptr;
 };
 
-QStringList listNames(fFTPMain* window)
-{
-    QStringList names;
-    auto* list = control<QTreeWidget>(window, "LV1");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        names.append(list->topLevelItem(i)->text(0));
-    return names;
-}
-
 void pressCtrl(fFTPMain* window, Qt::Key key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);

@@ -43,15 +43,6 @@ QTreeWidgetItem* firstSite(fFTPSites& sites)
     return nullptr;
 }
 
-QStringList listNames(fFTPMain* window)
-{
-    QStringList names;
-    auto* list = control<QTreeWidget>(window, "LV1");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        names.append(list->topLevelItem(i)->text(0));
-    return names;
-}
-
 } // namespace
 
 TEST(SftpAddress, SftpAddressesAreSftpSites)

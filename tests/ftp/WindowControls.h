@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace duopane::test {
@@ -20,6 +22,16 @@ inline void screenshot(QWidget* window, const QString& name)
 {
     QDir().mkpath(buildDir() + "/screenshots");
     window->grab().save(buildDir() + "/screenshots/" + name);
+}
+
+// The names shown in a window's remote list ("LV1"), top to bottom.
+inline QStringList listNames(QWidget* window)
+{
+    QStringList names;
+    auto* list = control<QTreeWidget>(window, "LV1");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names.append(list->topLevelItem(i)->text(0));
+    return names;
 }
 
 } // namespace duopane::test
