@@ -260,8 +260,9 @@ common::Result<ItemIdList> BrivoFolderBrowser::navigateOther(const QString& text
     } else if (mmFile::IsUncPath(text) || mmFile::IsDrivePath(text)) {
         showUnavailable(text);
         ResetAddressBox();
-    } else if (mmFile::IsFtpUrl(text) || text.startsWith(u"sftp://", Qt::CaseInsensitive)) {
-        // An SFTP site opens in the FTP window too.
+    } else if (mmFile::IsFtpUrl(text) || text.startsWith(u"sftp://", Qt::CaseInsensitive)
+               || text.startsWith(u"ftps://", Qt::CaseInsensitive) || text.startsWith(u"ftpes://", Qt::CaseInsensitive)) {
+        // SFTP and FTP over TLS sites open in the FTP window too.
         emit OpenFTP(text);
         ResetAddressBox();
     } else if (IsWebAddress(text)) {

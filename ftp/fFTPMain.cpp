@@ -12,6 +12,7 @@
 #include "ftp/fFTPSites.h"
 #include "ftp/mFTPQuestions.h"
 #include "platform/prompt/SystemMessageBox.h"
+#include "platform/ui/net/CertificateDialog.h"
 #include "ui_fFTPMain.h"
 
 #include <QApplication>
@@ -111,7 +112,9 @@ void fFTPMain::setUpSession(FtpProtocol protocol)
         SftpQuestions::Connect(*sftp, this);
         m_session.reset(sftp);
     } else {
-        m_session = std::make_unique<FtpSession>();
+        auto* ftp = new FtpSession();
+        connect(ftp, &FtpSession::CertificateNeeded, this, &fFTPMain::askCertificate);
+        m_session.reset(ftp);
     }
     m_replyWait = new FtpReplyWait(*m_session, this);
     m_remoteTree = new FtpRemoteTree(*m_session, *m_replyWait, ui->TV1, ui->LV1, ui->cmbURL, this);
@@ -143,6 +146,8 @@ void fFTPMain::logEntry(const FtpLogEntry& entry)
 {
     const mFTPTexts::LogLine line = mFTPTexts::Log(entry);
     AppendLog(line.colour, line.text);
+    if (entry.kind == FtpLogKind::TlsNotOffered)
+        m_unencrypted = true;
     // A chunk that could not be read or sent is told in a box as well, once the engine returned.
     if (entry.kind == FtpLogKind::SendFailed) {
         const QString text = line.text.trimmed();
@@ -150,6 +155,17 @@ void fFTPMain::logEntry(const FtpLogEntry& entry)
             platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
         }, Qt::QueuedConnection);
     }
+}
+
+// Asked once the engine's call has returned; the session may be gone by the answer.
+void fFTPMain::askCertificate(const platform::PeerCertificate& certificate)
+{
+    QPointer<FtpSession> asked(static_cast<FtpSession*>(m_session.get()));
+    QMetaObject::invokeMethod(this, [this, asked, certificate] {
+        const bool accept = platform::CertificateDialog::Ask(certificate, this);
+        if (asked)
+            asked->AnswerCertificate(accept);
+    }, Qt::QueuedConnection);
 }
 
 void fFTPMain::askNewName(const QString& oldName)
@@ -609,6 +625,7 @@ void fFTPMain::ConnectAndLogOn()
     setUpSession(params.Protocol);
     resetConnection();
     m_host = params.Host;
+    m_unencrypted = false;
     m_remoteTree->SetHost(m_host, params.Protocol);
     m_transfers->SetHost(m_host);
     ShowStatus(QStringLiteral("Connecting ") + m_host, 1);
@@ -633,7 +650,10 @@ void fFTPMain::connected()
     UpdateCommands(false);
     ShowStatus(QStringLiteral("Done"), 1);
     setWindowTitle(m_host);
-    ShowStatus(QStringLiteral("Connected to ") + m_host, 1);
+    // The site would have taken TLS: the user should know the password went in the clear.
+    ShowStatus(QStringLiteral("Connected to ") + m_host
+                   + (m_unencrypted ? QStringLiteral(" (not encrypted: the server offers no TLS)") : QString()),
+               1);
     emit ConnectFinished(true);
 }
 

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace duopane::test {
@@ -33,7 +34,8 @@ QString vsftpdProgram()
 
 } // namespace
 
-VsftpdServer::VsftpdServer(const QString& folder, const TlsIdentity& identity) : m_folder(folder), m_identity(identity)
+VsftpdServer::VsftpdServer(const QString& folder, const TlsIdentity& identity, Options options)
+    : m_folder(folder), m_identity(identity), m_options(options)
 {
     // vsftpd refuses a root it could write to as the anonymous user, and wants an empty folder of
     // root's for its chroot.
@@ -44,6 +46,12 @@ VsftpdServer::VsftpdServer(const QString& folder, const TlsIdentity& identity) :
     }
     for (QString dir = QFileInfo(m_folder).path(); dir.size() > 1; dir = QFileInfo(dir).path())
         QFile(dir).setPermissions(QFile(dir).permissions() | QFile::ExeOther | QFile::ExeGroup);
+    // Anonymous uploads are written as vsftpd's own user, into a folder of that user's.
+    if (m_options.writable) {
+        QDir().mkpath(incoming());
+        if (const passwd* ftp = ::getpwnam("ftp"))
+            ::chown(QFile::encodeName(incoming()).constData(), ftp->pw_uid, ftp->pw_gid);
+    }
 }
 
 VsftpdServer::~VsftpdServer()
@@ -69,6 +77,17 @@ QString VsftpdServer::log() const
 {
     QFile file(m_folder + QStringLiteral("/vsftpd.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString VsftpdServer::extraConfig() const
+{
+    QString extra;
+    if (m_options.writable)
+        extra += QStringLiteral("write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                                "anon_other_write_enable=YES\nanon_umask=022\n");
+    if (m_options.implicitTls)
+        extra += QStringLiteral("implicit_ssl=YES\n");
+    return extra;
 }
 
 void VsftpdServer::writeConfig()
@@ -101,13 +120,13 @@ require_ssl_reuse=YES
 ssl_ciphers=HIGH
 rsa_cert_file=%3
 rsa_private_key_file=%4
-xferlog_enable=YES
+%5xferlog_enable=YES
 vsftpd_log_file=%2/vsftpd.log
 log_ftp_protocol=YES
 dual_log_enable=YES
 )")
                    .arg(m_port)
-                   .arg(m_folder, m_identity.CertificateFile, m_identity.KeyFile)
+                   .arg(m_folder, m_identity.CertificateFile, m_identity.KeyFile, extraConfig())
                    .toUtf8());
 }
 
@@ -126,6 +145,9 @@ bool VsftpdServer::start()
             return true;
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, m_port);
+        // With implicit TLS the greeting comes only after a handshake: a connection is enough.
+        if (m_options.implicitTls)
+            return probe.waitForConnected(500);
         return probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("220");
     }, 15000);
     if (greeted && m_process.state() == QProcess::Running)

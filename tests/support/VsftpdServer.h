@@ -12,7 +12,15 @@ namespace duopane::test {
 // TLS session (require_ssl_reuse). It serves the folder root() and runs in the foreground.
 class VsftpdServer {
 public:
-    VsftpdServer(const QString& folder, const TlsIdentity& identity);
+    struct Options {
+        // Anonymous users may upload, make folders, rename and delete in incoming().
+        bool writable = false;
+        // TLS from the first byte instead of AUTH TLS.
+        bool implicitTls = false;
+    };
+
+    VsftpdServer(const QString& folder, const TlsIdentity& identity, Options options);
+    VsftpdServer(const QString& folder, const TlsIdentity& identity) : VsftpdServer(folder, identity, Options{}) {}
     ~VsftpdServer();
 
     // Why vsftpd cannot run here (not installed, not root); empty when it can.
@@ -22,14 +30,18 @@ public:
     bool start();
     quint16 port() const { return m_port; }
     QString root() const { return m_folder + QStringLiteral("/root"); }
+    // The folder anonymous users may write to, when the server is writable.
+    QString incoming() const { return root() + QStringLiteral("/incoming"); }
     QString error() const { return m_error; }
     QString log() const;
 
 private:
     void writeConfig();
+    QString extraConfig() const;
 
     QString m_folder;
     TlsIdentity m_identity;
+    Options m_options;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;
