@@ -85,6 +85,22 @@ void ApplyEncryption(FtpEncryption encryption, QLineEdit* port)
         port->setText(QString::number(DefaultPort(FtpProtocol::Ftp, encryption)));
 }
 
+void FollowChoices(QDialog* dialog, const ChoiceBoxes& boxes, const std::function<void()>& changed)
+{
+    QObject::connect(boxes.protocol, &QComboBox::currentIndexChanged, dialog, [boxes, changed] {
+        const FtpProtocol protocol = ProtocolOf(boxes.protocol);
+        ApplyProtocol(protocol, boxes.port, boxes.ftpOnly, boxes.sftpOnly);
+        boxes.encryption->setEnabled(protocol == FtpProtocol::Ftp);
+        if (protocol == FtpProtocol::Ftp)
+            ApplyEncryption(EncryptionOf(boxes.encryption), boxes.port);
+        changed();
+    });
+    QObject::connect(boxes.encryption, &QComboBox::currentIndexChanged, dialog, [boxes, changed] {
+        ApplyEncryption(EncryptionOf(boxes.encryption), boxes.port);
+        changed();
+    });
+}
+
 namespace {
 
 const char* const kEncryptionNames[] = {"Plain", "ExplicitIfAvailable", "RequireExplicit", "RequireImplicit"};

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -36,6 +38,16 @@ FtpEncryption EncryptionOf(const QComboBox* box);
 void ShowEncryption(QComboBox* box, FtpEncryption encryption);
 // The encryption chose: a port that held the other FTP choice's own follows.
 void ApplyEncryption(FtpEncryption encryption, QLineEdit* port);
+// The protocol and encryption boxes of a dialog: each choice applied as it is made (the port, the
+// fields of the other protocol), then changed() runs.
+struct ChoiceBoxes {
+    QComboBox* protocol;
+    QComboBox* encryption;
+    QLineEdit* port;
+    QWidget* ftpOnly;
+    QWidget* sftpOnly;
+};
+void FollowChoices(QDialog* dialog, const ChoiceBoxes& boxes, const std::function<void()>& changed);
 // The encryption as the site file keeps it, and back: a site saved before the choice existed
 // has none and is plain; a name this version does not know requires TLS rather than risk a
 // password in the clear.

@@ -33,18 +33,8 @@ fFTPQuick::fFTPQuick(QWidget* parent)
     ui->chkFTPPassive->setEnabled(settings.Protocol == FtpProtocol::Ftp);
     ShowEncryption(ui->cmbEncryption, settings.Encryption);
     ui->cmbEncryption->setEnabled(settings.Protocol == FtpProtocol::Ftp);
-    connect(ui->cmbProtocol, &QComboBox::currentIndexChanged, this, [this] {
-        const FtpProtocol protocol = ProtocolOf(ui->cmbProtocol);
-        ApplyProtocol(protocol, ui->txtFTPPort, ui->chkFTPPassive, nullptr);
-        ui->cmbEncryption->setEnabled(protocol == FtpProtocol::Ftp);
-        if (protocol == FtpProtocol::Ftp)
-            ApplyEncryption(EncryptionOf(ui->cmbEncryption), ui->txtFTPPort);
-        ValidateFields();
-    });
-    connect(ui->cmbEncryption, &QComboBox::currentIndexChanged, this, [this] {
-        ApplyEncryption(EncryptionOf(ui->cmbEncryption), ui->txtFTPPort);
-        ValidateFields();
-    });
+    FollowChoices(this, {ui->cmbProtocol, ui->cmbEncryption, ui->txtFTPPort, ui->chkFTPPassive, nullptr},
+                  [this] { ValidateFields(); });
     connect(ui->chkAnonymous, &QCheckBox::toggled, this, [this](bool on) {
         ApplyAnonymous(on, txtFTPAccount(1), txtFTPAccount(2));
         ValidateFields();

@@ -103,18 +103,8 @@ fFTPSites::fFTPSites(QWidget* parent)
     });
     for (QLineEdit* field : {ui->txtFTPName, ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPPort, ui->txtFTPWaitTime})
         connect(field, &QLineEdit::textChanged, this, &fFTPSites::ValidateFields);
-    connect(ui->cmbProtocol, &QComboBox::currentIndexChanged, this, [this] {
-        const FtpProtocol protocol = ProtocolOf(ui->cmbProtocol);
-        ApplyProtocol(protocol, ui->txtFTPPort, ui->chkFTPPassive, ui->txtKeyFile);
-        ui->cmbEncryption->setEnabled(protocol == FtpProtocol::Ftp);
-        if (protocol == FtpProtocol::Ftp)
-            ApplyEncryption(EncryptionOf(ui->cmbEncryption), ui->txtFTPPort);
-        ValidateFields();
-    });
-    connect(ui->cmbEncryption, &QComboBox::currentIndexChanged, this, [this] {
-        ApplyEncryption(EncryptionOf(ui->cmbEncryption), ui->txtFTPPort);
-        ValidateFields();
-    });
+    FollowChoices(this, {ui->cmbProtocol, ui->cmbEncryption, ui->txtFTPPort, ui->chkFTPPassive, ui->txtKeyFile},
+                  [this] { ValidateFields(); });
     connect(ui->cmdSession_0, &QPushButton::clicked, this, [this] { cmdSession_Click(0); });
     connect(ui->cmdSession_1, &QPushButton::clicked, this, [this] { cmdSession_Click(1); });
     connect(ui->cmdSession_2, &QPushButton::clicked, this, [this] { cmdSession_Click(2); });
