@@ -115,6 +115,7 @@ TEST(FtpSiteEncryption, SiteManagerKeepsTheChoicePerSite)
         QTreeWidgetItem* personal = siteNamed(sites, "Personal");
         ASSERT_NE(personal, nullptr);
         sites.TV1()->setCurrentItem(personal);
+        sites.ClickNode(personal);
         control<QPushButton>(&sites, "cmdSession_1")->click();
         QTreeWidgetItem* site = sites.TV1()->currentItem();
         auto* encryption = control<QComboBox>(&sites, "cmbEncryption");
