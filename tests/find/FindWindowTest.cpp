@@ -4,6 +4,8 @@
 #include "app/fMain.h"
 #include "app/find/cFindHistory.h"
 #include "app/find/fFind.h"
+#include "archiver/engine/cArchiveSession.h"
+#include "archiver/fArcPack.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/shell/SearchResultFolders.h"
@@ -227,6 +229,34 @@ TEST_F(FindWindowTest, ResultsFedToThePanelAreCopiedToTheOtherPanelWithF6)
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("gamma with a needle\n"));
     EXPECT_TRUE(QFile::exists(left + "sub/c.txt"));
+}
+
+// Pack on fed results packs the files themselves, named below the folder they share.
+TEST_F(FindWindowTest, ResultsFedToThePanelArePackedFromWhereTheyLie)
+{
+    fFind* find = pressCtrlF();
+    ASSERT_NE(find, nullptr);
+    search(find, "*.txt");
+    QTest::mouseClick(control<QPushButton>(find, "cmdFeed"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panelNames(0) == QStringList({"a.txt", "b.txt", "sub/c.txt"}); }, 10000));
+    QAbstractItemView* view = panel(0).folderView()->itemView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return main->Command("mnuCmdPack(0)")->isEnabled(); }, 10000));
+    cArchiveSession seen;
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Compress"), [&seen](const platform::Question& q) {
+        seen = qobject_cast<fArcPack*>(q.window)->Session();
+        return platform::Answer{0, {}};
+    });
+    QTest::keyClick(view, Qt::Key_F1, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return prompt().allAnswered(); }, 10000));
+    EXPECT_EQ(seen.folder, left);
+    QStringList names = seen.fileList.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.txt", "b.txt", "sub/c.txt"}));
+    for (const QString& name : names)
+        EXPECT_TRUE(QFile::exists(seen.folder + name)) << name.toStdString();
+    EXPECT_TRUE(seen.archive.startsWith(left)) << seen.archive.toStdString();
 }
 
 TEST_F(FindWindowTest, MovedAwayResultsLeaveTheFedPanelAndBackspaceGoesToTheirFolder)
