@@ -238,18 +238,18 @@ TEST_F(FindWindowTest, ResultsFedToThePanelArePackedFromWhereTheyLie)
     ASSERT_NE(find, nullptr);
     search(find, "*.txt");
     QTest::mouseClick(control<QPushButton>(find, "cmdFeed"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return panelNames(0) == QStringList({"a.txt", "b.txt", "sub/c.txt"}); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return panelNames(0) == QStringList({"a.txt", "b.txt", "sub/c.txt"}); }));
     QAbstractItemView* view = panel(0).folderView()->itemView();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return main->Command("mnuCmdPack(0)")->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return main->Command("mnuCmdPack(0)")->isEnabled(); }));
     cArchiveSession seen;
     prompt().expect(QuestionKind::Modal, QStringLiteral("Compress"), [&seen](const platform::Question& q) {
         seen = qobject_cast<fArcPack*>(q.window)->Session();
         return platform::Answer{0, {}};
     });
     QTest::keyClick(view, Qt::Key_F1, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return prompt().allAnswered(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return prompt().allAnswered(); }));
     EXPECT_EQ(seen.folder, left);
     QStringList names = seen.fileList.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     names.sort();
