@@ -3,12 +3,15 @@
 # answered after 2 ms, as a distant server does) until every row and the object count show,
 # against `ls -l` of the same folder through the same mount. Skipped where FUSE cannot be used.
 set -euo pipefail
-source "$(dirname "$0")/shell/common.sh"
+source "$(dirname "$0")/lib/rounds.sh"
 source "$(dirname "$0")/lib/slowfs.sh"
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${DUOPANE_BUILD:-$top/build}"
 if ! slowfs_usable "$build"; then
   echo "slow-folder-20k: skipped: $slowfs_missing" >&2
   exit 0
 fi
+scratch="$(mktemp -d "${DUOPANE_BENCH_DIR:-/var/tmp}/slow-folder.XXXXXX")"
 trap 'slowfs_unmount_all; rm -rf "$scratch"' EXIT
 panel_bin="$build/bin/panel-bench"
 [ -x "$panel_bin" ] || cmake --build "$build" --target panel-bench >/dev/null
