@@ -22,7 +22,7 @@ slowfs_usable() { # build
   [ -z "$slowfs_missing" ]
 }
 
-slowfs_mounted() { grep -q " $(realpath "$1") fuse.slowfs " /proc/self/mountinfo; }
+slowfs_mounted() { awk -v at="$(realpath "$1")" '$5 == at && / - fuse\.slowfs / { found = 1 } END { exit !found }' /proc/self/mountinfo; }
 
 slowfs_mount() { # source mountpoint delay-ms log
   mkdir -p "$2"

@@ -56,7 +56,7 @@ protected:
             if (i % 8 == 7)
                 ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("d%1").arg(i)));
             else
-                ASSERT_TRUE(writeFile(folder + QString::fromLatin1(i % 2 ? "f%1" : "f%1.txt").arg(i), "words"));
+                ASSERT_TRUE(writeFile(folder + QString::fromLatin1(i % 2 ? "f%1" : "f%1.txt").arg(i), i % 2 ? "" : "words"));
         }
     }
     // How often the share was asked about each entry of a folder.
