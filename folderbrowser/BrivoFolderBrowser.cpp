@@ -261,9 +261,9 @@ common::Result<ItemIdList> BrivoFolderBrowser::navigateOther(const QString& text
         showUnavailable(text);
         ResetAddressBox();
     } else if (mmFile::IsFtpUrl(text) || text.startsWith(u"sftp://", Qt::CaseInsensitive)) {
-        // An SFTP site opens in the FTP window too.
-        emit OpenFTP(text);
+        // An SFTP site opens in the FTP window too; the box is back before its dialogs show.
         ResetAddressBox();
+        emit OpenFTP(text);
     } else if (IsWebAddress(text)) {
         NavigateWB(text);
     } else if (facts.parentIsFolder) {
@@ -288,8 +288,8 @@ void BrivoFolderBrowser::askUrlType(const QString& text)
         NavigateWB(text);
         break;
     case 1:
-        emit OpenFTP(text);
         ResetAddressBox();
+        emit OpenFTP(text);
         break;
     default:
         // A closed box is a cancel, never the consenting first button.
@@ -441,7 +441,7 @@ void BrivoFolderBrowser::setCurrentFolder(const QString& folder)
 void BrivoFolderBrowser::onNavigateComplete2(const QString& url)
 {
     if (IsWebAddress(url))
-        m_ui->cmbURL->setEditText(url);
+        m_ui->cmbURL->setEditText(mmFile::WithoutPassword(url));
 }
 
 void BrivoFolderBrowser::onTitleChange(const QString& text)
@@ -713,12 +713,12 @@ QString BrivoFolderBrowser::DisplayAddress() const
 
 void BrivoFolderBrowser::ResetAddressBox()
 {
-    m_ui->cmbURL->setEditText(DisplayAddress());
+    m_ui->cmbURL->setEditText(mmFile::WithoutPassword(DisplayAddress()));
 }
 
 void BrivoFolderBrowser::rememberAddress()
 {
-    const QString address = DisplayAddress();
+    const QString address = mmFile::WithoutPassword(DisplayAddress());
     if (address.isEmpty())
         return;
     QComboBox* box = m_ui->cmbURL;
@@ -764,6 +764,9 @@ void BrivoFolderBrowser::onAddressEntered()
     QString text = m_ui->cmbURL->currentText();
     if (text.isEmpty())
         return;
+    // A typed password is used, never shown on.
+    if (const QString shown = mmFile::WithoutPassword(text); shown != text)
+        m_ui->cmbURL->setEditText(shown);
     if (!platform::MayHang(text) && mmFile::IsFolder(text)) {
         const QString separator = mmFile::Separator(text);
         if (!separator.isEmpty() && !text.endsWith(separator))

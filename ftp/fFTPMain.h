@@ -101,6 +101,7 @@ private:
     void logEntry(const FtpLogEntry& entry);
     // The one place where an operation's error becomes something the user sees.
     void showError(const common::Status& status);
+    void showFailureStatus(const QString& text);
     // A transfer with the progress window open, and what follows once it ended.
     void runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then = {});
 
@@ -118,6 +119,8 @@ private:
     double m_split = 50;
     QString m_host;
     QString m_itemUnderMouse;
+    // The socket's words on the last connection's failure, for the status line.
+    QString m_socketError;
     bool m_treePressHitNode = false;
     bool m_dragArmed = false;
     QPoint m_pressPoint;

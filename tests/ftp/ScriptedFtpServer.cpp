@@ -63,7 +63,10 @@ void ScriptedFtpServer::readCommands()
         const QString line = QString::fromUtf8(m_client->readLine()).trimmed();
         received.append(line);
         const QString verb = line.section(QLatin1Char(' '), 0, 0).toUpper();
-        const QString argument = line.section(QLatin1Char(' '), 1);
+        QString argument = line.section(QLatin1Char(' '), 1);
+        // As Unix servers do, ls options before the folder are taken off ("LIST -a /pub").
+        if (verb == QLatin1String("LIST") && argument.startsWith(QLatin1Char('-')) && !keepListOptions)
+            argument = argument.section(QLatin1Char(' '), 1);
         answer(verb, argument);
     }
 }

@@ -16,7 +16,7 @@ namespace duopane::test {
 
 // A small FTP server whose replies the test writes: the answers real servers rarely give.
 // Unscripted verbs get plain good answers; PASV opens a data port, PORT names the client's;
-// LIST sends `listing`.
+// LIST sends `listing`. The handlers of LIST get the folder without the ls options before it.
 class ScriptedFtpServer : public QObject {
 public:
     using Handler = std::function<void(const QString& argument)>;
@@ -54,6 +54,8 @@ public:
 
     QByteArray listing;
     QStringList received;
+    // The LIST handler gets the options too, for servers that take them for a name.
+    bool keepListOptions = false;
 
 private:
     void accept();

@@ -8,11 +8,17 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QDirIterator>
+
+#include <pwd.h>
 #include <unistd.h>
 
 namespace duopane::test {
 
 namespace {
+
+// The user vsftpd's anonymous logins act as; Debian's vsftpd package makes it.
+constexpr const char* anonymousUser = "ftp";
 
 quint16 freePort()
 {
@@ -32,6 +38,11 @@ QString vsftpdProgram()
 }
 
 } // namespace
+
+VsftpdServer::VsftpdServer(const QString& folder) : VsftpdServer(folder, TlsIdentity{})
+{
+    m_tls = false;
+}
 
 VsftpdServer::VsftpdServer(const QString& folder, const TlsIdentity& identity) : m_folder(folder), m_identity(identity)
 {
@@ -71,10 +82,57 @@ QString VsftpdServer::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+bool VsftpdServer::GiveToAnonymous() const
+{
+    const passwd* user = ::getpwnam(anonymousUser);
+    if (!user)
+        return false;
+    bool given = true;
+    QDirIterator it(root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        given = ::lchown(QFile::encodeName(it.next()).constData(), user->pw_uid, user->pw_gid) == 0 && given;
+    return given;
+}
+
 void VsftpdServer::writeConfig()
 {
     QFile conf(m_folder + QStringLiteral("/vsftpd.conf"));
     conf.open(QIODevice::WriteOnly);
+    if (!m_tls) {
+        conf.write(QStringLiteral(R"(listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=%1
+background=NO
+anonymous_enable=YES
+local_enable=NO
+write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+ftp_username=%3
+anon_root=%2/root
+no_anon_password=YES
+secure_chroot_dir=%2/empty
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+pasv_enable=YES
+pasv_address=127.0.0.1
+port_enable=YES
+connect_from_port_20=NO
+xferlog_enable=YES
+vsftpd_log_file=%2/vsftpd.log
+log_ftp_protocol=YES
+dual_log_enable=YES
+)")
+                       .arg(m_port)
+                       .arg(m_folder, QString::fromLatin1(anonymousUser))
+                       .toUtf8());
+        return;
+    }
     conf.write(QStringLiteral(R"(listen=YES
 listen_ipv6=NO
 listen_address=127.0.0.1
