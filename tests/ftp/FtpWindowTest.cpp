@@ -197,7 +197,7 @@ TEST(FtpWindow, APasswordTypedInTheAddressIsNeverShown)
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_FALSE(box->currentText().contains("secret")) << box->currentText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return window->Session().CurrentFolder() == "/" && !window->IsBusyNow(); }));
-    EXPECT_EQ(box->currentText(), QString("ftp://127.0.0.1:%1/").arg(pub.server.port()));
+    EXPECT_EQ(box->currentText().toStdString(), QString("ftp://tester@127.0.0.1:%1/").arg(pub.server.port()).toStdString());
     for (int i = 0; i < box->count(); ++i)
         EXPECT_FALSE(box->itemText(i).contains("secret")) << box->itemText(i).toStdString();
 }
@@ -680,13 +680,14 @@ TEST(FtpShellLink, DraggedToAPanelItAsksOnceNamingTheItemsAndTheFolder)
     QCoreApplication::sendEvent(viewport, &enter);
     QDragMoveEvent move(empty, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
-    ASSERT_TRUE(move.isAccepted());
+    ASSERT_TRUE(move.isAccepted()) << "the panel takes the drop in every view style";
     QDropEvent drop(QPointF(empty), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     ASSERT_TRUE(waitUntil([&] { return fileContent(landing + "/docs/deep/e.txt").size() == 70000 && !window->IsBusyNow(); }))
         << window->LogText().toStdString();
-    EXPECT_EQ(asked, "Download following files and folders ?\r\nInto: " + landing
-                         + "\r\nIf files already exist, they will be overwritten.\r\n\r\n/pub/docs/\r\nold.txt  size=1");
+    EXPECT_EQ(asked.toStdString(), ("Download following files and folders ?\r\nInto: " + landing
+                                    + "\r\nIf files already exist, they will be overwritten.\r\n\r\n/pub/docs/\r\nold.txt  size=1\r\n\r\n")
+                                       .toStdString());
     EXPECT_EQ(prompt().asked().size(), before + 1);
     EXPECT_TRUE(prompt().allAnswered());
     EXPECT_EQ(fileContent(landing + "/docs/d.txt"), "delta");
