@@ -244,11 +244,7 @@ TEST(FtpOperations, AServerThatTakesNoListOptionsIsListedPlainly)
             server.sendData(argument.startsWith("-a") ? QByteArray() : listings.value(argument));
             server.reply("226 Done\r\n");
         });
-        server.on("RETR", [&](const QString&) {
-            server.reply("150 Opening (5 bytes)\r\n");
-            server.sendData("hello");
-            server.reply("226 Done\r\n");
-        });
+        server.serveEveryFileAs("hello");
         FtpTestClient client(server.port());
         ASSERT_TRUE(client.logOn());
         QTemporaryDir target;

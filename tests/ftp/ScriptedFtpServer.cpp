@@ -103,6 +103,15 @@ void ScriptedFtpServer::answer(const QString& verb, const QString& argument)
     }
 }
 
+void ScriptedFtpServer::serveEveryFileAs(const QByteArray& bytes)
+{
+    on(QStringLiteral("RETR"), [this, bytes](const QString&) {
+        reply(QStringLiteral("150 Opening (%1 bytes)\r\n").arg(bytes.size()).toUtf8());
+        sendData(bytes);
+        reply("226 Done\r\n");
+    });
+}
+
 void ScriptedFtpServer::takePort(const QString& argument)
 {
     const QStringList numbers = argument.split(QLatin1Char(','));

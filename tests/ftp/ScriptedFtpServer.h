@@ -44,6 +44,8 @@ public:
     // Sent when a client connects; `piece` > 0 sends it in pieces of that many bytes.
     void setGreeting(const QByteArray& greeting, int piece = 0);
     void on(const QString& verb, Handler handler) { m_handlers.insert(verb, std::move(handler)); }
+    // Every RETR gets these bytes, announced with their size.
+    void serveEveryFileAs(const QByteArray& bytes);
     void reply(const QByteArray& text);
     void play(const QList<Step>& steps);
     // Sends bytes on the data connection once there is one; closes it afterwards.

@@ -99,20 +99,13 @@ void VsftpdServer::writeConfig()
 {
     QFile conf(m_folder + QStringLiteral("/vsftpd.conf"));
     conf.open(QIODevice::WriteOnly);
-    if (!m_tls) {
-        conf.write(QStringLiteral(R"(listen=YES
+    const QString shared = QStringLiteral(R"(listen=YES
 listen_ipv6=NO
 listen_address=127.0.0.1
 listen_port=%1
 background=NO
 anonymous_enable=YES
 local_enable=NO
-write_enable=YES
-anon_upload_enable=YES
-anon_mkdir_write_enable=YES
-anon_other_write_enable=YES
-anon_umask=022
-ftp_username=%3
 anon_root=%2/root
 no_anon_password=YES
 secure_chroot_dir=%2/empty
@@ -128,45 +121,28 @@ vsftpd_log_file=%2/vsftpd.log
 log_ftp_protocol=YES
 dual_log_enable=YES
 )")
-                       .arg(m_port)
-                       .arg(m_folder, QString::fromLatin1(anonymousUser))
-                       .toUtf8());
-        return;
-    }
-    conf.write(QStringLiteral(R"(listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=%1
-background=NO
-anonymous_enable=YES
-local_enable=NO
-write_enable=NO
-anon_root=%2/root
-no_anon_password=YES
-secure_chroot_dir=%2/empty
-seccomp_sandbox=NO
-isolate=NO
-isolate_network=NO
-pasv_enable=YES
-pasv_address=127.0.0.1
-port_enable=YES
-connect_from_port_20=NO
+                               .arg(m_port)
+                               .arg(m_folder);
+    const QString tls = QStringLiteral(R"(write_enable=NO
 ssl_enable=YES
 allow_anon_ssl=YES
 force_anon_logins_ssl=YES
 force_anon_data_ssl=YES
 require_ssl_reuse=YES
 ssl_ciphers=HIGH
-rsa_cert_file=%3
-rsa_private_key_file=%4
-xferlog_enable=YES
-vsftpd_log_file=%2/vsftpd.log
-log_ftp_protocol=YES
-dual_log_enable=YES
+rsa_cert_file=%1
+rsa_private_key_file=%2
 )")
-                   .arg(m_port)
-                   .arg(m_folder, m_identity.CertificateFile, m_identity.KeyFile)
-                   .toUtf8());
+                            .arg(m_identity.CertificateFile, m_identity.KeyFile);
+    const QString writable = QStringLiteral(R"(write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+ftp_username=%1
+)")
+                                 .arg(QString::fromLatin1(anonymousUser));
+    conf.write((shared + (m_tls ? tls : writable)).toUtf8());
 }
 
 bool VsftpdServer::start()
