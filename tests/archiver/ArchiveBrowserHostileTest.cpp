@@ -209,6 +209,7 @@ TEST_P(EscapeBrowserTest, MembersNamedOutsideStayInTheTempFolder)
     EXPECT_EQ(!inside.isEmpty(), c.nested);
     for (fArcMain* nested : inside) {
         looking = nested;
+        EXPECT_TRUE(settle());
         EXPECT_FALSE(nodes().isEmpty());
         useEverything(nested);
     }
