@@ -2,9 +2,12 @@
 
 #include "ftp/engine/FtpCommandOperation.h"
 #include "ftp/engine/FtpControlChannel.h"
+#include "ftp/engine/FtpFeatures.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/mFTPMain.h"
+
+#include <QRegularExpression>
 
 void FtpLogOnOperation::Start()
 {
@@ -16,6 +19,10 @@ void FtpLogOnOperation::Start()
 
 void FtpLogOnOperation::Reply(const FtpReply& reply)
 {
+    if (m_state == State::Features) {
+        featureLine(reply);
+        return;
+    }
     const std::optional<CommandState> outcome = FtpCommandOperation::OutcomeOf(reply);
     if (!outcome)
         return;
@@ -37,14 +44,16 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
     case State::User:
         // "230" to USER: logged on without a password.
         if (reply.code == 230) {
-            sendSystem();
+            sendFeatures();
             break;
         }
         m_state = State::Password;
         send(QStringLiteral("PASS ") + m_session.Params().Password);
         break;
     case State::Password:
-        sendSystem();
+        sendFeatures();
+        break;
+    case State::Features:
         break;
     case State::System:
         sendFolder();
@@ -56,6 +65,30 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
         readStartFolder(reply.code == 257 ? reply.text : QString());
         break;
     }
+}
+
+void FtpLogOnOperation::sendFeatures()
+{
+    m_state = State::Features;
+    m_featureLines.clear();
+    send(QStringLiteral("FEAT"));
+}
+
+// The lines before the final one carry the features; any final answer but "211" says the server
+// has no FEAT, which is no failure.
+void FtpLogOnOperation::featureLine(const FtpReply& reply)
+{
+    if (!reply.IsFinal()) {
+        static const QRegularExpression opening(QStringLiteral("^\\d{3}-"));
+        if (!opening.match(reply.text).hasMatch())
+            m_featureLines.append(reply.text);
+        return;
+    }
+    if (reply.IsPreliminary())
+        return;
+    m_session.SetFeatures(reply.code == 211 ? FtpFeatures::Parse(m_featureLines) : FtpFeatures());
+    m_featureLines.clear();
+    sendSystem();
 }
 
 void FtpLogOnOperation::sendSystem()

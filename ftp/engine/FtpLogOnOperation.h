@@ -2,8 +2,11 @@
 
 #include "ftp/engine/FtpOperation.h"
 
-// Connects and logs on: the greeting, USER, PASS unless USER was enough, SYST, the CWD to the
-// settings' folder, and the PWD that gives the start folder. A refused SYST or CWD is no failure.
+#include <QStringList>
+
+// Connects and logs on: the greeting, USER, PASS unless USER was enough, FEAT, SYST, the CWD to
+// the settings' folder, and the PWD that gives the start folder. A refused FEAT, SYST or CWD is no
+// failure; a server without FEAT announced no features.
 class FtpLogOnOperation : public FtpOperation {
 public:
     using FtpOperation::FtpOperation;
@@ -12,13 +15,16 @@ public:
     void Reply(const FtpReply& reply) override;
 
 private:
-    enum class State { Greeting, User, Password, System, Folder, PrintFolder };
+    enum class State { Greeting, User, Password, Features, System, Folder, PrintFolder };
 
     void advance(const FtpReply& reply);
+    void sendFeatures();
+    void featureLine(const FtpReply& reply);
     void sendSystem();
     void sendFolder();
     void sendPrintFolder();
     void readStartFolder(const QString& line);
 
     State m_state = State::Greeting;
+    QStringList m_featureLines;
 };

@@ -21,6 +21,8 @@ public:
 
     virtual FtpProtocol Protocol() const = 0;
     virtual const FtpConnectionParams& Params() const = 0;
+    // A transfer may go on where an earlier one stopped (the "Resume" answer).
+    virtual bool CanResume() const = 0;
     // An operation runs or waits.
     virtual bool IsBusy() const = 0;
 

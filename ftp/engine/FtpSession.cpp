@@ -307,6 +307,7 @@ void FtpSession::ResetConnection()
     m_currentFolder.clear();
     m_startFolder.clear();
     m_cache.Clear();
+    m_features = {};
 }
 
 void FtpSession::Disconnect()

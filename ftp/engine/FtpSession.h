@@ -3,6 +3,7 @@
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpDataChannel.h"
+#include "ftp/engine/FtpFeatures.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpRemoteSession.h"
 #include "ftp/engine/FtpOperation.h"
@@ -45,6 +46,10 @@ public:
     // An operation runs or waits, or the data connection is open.
     bool IsBusy() const override;
     FtpProtocol Protocol() const override { return FtpProtocol::Ftp; }
+    // What the server announced at the log-on (FEAT); nothing before.
+    const FtpFeatures& Features() const override { return m_features; }
+    // REST STREAM was announced.
+    bool CanResume() const override { return m_features.RestStream(); }
 
     // Connects with these parameters and logs on, up to the PWD of the start folder.
     FtpOperationId LogOn(const FtpConnectionParams& params) override;
@@ -113,6 +118,7 @@ private:
     void SetError(const common::Error& error) override { m_error = error; }
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     void LoggedOn(const QString& startFolder) override;
+    void SetFeatures(const FtpFeatures& features) override { m_features = features; }
     void ReportStatus(const FtpStatus& status) override { emit StatusChanged(status); }
     void ReportLog(const FtpLogEntry& entry) override { emit Logged(entry); }
     void ReportFile(const FtpFileTransfer& file) override { emit FileStarted(file); }
@@ -139,6 +145,7 @@ private:
     FtpControlChannel m_command;
     FtpDataChannel m_data;
     FtpListingCache m_cache;
+    FtpFeatures m_features;
     std::vector<Entry> m_operations;
     std::deque<Entry> m_queued;
     std::vector<std::unique_ptr<FtpOperation>> m_ended;

@@ -15,6 +15,8 @@ public:
     explicit SftpSiteSession(QObject* parent = nullptr);
 
     FtpProtocol Protocol() const override { return FtpProtocol::Sftp; }
+    // SFTP reads and writes at any offset.
+    bool CanResume() const override { return true; }
     const FtpConnectionParams& Params() const override { return m_params; }
     bool IsBusy() const override { return m_sftp.IsBusy() || !m_ids.empty() || m_renaming != 0; }
     SftpSession& Sftp() { return m_sftp; }
