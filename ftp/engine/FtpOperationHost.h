@@ -48,4 +48,6 @@ public:
     virtual void ReportBatch(FtpDirection direction, int count) = 0;
     // The operation waits for the user's answer (a new name); the waiting time does not run.
     virtual void AskNewName(const FtpOperation& operation, const QString& oldName) = 0;
+    // The server refused to go on where the file stopped: whether the whole file goes again.
+    virtual void AskFullTransfer(const FtpOperation& operation, FtpDirection direction, const QString& name) = 0;
 };

@@ -70,6 +70,7 @@ public:
     // RNFR; once the server agrees NewNameNeeded asks for the new name (AnswerNewName).
     FtpOperationId RenameItem(const QString& name) override;
     void AnswerNewName(const QString& answer) override;
+    void AnswerFullTransfer(bool fromStart) override;
     // Deletes these entries of the current folder's listing, folders with all they hold.
     FtpOperationId DeleteItems(const QList<int>& selected) override;
     QString LastCommand() const override { return m_command.LastCommand(); }
@@ -83,10 +84,10 @@ public:
     FtpOperationId ChangeFolder(const QString& folder) override;
 
     // FtpTransferHost
-    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines) override;
-    FtpOperationId UploadLocalPaths(const QStringList& paths) override;
+    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume = false) override;
+    FtpOperationId UploadLocalPaths(const QStringList& paths, bool resume = false) override;
     // Ends the operation in flight at once, "Cancelled", whatever the server does.
     void Cancel() override;
 
@@ -124,6 +125,9 @@ private:
     void ReportFile(const FtpFileTransfer& file) override { emit FileStarted(file); }
     void ReportBatch(FtpDirection direction, int count) override { emit BatchStarted(direction, count); }
     void AskNewName(const FtpOperation& operation, const QString& oldName) override;
+    void AskFullTransfer(const FtpOperation& operation, FtpDirection direction, const QString& name) override;
+    // The operation that asked, once; null when none asks any more.
+    FtpOperation* takeAsking();
 
     FtpOperationHost& host() { return *this; }
     FtpOperationId start(std::unique_ptr<FtpOperation> operation, bool needsConnection = true);

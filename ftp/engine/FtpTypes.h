@@ -69,6 +69,7 @@ enum class FtpLogKind {
     FileSucceeded,      // text: the file's name
     FileFailed,         // text: the file's name
     BatchCancelled,     // the user stopped the batch
+    RestRefused,        // text: the file the server would not go on with where it stopped
     SshStage,           // an SFTP log-on came this far: code: its SftpStage; text: the stage's detail
 };
 

@@ -46,10 +46,10 @@ public:
     FtpOperationId ChangeFolder(const QString& key) override { return track(m_sftp.ChangeFolder(key)); }
 
     // FtpTransferHost
-    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines) override;
-    FtpOperationId UploadLocalPaths(const QStringList& paths) override;
+    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume = false) override;
+    FtpOperationId UploadLocalPaths(const QStringList& paths, bool resume = false) override;
     void Cancel() override { m_sftp.Cancel(); }
 
     bool IsPending() const override { return m_sftp.IsPending(); }

@@ -3,6 +3,7 @@
 #include "tests/ftp/SftpTestClient.h"
 #include "tests/ftp/SshdServer.h"
 #include "tests/ftp/TestFiles.h"
+#include "tests/support/SlowMount.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickGapMeter.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +347,84 @@ TEST_F(SftpServer, ResumesADownloadCutHalfWay)
     EXPECT_EQ(readAll(down + QStringLiteral("/big.bin")), kept + bytes.mid(kept.size()));
     ASSERT_TRUE(client.wait(client.session.DownloadBatch(down, batch, false)));
     EXPECT_TRUE(readAll(down + QStringLiteral("/big.bin")) == bytes);
+}
+
+TEST_F(SftpServer, ADownloadCutByCancelGoesOnFromItsPart)
+{
+    const qint64 size = 48 * 1024 * 1024 + 3;
+    const QByteArray bytes = pattern(size, 4);
+    ASSERT_TRUE(writeFile(remote + QStringLiteral("/cut.bin"), bytes));
+    const QString down = local(QStringLiteral("down"));
+    QDir().mkpath(down);
+    SftpTestClient client;
+    logOn(client);
+    const QStringList batch{QStringLiteral("cut.bin?%1").arg(size)};
+    bool cut = false;
+    QObject::connect(&client.session, &SftpSession::ProgressChanged, [&](const SftpProgress& progress) {
+        if (!cut && progress.fileDone > size / 8) {
+            cut = true;
+            QMetaObject::invokeMethod(&client.session, [&] { client.session.Cancel(); }, Qt::QueuedConnection);
+        }
+    });
+    const common::Status stopped = client.wait(client.session.DownloadBatch(down, batch, true));
+    if (stopped)
+        GTEST_SKIP() << "the download ended before it could be cut";
+    // What came before the cut stays, a true start of the file.
+    const QByteArray part = readAll(down + QStringLiteral("/cut.bin"));
+    ASSERT_GT(part.size(), 0);
+    ASSERT_LT(part.size(), size);
+    ASSERT_TRUE(part == bytes.left(part.size()));
+    qint64 leastDone = size;
+    QObject::connect(&client.session, &SftpSession::ProgressChanged, [&](const SftpProgress& progress) {
+        if (progress.fileDone > 0)
+            leastDone = std::min(leastDone, progress.fileDone);
+    });
+    ASSERT_TRUE(client.wait(client.session.DownloadBatch(down, batch, true)));
+    EXPECT_TRUE(readAll(down + QStringLiteral("/cut.bin")) == bytes);
+    // It went on from the part, not from the start.
+    EXPECT_GE(leastDone, part.size());
+}
+
+TEST_F(SftpServer, AResumedDownloadReplacesALocalFileLargerThanTheServers)
+{
+    const QByteArray bytes = pattern(300000, 2);
+    ASSERT_TRUE(writeFile(remote + QStringLiteral("/small.bin"), bytes));
+    const QString down = local(QStringLiteral("down"));
+    QDir().mkpath(down);
+    ASSERT_TRUE(writeFile(down + QStringLiteral("/small.bin"), bytes + QByteArray(5000, 'x')));
+    SftpTestClient client;
+    logOn(client);
+    ASSERT_TRUE(client.wait(client.session.DownloadBatch(down, {QStringLiteral("small.bin?300000")}, true)));
+    EXPECT_TRUE(readAll(down + QStringLiteral("/small.bin")) == bytes);
+}
+
+TEST_F(SftpServer, KnownHostsOnAHangingHomeKeepsTheWindowResponsive)
+{
+    SftpTestClient first;
+    logOn(first);
+    ASSERT_TRUE(QFile::exists(knownHosts()));
+    // The same .ssh folder seen through a mount that answers nothing until the hold file goes.
+    const QString hold = local(QStringLiteral("hold"));
+    ASSERT_TRUE(writeFile(hold, "hold"));
+    SlowMount mount(ssh, local(QStringLiteral("slow-ssh")), 0, hold);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.skipReason().toStdString();
+    SftpTestClient client;
+    client.sshFolder = mount.mountPoint();
+    // The key itself is read from the local folder: what hangs here is known_hosts alone.
+    client.keyFile = ssh + QStringLiteral("/id_ed25519");
+    TickGapMeter meter;
+    meter.start();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(3000, [&] { QFile::remove(hold); });
+    const common::Status status = client.logOn(server->port(), remote, server->user());
+    meter.stop();
+    ASSERT_TRUE(status) << status.error().code << " " << status.error().detail.toStdString();
+    EXPECT_GE(clock.elapsed(), 2500) << "the mount did not hold";
+    // Known from the file on the slow mount: no question.
+    EXPECT_TRUE(client.hostKeys.isEmpty());
+    EXPECT_LT(meter.longestOwnGapMs(), 1500);
 }
 
 TEST_F(SftpServer, ResumesAnUploadFromWhatTheServerHas)
