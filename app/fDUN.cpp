@@ -191,8 +191,10 @@ void fDUN::connectEntry()
     const QString path = profile->path;
     hide();
     mDialUpNet::SetConnectedState(true);
-    if (!platform::net::ConnectProfile(path).ok)
-        platform::SystemMessageBox(QStringLiteral("DUN is cancelled by user or failed. If it does not work, check configuration."),
-                                   QString(), platform::MB_OK | platform::MB_ICONWARNING);
-    accept();
+    platform::net::ConnectProfile(path, this, [this](const platform::net::NmResult& result) {
+        if (!result.ok)
+            platform::SystemMessageBox(QStringLiteral("DUN is cancelled by user or failed. If it does not work, check configuration."),
+                                       QString(), platform::MB_OK | platform::MB_ICONWARNING);
+        accept();
+    });
 }

@@ -86,29 +86,33 @@ void fMain::connectNetworkDrive()
         connectTitle);
     if (!address || address->trimmed().isEmpty())
         return;
-    const platform::net::ShareResult mounted = platform::net::MountShare(
-        address->trimmed(), [](const QString& question, bool secret) {
-            return platform::InputBox(question, connectTitle, QString(), secret);
+    const QString typed = address->trimmed();
+    platform::net::MountShare(
+        typed, [](const QString& question, bool secret) { return platform::InputBox(question, connectTitle, QString(), secret); },
+        this, [this, typed](const platform::net::ShareResult& mounted) {
+            if (!mounted.ok && !mounted.output.isEmpty())
+                warn(QStringLiteral("%1 could not be connected:\n%2").arg(typed, mounted.output), connectTitle);
         });
-    if (!mounted.ok && !mounted.output.isEmpty())
-        warn(QStringLiteral("%1 could not be connected:\n%2").arg(address->trimmed(), mounted.output), connectTitle);
 }
 
 void fMain::disconnectNetworkDrive()
 {
-    const QList<platform::net::NetworkShare> shares = platform::net::MountedShares();
-    if (shares.isEmpty()) {
-        platform::SystemMessageBox(QStringLiteral("No network drive is connected."), disconnectTitle,
-                                   platform::MB_OK | platform::MB_ICONINFORMATION);
-        return;
-    }
-    QStringList names;
-    for (const platform::net::NetworkShare& share : shares)
-        names.append(share.name + QStringLiteral("  (") + share.location + u')');
-    const std::optional<int> chosen = fDisconnectDrive::Choose(this, names);
-    if (!chosen)
-        return;
-    const platform::net::ShareResult unmounted = platform::net::UnmountShare(shares.at(*chosen));
-    if (!unmounted.ok && !unmounted.output.isEmpty())
-        warn(QStringLiteral("%1 could not be disconnected:\n%2").arg(names.at(*chosen), unmounted.output), disconnectTitle);
+    platform::net::ReadMountedShares(this, [this](const QList<platform::net::NetworkShare>& shares) {
+        if (shares.isEmpty()) {
+            platform::SystemMessageBox(QStringLiteral("No network drive is connected."), disconnectTitle,
+                                       platform::MB_OK | platform::MB_ICONINFORMATION);
+            return;
+        }
+        QStringList names;
+        for (const platform::net::NetworkShare& share : shares)
+            names.append(share.name + QStringLiteral("  (") + share.location + u')');
+        const std::optional<int> chosen = fDisconnectDrive::Choose(this, names);
+        if (!chosen)
+            return;
+        const QString name = names.at(*chosen);
+        platform::net::UnmountShare(shares.at(*chosen), this, [this, name](const platform::net::ShareResult& unmounted) {
+            if (!unmounted.ok && !unmounted.output.isEmpty())
+                warn(QStringLiteral("%1 could not be disconnected:\n%2").arg(name, unmounted.output), disconnectTitle);
+        });
+    });
 }

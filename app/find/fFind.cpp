@@ -4,11 +4,13 @@
 #include "app/find/cFindHistory.h"
 #include "app/find/cMatchLineDelegate.h"
 #include "app/find/cPanelReveal.h"
+#include "app/find/engine/cMemberCopy.h"
 #include "common/mmFile.h"
 #include "common/ui/mmShellMenu.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/FileName.h"
+#include "platform/core/OffThread.h"
 #include "platform/core/SystemErrorText.h"
 #include "platform/launch/Launch.h"
 #include "platform/launch/TextEditor.h"
@@ -24,6 +26,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
+
+#include <cerrno>
 
 namespace {
 
@@ -287,11 +291,44 @@ void fFind::ViewResult(int row, bool edit)
     if (row < 0 || row >= m_results.rowCount())
         return;
     const FindResult& result = m_results.Result(row);
+    if (result.InArchive() && !result.IsFolder) {
+        viewMember(result, edit);
+        return;
+    }
     const QString path = result.InArchive() ? result.Archive : result.Path();
     if (edit && !result.IsFolder)
         platform::OpenInTextEditor(path);
     else
         platform::OpenWithDesktop(path);
+}
+
+// A member is brought out of its archive on a worker (a large one takes a while), each time
+// into a folder of its own so that two members of one name never meet.
+void fFind::viewMember(const FindResult& result, bool edit)
+{
+    const QString archive = result.Archive;
+    const QString member = result.Path().mid(archive.size() + 1);
+    const QString folder = m_viewed.path() + QStringLiteral("/%1").arg(++m_viewCount);
+    ui->lblStatus->setText(QStringLiteral("Extracting %1...").arg(result.Name));
+    platform::RunOffThread<common::Result<QString>>(
+        this,
+        [archive, member, folder]() -> common::Result<QString> {
+            if (!QDir().mkpath(folder))
+                return common::Error{EACCES, member};
+            return cMemberCopy::CopyOut(archive, member, folder);
+        },
+        [this, edit](common::Result<QString> file) {
+            if (!file) {
+                ui->lblStatus->setText(QStringLiteral("%1: %2").arg(file.error().detail,
+                                                                     platform::SystemErrorText(file.error().code)));
+                return;
+            }
+            ui->lblStatus->clear();
+            if (edit)
+                platform::OpenInTextEditor(*file);
+            else
+                platform::OpenWithDesktop(*file);
+        });
 }
 
 int fFind::currentRow() const

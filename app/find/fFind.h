@@ -4,7 +4,9 @@
 #include "app/find/engine/FindCriteria.h"
 #include "app/find/engine/cFileSearch.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <functional>
@@ -61,6 +63,7 @@ private:
     void rememberTyped(const FindCriteria& criteria);
     int currentRow() const;
     static QString problemText(const FindProblem& problem);
+    void viewMember(const FindResult& result, bool edit);
 
     std::unique_ptr<Ui::fFind> ui;
     ActivePanel m_activePanel;
@@ -71,4 +74,7 @@ private:
     FindProblems m_problems;
     QString m_described;
     QElapsedTimer m_clock;
+    // Members of archives brought out for a viewer; they go with the window.
+    QTemporaryDir m_viewed{QDir::tempPath() + QStringLiteral("/duopane-find-XXXXXX")};
+    int m_viewCount = 0;
 };

@@ -10,9 +10,12 @@ using platform::WinsockControl;
 
 FtpDataChannel::FtpDataChannel(QObject* parent)
     : QObject(parent)
+    , m_writerThread(new QThread)
     , m_writer(new FtpDownloadWriter)
 {
-    m_writer->moveToThread(&m_writerThread);
+    m_writer->moveToThread(m_writerThread);
+    connect(m_writerThread, &QThread::finished, m_writer, &QObject::deleteLater);
+    connect(m_writerThread, &QThread::finished, m_writerThread, &QObject::deleteLater);
     connect(m_writer, &FtpDownloadWriter::Failed, this, &FtpDataChannel::writerFailed);
     connect(m_writer, &FtpDownloadWriter::Opened, this, &FtpDataChannel::DownloadOpened);
     connect(m_writer, &FtpDownloadWriter::Finished, this,
@@ -21,8 +24,12 @@ FtpDataChannel::FtpDataChannel(QObject* parent)
                     log(FtpLogKind::WriteFailed, name, reason);
                 emit DownloadFinished(ticket, placed);
             });
-    m_writerThread.setObjectName(QStringLiteral("FTP download writer"));
-    m_writerThread.start();
+    connect(m_writer, &FtpDownloadWriter::Settled, this, [this](quint64 token) {
+        if (auto node = m_afterLocalWork.extract(token))
+            node.mapped()();
+    });
+    m_writerThread->setObjectName(QStringLiteral("FTP download writer"));
+    m_writerThread->start();
     connect(&m_winsock2, &WinsockControl::OnDataArrival, this, &FtpDataChannel::dataArrival);
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
     connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataChannel::sendComplete);
@@ -151,13 +158,11 @@ QByteArray FtpDataChannel::TakeListing()
     return std::exchange(m_listing, {});
 }
 
+// What was handed over is written (or dropped) before the writer goes, on its own thread: the
+// window's thread does not wait for a busy disk to close or remove a file.
 FtpDataChannel::~FtpDataChannel()
 {
-    // What was handed over is written (or dropped) before the writer goes.
-    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
-    m_writerThread.quit();
-    m_writerThread.wait();
-    delete m_writer;
+    QMetaObject::invokeMethod(m_writer, [thread = m_writerThread] { thread->quit(); });
 }
 
 quint64 FtpDataChannel::OpenDownload(const QString& localPath, qint64 size, bool resume)
@@ -193,9 +198,9 @@ void FtpDataChannel::FinishDownload(FtpDownloadWriter::End end)
 
 void FtpDataChannel::AfterLocalWork(std::function<void()> done)
 {
-    QMetaObject::invokeMethod(m_writer, [this, done = std::move(done)] {
-        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
-    });
+    const quint64 token = ++m_localWorkToken;
+    m_afterLocalWork.emplace(token, std::move(done));
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, token] { emit writer->Settled(token); });
 }
 
 void FtpDataChannel::writerFailed(FtpDownloadWriter::Stage stage, const QString& name, const QString& reason)

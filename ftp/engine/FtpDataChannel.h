@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <functional>
+#include <map>
 
 // The data connection: connecting to the server's passive port or listening for the server,
 // listing text, the bytes of a download going to its file and the chunks of an upload, with the
@@ -104,8 +105,11 @@ private:
     platform::WinsockControl m_winsock2;
     QByteArray m_listing;
     qsizetype m_listingLine = 0;
-    QThread m_writerThread;
+    // Both go by themselves once the writer has done what it was handed.
+    QThread* m_writerThread;
     FtpDownloadWriter* m_writer;
+    std::map<quint64, std::function<void()>> m_afterLocalWork;
+    quint64 m_localWorkToken = 0;
     quint64 m_ticket = 0;
     bool m_downloading = false;
     bool m_writeFailed = false;

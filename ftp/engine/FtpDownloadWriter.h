@@ -34,6 +34,8 @@ signals:
     // The file of that ticket is closed: a complete download in place (placed), or dropped.
     // reason: why a complete download could not take its place.
     void Finished(quint64 ticket, bool placed, const QString& name, const QString& reason);
+    // Everything handed over before the call that asked for token is done.
+    void Settled(quint64 token);
 
 private:
     void discard();

@@ -1,7 +1,5 @@
 #include "platform/net/NetworkManager.h"
 
-#include "platform/core/DoEvents.h"
-
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,9 +10,11 @@
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 using NmSettings = QMap<QString, QVariantMap>;
 
@@ -261,29 +261,46 @@ NmResult DeleteProfile(const QString& path)
     return outcome(call(path, profileInterface, QStringLiteral("Delete")));
 }
 
-NmResult ConnectProfile(const QString& path)
+namespace {
+
+// How an activation stands: an outcome once it is up, has failed or took too long; nothing while
+// NetworkManager is still at it.
+std::optional<NmResult> activationOutcome(const QString& active, const QDeadlineTimer& limit)
+{
+    const QDBusMessage reply = call(active, propertiesInterface, QStringLiteral("Get"), {activeInterface, QStringLiteral("State")});
+    // An active connection that failed is removed from the bus: that is a failure too.
+    if (failed(reply) || reply.arguments().isEmpty())
+        return NmResult{false, QStringLiteral("The connection was not established."), {}};
+    const unsigned state = reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+    if (state == ActiveActivated)
+        return NmResult{true, {}, active};
+    if (state >= ActiveDeactivated)
+        return NmResult{false, QStringLiteral("The connection was not established."), {}};
+    if (limit.hasExpired())
+        return NmResult{false, QStringLiteral("NetworkManager did not finish the connection."), {}};
+    return std::nullopt;
+}
+
+} // namespace
+
+void ConnectProfile(const QString& path, QObject* receiver, std::function<void(const NmResult&)> done)
 {
     const QDBusObjectPath none(QStringLiteral("/"));
     const NmResult started = outcome(call(managerPath, managerInterface, QStringLiteral("ActivateConnection"),
                                           {QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(none),
                                            QVariant::fromValue(none)}));
-    if (!started.ok)
-        return started;
-    const QDeadlineTimer limit(activationLimitMs);
-    while (!limit.hasExpired()) {
-        const QDBusMessage reply = call(started.path, propertiesInterface, QStringLiteral("Get"),
-                                        {activeInterface, QStringLiteral("State")});
-        // An active connection that failed is removed from the bus: that is a failure too.
-        if (failed(reply) || reply.arguments().isEmpty())
-            return {false, QStringLiteral("The connection was not established."), {}};
-        const unsigned state = reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
-        if (state == ActiveActivated)
-            return {true, {}, started.path};
-        if (state >= ActiveDeactivated)
-            return {false, QStringLiteral("The connection was not established."), {}};
-        platform::WaitForEvents(100);
-    }
-    return {false, QStringLiteral("NetworkManager did not finish the connection."), {}};
+    auto* poll = new QTimer(receiver);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, receiver,
+                     [poll, started, limit = QDeadlineTimer(activationLimitMs), done = std::move(done)] {
+                         const std::optional<NmResult> outcome = started.ok ? activationOutcome(started.path, limit) : started;
+                         if (!outcome)
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         done(*outcome);
+                     });
+    poll->start(started.ok ? 100 : 0);
 }
 
 QString ConnectionEditor()
@@ -296,14 +313,9 @@ bool RunConnectionEditor(const QString& uuid)
     const QString editor = ConnectionEditor();
     if (editor.isEmpty())
         return false;
-    QProcess process;
-    process.start(editor, {uuid.isEmpty() ? QStringLiteral("--create") : QStringLiteral("--edit=") + uuid});
-    if (!process.waitForStarted())
-        return false;
-    // The editor is a window of its own; ours stay painted while it is open.
-    while (process.state() != QProcess::NotRunning)
-        platform::WaitForEvents(100);
-    return process.exitStatus() == QProcess::NormalExit;
+    // The editor is a window of its own; nothing here waits for it to close. The profiles it
+    // changes reach the list through NetworkManager's own signals.
+    return QProcess::startDetached(editor, {uuid.isEmpty() ? QStringLiteral("--create") : QStringLiteral("--edit=") + uuid});
 }
 
 } // namespace platform::net

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // NetworkManager over the system bus: the state of the network and its connection profiles, which
 // stand in for the dial-up phonebook. Every call is synchronous; reading the status gives up after a
 // second, the other calls after ten. None raises. Without NetworkManager on the bus every query
@@ -64,13 +68,14 @@ bool IsValidProfileName(const QString& name, const QStringList& taken);
 NmResult AddProfile(const QString& name, ProfileKind kind);
 NmResult RenameProfile(const QString& path, const QString& newName);
 NmResult DeleteProfile(const QString& path);
-// Activates a profile and waits, letting events run, until it is up or has failed. A profile that
-// needs secrets gets them from the desktop's secret agent, which asks the user.
-NmResult ConnectProfile(const QString& path);
+// Activates a profile; done gets the outcome on receiver's thread once it is up or has failed
+// (never after receiver is gone). A profile that needs secrets gets them from the desktop's secret
+// agent, which asks the user.
+void ConnectProfile(const QString& path, QObject* receiver, std::function<void(const NmResult&)> done);
 
 // The desktop's connection editor (nm-connection-editor), empty when it is not installed.
 QString ConnectionEditor();
-// Runs the editor on one profile (or, with an empty uuid, to create one) and waits for it to close.
+// Starts the editor on one profile (or, with an empty uuid, to create one); false when it cannot.
 bool RunConnectionEditor(const QString& uuid);
 
 } // namespace platform::net

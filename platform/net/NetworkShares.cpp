@@ -1,9 +1,8 @@
 #include "platform/net/NetworkShares.h"
 
-#include "platform/core/DoEvents.h"
 #include "platform/core/MountTable.h"
+#include "platform/net/ShareToolRun.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -22,51 +21,17 @@ bool isNetworkScheme(const QString& scheme)
     return schemes.contains(scheme.toLower());
 }
 
+// An outcome known at once still reaches done from the event loop, as every other does.
+void answerLater(QObject* receiver, ShareDone done, const ShareResult& result)
+{
+    QMetaObject::invokeMethod(receiver, [done = std::move(done), result] { done(result); }, Qt::QueuedConnection);
+}
+
 bool isNetworkFileSystem(const QByteArray& type)
 {
     static const QList<QByteArray> types = {"cifs", "smb3", "smbfs", "nfs", "nfs4", "afs", "ncpfs", "davfs",
                                             "fuse.sshfs", "fuse.curlftpfs", "fuse.rclone"};
     return types.contains(type);
-}
-
-// The text after the last line break: a question when the tool waits for an answer.
-QString pendingQuestion(const QString& output)
-{
-    const QString tail = output.mid(output.lastIndexOf(u'\n') + 1);
-    return tail.endsWith(QStringLiteral(": ")) || tail.endsWith(QStringLiteral("? ")) ? tail : QString();
-}
-
-// Runs a tool to its end, letting events run, and answers its questions through ask when given.
-// Nothing when it cannot start or the user cancels a question.
-std::optional<ShareResult> runTool(const QString& program, const QStringList& arguments, const AskCredential& ask = {})
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return ShareResult{false, QStringLiteral("%1 cannot be started.").arg(program)};
-    QString output, asked;
-    while (process.state() != QProcess::NotRunning) {
-        platform::WaitForEvents(100);
-        const QString more = QString::fromLocal8Bit(process.readAll());
-        output += more;
-        asked += more;
-        const QString question = pendingQuestion(asked);
-        if (!ask || question.isEmpty())
-            continue;
-        const std::optional<QString> answer = ask(asked.trimmed(), question.contains(u"Password", Qt::CaseInsensitive));
-        if (!answer) {
-            process.kill();
-            process.waitForFinished(-1);
-            return std::nullopt;
-        }
-        process.write(answer->toLocal8Bit() + '\n');
-        asked.clear();
-    }
-    output += QString::fromLocal8Bit(process.readAll());
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return ShareResult{true, output};
-    return ShareResult{false, output.trimmed().isEmpty() ? QStringLiteral("%1 ended with an error.").arg(program) : output.trimmed()};
 }
 
 } // namespace
@@ -76,12 +41,17 @@ bool CanMountShares()
     return !gio().isEmpty();
 }
 
-ShareResult MountShare(const QString& address, const AskCredential& ask)
+void MountShare(const QString& address, const AskCredential& ask, QObject* receiver, ShareDone done)
 {
-    if (!CanMountShares())
-        return {false, QStringLiteral("gio is not installed.")};
+    if (!CanMountShares()) {
+        answerLater(receiver, std::move(done), ShareResult{false, QStringLiteral("gio is not installed.")});
+        return;
+    }
     // "--" keeps an address that starts with a dash from being read as an option.
-    return runTool(gio(), {QStringLiteral("mount"), QStringLiteral("--"), address}, ask).value_or(ShareResult{false, {}});
+    ShareToolRun::Start(gio(), {QStringLiteral("mount"), QStringLiteral("--"), address}, receiver, ask,
+                        [done = std::move(done)](const std::optional<ShareResult>& outcome) {
+                            done(outcome.value_or(ShareResult{false, {}}));
+                        });
 }
 
 QList<NetworkShare> SharesFromGioList(const QString& text)
@@ -112,26 +82,35 @@ QList<NetworkShare> SharesFromMountInfo(const QByteArray& mountinfo)
     return shares;
 }
 
-QList<NetworkShare> MountedShares()
+void ReadMountedShares(QObject* receiver, std::function<void(const QList<NetworkShare>&)> done)
 {
-    QList<NetworkShare> shares;
-    if (CanMountShares()) {
-        const std::optional<ShareResult> listed = runTool(gio(), {QStringLiteral("mount"), QStringLiteral("-l")});
-        if (listed && listed->ok)
-            shares = SharesFromGioList(listed->output);
+    if (!CanMountShares()) {
+        const QList<NetworkShare> kernel = SharesFromMountInfo(MountInfoText());
+        QMetaObject::invokeMethod(receiver, [done = std::move(done), kernel] { done(kernel); }, Qt::QueuedConnection);
+        return;
     }
-    return shares + SharesFromMountInfo(MountInfoText());
+    ShareToolRun::Start(gio(), {QStringLiteral("mount"), QStringLiteral("-l")}, receiver, {},
+                        [done = std::move(done)](const std::optional<ShareResult>& listed) {
+                            const QList<NetworkShare> desktop = listed && listed->ok ? SharesFromGioList(listed->output)
+                                                                                    : QList<NetworkShare>();
+                            done(desktop + SharesFromMountInfo(MountInfoText()));
+                        });
 }
 
-ShareResult UnmountShare(const NetworkShare& share)
+void UnmountShare(const NetworkShare& share, QObject* receiver, ShareDone done)
 {
     const QString tool = share.kernel ? QStandardPaths::findExecutable(QStringLiteral("umount")) : gio();
-    if (tool.isEmpty())
-        return {false, share.kernel ? QStringLiteral("umount is not installed.") : QStringLiteral("gio is not installed.")};
+    if (tool.isEmpty()) {
+        answerLater(receiver, std::move(done),
+                    {false, share.kernel ? QStringLiteral("umount is not installed.") : QStringLiteral("gio is not installed.")});
+        return;
+    }
     QStringList arguments = {QStringLiteral("--"), share.location};
     if (!share.kernel)
         arguments = QStringList{QStringLiteral("mount"), QStringLiteral("-u")} + arguments;
-    return runTool(tool, arguments).value_or(ShareResult{false, {}});
+    ShareToolRun::Start(tool, arguments, receiver, {}, [done = std::move(done)](const std::optional<ShareResult>& outcome) {
+        done(outcome.value_or(ShareResult{false, {}}));
+    });
 }
 
 } // namespace platform::net

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/net/ShareResult.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class QObject;
 
 // Network folders the user connects and disconnects: the desktop's own mounts through gio (the
 // same ones the file managers of the desktop show) and the kernel's network file systems.
@@ -17,21 +21,17 @@ struct NetworkShare {
     bool kernel = false;
 };
 
-struct ShareResult {
-    bool ok = false;
-    QString output;     // what the tool said: its error when it failed; empty when the user cancelled
-};
-
-// Asks the user a question the mount asks (user, domain, password); nothing cancels the mount.
-using AskCredential = std::function<std::optional<QString>(const QString& question, bool secret)>;
-
 // The desktop's mount tool (gio) is installed.
 bool CanMountShares();
+// The tools run on their own: each outcome reaches done from receiver's event loop once the tool
+// has ended, never after receiver is gone. An output left empty on failure means the user cancelled.
+using ShareDone = std::function<void(const ShareResult&)>;
 // Mounts a network address (smb://server/share, sftp://host/folder, …), answering the mount's
-// questions through ask, and waits, letting events run, until it has ended.
-ShareResult MountShare(const QString& address, const AskCredential& ask);
-QList<NetworkShare> MountedShares();
-ShareResult UnmountShare(const NetworkShare& share);
+// questions through ask.
+void MountShare(const QString& address, const AskCredential& ask, QObject* receiver, ShareDone done);
+// The desktop's network mounts and the kernel's.
+void ReadMountedShares(QObject* receiver, std::function<void(const QList<NetworkShare>&)> done);
+void UnmountShare(const NetworkShare& share, QObject* receiver, ShareDone done);
 
 // The network mounts in the text of "gio mount -l" and in a mountinfo table.
 QList<NetworkShare> SharesFromGioList(const QString& text);

@@ -7,11 +7,13 @@
 #include "tests/support/NetworkManagerStandIn.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QLabel>
@@ -58,11 +60,15 @@ protected:
         EXPECT_TRUE(prompt().allAnswered());
     }
 
-    // A connection editor in the desktop's place that records how it was called.
+    // A connection editor in the desktop's place that records how it was called and, like a
+    // window the user has open, stays for a while.
     void installEditor()
     {
         ASSERT_TRUE(duopane::test::writeFile(bin.filePath("nm-connection-editor"),
-                                             QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(editorRecord()).toUtf8()));
+                                             QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n"
+                                                            "exec /bin/sleep 30 </dev/null >/dev/null 2>&1\n")
+                                                 .arg(editorRecord())
+                                                 .toUtf8()));
         QFile(bin.filePath("nm-connection-editor")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString editorRecord() const { return bin.filePath("editor-calls"); }
@@ -285,10 +291,17 @@ TEST_F(DialUp, PropertyOpensTheDesktopsEditorOrSaysItIsMissing)
     EXPECT_TRUE(editorCalls().isEmpty());
 
     installEditor();
+    // The editor is a window of its own: ours goes on at once and does not wait for it to close.
+    QElapsedTimer clock;
+    clock.start();
     QTest::mouseClick(button("cmdDUN_3"), Qt::LeftButton);
-    EXPECT_EQ(editorCalls(), "--edit=11111111-1111-1111-1111-111111111111\n");
+    EXPECT_TRUE(duopane::test::waitUntil([&] { return editorCalls() == "--edit=11111111-1111-1111-1111-111111111111\n"; }))
+        << editorCalls().toStdString();
     QTest::mouseClick(button("cmdDUN_0"), Qt::LeftButton);
-    EXPECT_EQ(editorCalls(), "--edit=11111111-1111-1111-1111-111111111111\n--create\n");
+    EXPECT_TRUE(duopane::test::waitUntil(
+        [&] { return editorCalls() == "--edit=11111111-1111-1111-1111-111111111111\n--create\n"; }))
+        << editorCalls().toStdString();
+    EXPECT_LT(clock.elapsed(), 20000) << "waited for the editor to close";
     EXPECT_EQ(selected(), office);
 }
 
@@ -332,7 +345,7 @@ TEST_F(DialUp, ConnectDialsTheEntryAndClosesTheWindow)
     choose("Mobile");
     QTest::mouseClick(button("cmdConnect"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_TRUE(duopane::test::waitUntil([&] { return window->result() == QDialog::Accepted; }));
     EXPECT_EQ(nm.activated(), QStringList({"22222222-2222-2222-2222-222222222222"}));
     mDialUpNet::ReadNetworkStatus();
     EXPECT_TRUE(mDialUpNet::Online());
@@ -351,6 +364,7 @@ TEST_F(DialUp, AFailedConnectionIsWarnedAbout)
         prompt().expect(QuestionKind::SystemMessageBox, "DUN is cancelled by user or failed. If it does not work, check configuration.",
                         platform::IDOK);
         QTest::mouseClick(button("cmdConnect"), Qt::LeftButton);
+        ASSERT_TRUE(duopane::test::waitUntil([] { return prompt().allAnswered(); })) << outcome;
         EXPECT_EQ(prompt().asked().constLast().style, platform::MB_OK | platform::MB_ICONWARNING);
         EXPECT_FALSE(window->isVisible()) << outcome;
     }

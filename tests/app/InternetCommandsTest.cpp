@@ -10,6 +10,7 @@
 #include "tests/support/NetworkManagerStandIn.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+using duopane::test::waitUntil;
 using duopane::test::NetworkManagerStandIn;
 using duopane::test::prompt;
 using platform::QuestionKind;
@@ -229,12 +231,13 @@ TEST_F(InternetCommands, ConnectNetworkDriveMountsTheTypedAddress)
     open();
     prompt().expect(QuestionKind::InputBox, "Address of the network folder", 1, "  smb://server/share ");
     command("mnuCmdNetDrive(0)")->trigger();
-    EXPECT_EQ(calls(), "mount\n--\nsmb://server/share\n");
+    EXPECT_TRUE(waitUntil([&] { return calls() == "mount\n--\nsmb://server/share\n"; })) << calls().toStdString();
 
     prompt().expect(QuestionKind::InputBox, "Address of the network folder", 1, "ftp://elsewhere/");
     prompt().expect(QuestionKind::SystemMessageBox, "ftp://elsewhere/ could not be connected:\ngio: ftp://elsewhere/: Location is not mountable",
                     platform::IDOK);
     command("mnuCmdNetDrive(0)")->trigger();
+    ASSERT_TRUE(waitUntil([] { return prompt().allAnswered(); }));
     EXPECT_EQ(prompt().asked().constLast().title, "Connect Network Drive");
 
     prompt().expect(QuestionKind::InputBox, "Address of the network folder", 2, QString());
@@ -262,9 +265,10 @@ TEST_F(InternetCommands, DisconnectNetworkDriveUnmountsTheChosenShare)
         return platform::Answer{question.run(), {}};
     });
     command("mnuCmdNetDrive(1)")->trigger();
+    ASSERT_TRUE(waitUntil([] { return prompt().allAnswered(); }));
     ASSERT_GE(offered.size(), 2);
     EXPECT_EQ(offered.mid(0, 2), QStringList({"share on server  (smb://server/share/)", "Ann on host  (sftp://ann@host/)"}));
-    EXPECT_EQ(calls(), "mount\n-u\n--\nsftp://ann@host/\n");
+    EXPECT_TRUE(waitUntil([&] { return calls() == "mount\n-u\n--\nsftp://ann@host/\n"; })) << calls().toStdString();
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "common/mmFile.h"
 #include "common/mmShellExe.h"
 
-#include "platform/core/DoEvents.h"
 #include "platform/core/FileName.h"
 #include "platform/shell/ShellNamespace.h"
 #include "tests/common/Printers.h"
 #include "tests/common/TestFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,8 +52,7 @@ QString installOpener()
 QString waitForFile(const QString& path)
 {
     // The desktop's opener runs on its own; wait for its trace, with an upper bound.
-    for (int i = 0; i < 2000 && !QFile::exists(path); ++i)
-        platform::WaitForEvents(5);
+    duopane::test::waitUntil([&] { return QFile::exists(path); }, 10000);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

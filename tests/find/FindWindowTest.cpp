@@ -4,6 +4,8 @@
 #include "app/fMain.h"
 #include "app/find/cFindHistory.h"
 #include "app/find/fFind.h"
+#include "archiver/engine/cArchiveSession.h"
+#include "archiver/fArcPack.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/shell/SearchResultFolders.h"
@@ -16,12 +18,14 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,6 +231,34 @@ TEST_F(FindWindowTest, ResultsFedToThePanelAreCopiedToTheOtherPanelWithF6)
     EXPECT_TRUE(QFile::exists(left + "sub/c.txt"));
 }
 
+// Pack on fed results packs the files themselves, named below the folder they share.
+TEST_F(FindWindowTest, ResultsFedToThePanelArePackedFromWhereTheyLie)
+{
+    fFind* find = pressCtrlF();
+    ASSERT_NE(find, nullptr);
+    search(find, "*.txt");
+    QTest::mouseClick(control<QPushButton>(find, "cmdFeed"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panelNames(0) == QStringList({"a.txt", "b.txt", "sub/c.txt"}); }));
+    QAbstractItemView* view = panel(0).folderView()->itemView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return main->Command("mnuCmdPack(0)")->isEnabled(); }));
+    cArchiveSession seen;
+    prompt().expect(QuestionKind::Modal, QStringLiteral("Compress"), [&seen](const platform::Question& q) {
+        seen = qobject_cast<fArcPack*>(q.window)->Session();
+        return platform::Answer{0, {}};
+    });
+    QTest::keyClick(view, Qt::Key_F1, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return prompt().allAnswered(); }));
+    EXPECT_EQ(seen.folder, left);
+    QStringList names = seen.fileList.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.txt", "b.txt", "sub/c.txt"}));
+    for (const QString& name : names)
+        EXPECT_TRUE(QFile::exists(seen.folder + name)) << name.toStdString();
+    EXPECT_TRUE(seen.archive.startsWith(left)) << seen.archive.toStdString();
+}
+
 TEST_F(FindWindowTest, MovedAwayResultsLeaveTheFedPanelAndBackspaceGoesToTheirFolder)
 {
     fFind* find = pressCtrlF();
@@ -319,6 +351,43 @@ TEST_F(FindWindowTest, F3AndF4OpenAResultInTheDesktopsViewerAndEditor)
     EXPECT_EQ(readWhenThere(dir.path() + "/viewed"), left + "sub/c.txt\n");
     QTest::keyClick(list, Qt::Key_F4);
     EXPECT_EQ(readWhenThere(dir.path() + "/edited"), left + "sub/c.txt\n");
+}
+
+// A member is brought out of its archive for the viewer, into a private folder, under its last
+// name alone: a name that climbs out of the archive's folders stays inside it too.
+TEST_F(FindWindowTest, F3OnAMemberOfAnArchiveShowsACopyOfItThatStaysInItsOwnFolder)
+{
+    const QString bin = dir.path() + "/bin/";
+    QDir().mkpath(bin);
+    installRecorder(bin + "xdg-open", dir.path() + "/viewed");
+    qputenv("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toUtf8());
+    QProcess python;
+    python.start("python3", {"-c", "import sys, zipfile\n"
+                                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                   "    z.writestr('docs/e.txt', 'epsilon\\n')\n"
+                                   "    z.writestr('../../climb.txt', 'outside?\\n')\n",
+                             left + "pack.zip"});
+    ASSERT_TRUE(python.waitForFinished() && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    fFind* find = pressCtrlF();
+    ASSERT_NE(find, nullptr);
+    control<QCheckBox>(find, "chkArchives")->setChecked(true);
+    for (const auto& [names, content] : {std::pair{"e.txt", "epsilon\n"}, std::pair{"climb.txt", "outside?\n"}}) {
+        SCOPED_TRACE(names);
+        QFile::remove(dir.path() + "/viewed");
+        QTreeView* list = chooseFirstResult(find, names);
+        ASSERT_EQ(find->Results().rowCount(), 1);
+        ASSERT_TRUE(find->Results().Result(0).InArchive());
+        QTest::keyClick(list, Qt::Key_F3);
+        const QString viewed = readWhenThere(dir.path() + "/viewed").trimmed();
+        ASSERT_FALSE(viewed.isEmpty());
+        EXPECT_TRUE(viewed.startsWith(QDir::tempPath() + "/duopane-find-")) << viewed.toStdString();
+        EXPECT_EQ(QFileInfo(viewed).fileName(), names);
+        QFile file(viewed);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray(content));
+    }
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + "/climb.txt"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/climb.txt"));
 }
 
 TEST_F(FindWindowTest, ResultsFedToThePanelAreSentByMailFromWhereTheyLie)

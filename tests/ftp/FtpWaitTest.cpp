@@ -198,8 +198,9 @@ TEST_P(FtpQuitWhileStalled, ClosingTheWindowAndEndingTheProgramAreHonouredWithin
         EXPECT_LT(sinceQuit.elapsed(), kSecond);
         EXPECT_FALSE(ftpSettings().WindowOpen);
         EXPECT_TRUE(prompt().asked().size() == 1) << "only the connect dialog";
-        // Nothing half-written is left behind by a window that went away.
-        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        // Nothing half-written is left behind by a window that went away; the writer removes it on
+        // its own thread, so the window did not wait for the disk to do it.
+        EXPECT_TRUE(waitUntil([&] { return QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }));
         prompt().clear();
     }
 }

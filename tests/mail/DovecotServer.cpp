@@ -1,12 +1,11 @@
 #include "tests/mail/DovecotServer.h"
 
-#include "platform/core/DoEvents.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -186,7 +185,7 @@ bool DovecotServer::start()
         probe.connectToHost(QHostAddress::LocalHost, m_port);
         if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("+OK"))
             return true;
-        platform::WaitForEvents(100);
+        QTest::qWait(100);
     }
     QFile log(m_folder + "/dovecot.log");
     log.open(QIODevice::ReadOnly);

@@ -3,10 +3,12 @@
 #include "platform/net/ConnectedState.h"
 #include "platform/net/NetworkManager.h"
 #include "tests/support/NetworkManagerStandIn.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace platform::net;
 using duopane::test::NetworkManagerStandIn;
@@ -32,6 +34,15 @@ protected:
         ADD_FAILURE() << "no profile " << id.toStdString();
         return {};
     }
+    // The outcome the activation reports, the test's event loop running meanwhile.
+    NmResult connectAndWait(const QString& path)
+    {
+        QObject receiver;
+        std::optional<NmResult> outcome;
+        ConnectProfile(path, &receiver, [&](const NmResult& result) { outcome = result; });
+        EXPECT_TRUE(duopane::test::waitUntil([&] { return outcome.has_value(); }, 60000));
+        return outcome.value_or(NmResult{});
+    }
 
     NetworkManagerStandIn nm;
 };
@@ -42,7 +53,7 @@ TEST_F(NetworkProfiles, WithoutNetworkManagerNothingIsOffered)
     EXPECT_TRUE(ListProfiles().isEmpty());
     EXPECT_FALSE(ReadSnapshot().running);
     EXPECT_FALSE(AddProfile("Home", ProfileKind::Wired).ok);
-    EXPECT_FALSE(ConnectProfile("/org/freedesktop/NetworkManager/Settings/1").ok);
+    EXPECT_FALSE(connectAndWait("/org/freedesktop/NetworkManager/Settings/1").ok);
     EXPECT_EQ(ReadConnectedState().flags & ConnectionRasInstalled, 0u);
 }
 
@@ -132,7 +143,7 @@ TEST_F(NetworkProfiles, ConnectingWaitsForTheOutcome)
     for (const Case& c : cases) {
         const QString path = nm.addProfile("Line " + c.outcome, c.uuid, "gsm");
         nm.setOutcome(c.uuid, c.outcome);
-        const NmResult result = ConnectProfile(path);
+        const NmResult result = connectAndWait(path);
         EXPECT_EQ(result.ok, c.ok) << c.outcome.toStdString();
         EXPECT_EQ(result.error.isEmpty(), c.ok) << c.outcome.toStdString();
         if (c.outcome == "refuse") {

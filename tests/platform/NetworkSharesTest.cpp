@@ -1,6 +1,7 @@
 // Network drives: the mounts found in gio's list and the mount table, and the mount's questions.
 #include "platform/net/NetworkShares.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,16 @@ TEST(NetworkShares, TheMountTableGivesTheKernelsNetworkFileSystems)
     EXPECT_EQ(shares[2].location, "/home/ann/remote");
 }
 
+// The outcome of a mount, the test's event loop running meanwhile.
+ShareResult mountAndWait(const QString& address, const AskCredential& ask)
+{
+    QObject receiver;
+    std::optional<ShareResult> outcome;
+    MountShare(address, ask, &receiver, [&](const ShareResult& result) { outcome = result; });
+    EXPECT_TRUE(duopane::test::waitUntil([&] { return outcome.has_value(); }, 60000));
+    return outcome.value_or(ShareResult{});
+}
+
 // The mount's questions reach the user and the answers reach the tool; the address is never an
 // option. The tool here is a script in gio's place that asks what gio asks for a protected share.
 TEST(NetworkShares, MountingAnswersTheToolsQuestions)
@@ -74,7 +85,7 @@ TEST(NetworkShares, MountingAnswersTheToolsQuestions)
         };
     };
     EXPECT_TRUE(CanMountShares());
-    const ShareResult ok = MountShare("-u smb://x/y", ask("secret"));
+    const ShareResult ok = mountAndWait("-u smb://x/y", ask("secret"));
     EXPECT_TRUE(ok.ok) << ok.output.toStdString();
     ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].startsWith("Authentication Required\nEnter user and password for share “x”:\nUser [root]:"));
@@ -84,17 +95,17 @@ TEST(NetworkShares, MountingAnswersTheToolsQuestions)
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
     EXPECT_EQ(recorded.readAll(), "mount\n--\n-u smb://x/y\nann|secret\n");
 
-    const ShareResult refused = MountShare("smb://x/y", ask("wrong"));
+    const ShareResult refused = mountAndWait("smb://x/y", ask("wrong"));
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.output.contains("Permission denied")) << refused.output.toStdString();
 
-    const ShareResult cancelled = MountShare("smb://x/y", [](const QString&, bool) { return std::optional<QString>(); });
+    const ShareResult cancelled = mountAndWait("smb://x/y", [](const QString&, bool) { return std::optional<QString>(); });
     EXPECT_FALSE(cancelled.ok);
     EXPECT_TRUE(cancelled.output.isEmpty());
 
     qputenv("PATH", bin.path().toUtf8() + "/none");
     EXPECT_FALSE(CanMountShares());
-    EXPECT_FALSE(MountShare("smb://x/y", ask("secret")).ok);
+    EXPECT_FALSE(mountAndWait("smb://x/y", ask("secret")).ok);
     qputenv("PATH", oldPath);
 }
 

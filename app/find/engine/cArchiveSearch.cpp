@@ -74,16 +74,29 @@ bool cArchiveSearch::IsArchiveName(const char* name, std::size_t length)
     return false;
 }
 
-bool cArchiveSearch::Search(const QByteArray& path, FindResults& results, int* error)
+cArchiveSearch::Reader cArchiveSearch::Open(const QByteArray& path, int* error)
 {
-    std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
+    Reader reader(archive_read_new(), archive_read_free);
     archive_read_support_filter_all(reader.get());
     archive_read_support_format_all(reader.get());
     archive_read_support_format_raw(reader.get());   // last: a lone compressed file
     if (archive_read_open_filename(reader.get(), path.constData(), 64 * 1024) != ARCHIVE_OK) {
         *error = archive_errno(reader.get());
-        return false;
+        return Reader(nullptr, archive_read_free);
     }
+    return reader;
+}
+
+QString cArchiveSearch::MemberName(archive* reader, archive_entry* entry, const QByteArray& path)
+{
+    return archive_format(reader) == ARCHIVE_FORMAT_RAW ? loneMemberName(path) : memberName(entry);
+}
+
+bool cArchiveSearch::Search(const QByteArray& path, FindResults& results, int* error)
+{
+    const Reader reader = Open(path, error);
+    if (!reader)
+        return false;
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
     while (!m_job.Stopped()) {
@@ -102,8 +115,7 @@ bool cArchiveSearch::Search(const QByteArray& path, FindResults& results, int* e
 
 std::optional<FindResult> cArchiveSearch::member(archive* reader, archive_entry* entry, const QByteArray& path)
 {
-    const bool raw = archive_format(reader) == ARCHIVE_FORMAT_RAW;
-    const QString name = raw ? loneMemberName(path) : memberName(entry);
+    const QString name = MemberName(reader, entry, path);
     const qsizetype cut = name.lastIndexOf(u'\\');
     const QString base = name.mid(cut + 1);
     const QByteArray baseBytes = base.toUtf8();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 struct archive;
@@ -22,6 +23,13 @@ public:
     cArchiveSearch(cFindJob& job, cTextScanner* scanner) : m_job(job), m_scanner(scanner) {}
 
     static bool IsArchiveName(const char* name, std::size_t length);
+
+    using Reader = std::unique_ptr<archive, int (*)(archive*)>;
+    // A reader for every kind libarchive knows, a lone compressed file included; nothing when the
+    // file cannot be opened (errno-like code in *error, 0 when the format gave no number).
+    static Reader Open(const QByteArray& path, int* error);
+    // A member's name as it is shown below its archive, with "\" between its folders.
+    static QString MemberName(archive* reader, archive_entry* entry, const QByteArray& path);
 
     // Appends the members found to results; false when the archive could not be read (errno-like
     // code in *error, 0 when the format gave no number).
