@@ -48,6 +48,14 @@ protected:
 
     QString knownHosts() const { return ssh + QStringLiteral("/known_hosts"); }
     QString local(const QString& name) const { return temp.path() + QLatin1Char('/') + name; }
+    // A file on the server, and the local folder it is to go to.
+    QString serve(const QString& name, const QByteArray& bytes) const
+    {
+        EXPECT_TRUE(writeFile(remote + QLatin1Char('/') + name, bytes));
+        const QString down = local(QStringLiteral("down"));
+        QDir().mkpath(down);
+        return down;
+    }
     // Logs on into the remote folder, accepting the host key; what the test put there is the
     // server's user's.
     void logOn(SftpTestClient& client)
@@ -333,9 +341,7 @@ TEST_F(SftpServer, ResumesADownloadCutHalfWay)
 {
     const qint64 size = 6 * 1024 * 1024 + 17;
     const QByteArray bytes = pattern(size, 6);
-    ASSERT_TRUE(writeFile(remote + QStringLiteral("/big.bin"), bytes));
-    const QString down = local(QStringLiteral("down"));
-    QDir().mkpath(down);
+    const QString down = serve(QStringLiteral("big.bin"), bytes);
     // What a cut download left: the first half. Its bytes differ from the server's, so a download
     // that started again from the beginning would show.
     const QByteArray kept(size / 2, 'k');
@@ -353,9 +359,7 @@ TEST_F(SftpServer, ADownloadCutByCancelGoesOnFromItsPart)
 {
     const qint64 size = 48 * 1024 * 1024 + 3;
     const QByteArray bytes = pattern(size, 4);
-    ASSERT_TRUE(writeFile(remote + QStringLiteral("/cut.bin"), bytes));
-    const QString down = local(QStringLiteral("down"));
-    QDir().mkpath(down);
+    const QString down = serve(QStringLiteral("cut.bin"), bytes);
     SftpTestClient client;
     logOn(client);
     const QStringList batch{QStringLiteral("cut.bin?%1").arg(size)};
@@ -388,9 +392,7 @@ TEST_F(SftpServer, ADownloadCutByCancelGoesOnFromItsPart)
 TEST_F(SftpServer, AResumedDownloadReplacesALocalFileLargerThanTheServers)
 {
     const QByteArray bytes = pattern(300000, 2);
-    ASSERT_TRUE(writeFile(remote + QStringLiteral("/small.bin"), bytes));
-    const QString down = local(QStringLiteral("down"));
-    QDir().mkpath(down);
+    const QString down = serve(QStringLiteral("small.bin"), bytes);
     ASSERT_TRUE(writeFile(down + QStringLiteral("/small.bin"), bytes + QByteArray(5000, 'x')));
     SftpTestClient client;
     logOn(client);
