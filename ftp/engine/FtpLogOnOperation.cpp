@@ -76,14 +76,15 @@ void FtpLogOnOperation::sendFeatures()
 
 // The lines before the final one carry the features; any final answer but "211" says the server
 // has no FEAT, which is no failure.
+void FtpLogOnOperation::Continued(const QString& line)
+{
+    static const QRegularExpression opening(QStringLiteral("^\\d{3}-"));
+    if (m_state == State::Features && !opening.match(line).hasMatch())
+        m_featureLines.append(line);
+}
+
 void FtpLogOnOperation::featureLine(const FtpReply& reply)
 {
-    if (!reply.IsFinal()) {
-        static const QRegularExpression opening(QStringLiteral("^\\d{3}-"));
-        if (!opening.match(reply.text).hasMatch())
-            m_featureLines.append(reply.text);
-        return;
-    }
     if (reply.IsPreliminary())
         return;
     m_session.SetFeatures(reply.code == 211 ? FtpFeatures::Parse(m_featureLines) : FtpFeatures());

@@ -13,6 +13,7 @@ public:
 
     void Start() override;
     void Reply(const FtpReply& reply) override;
+    void Continued(const QString& line) override;
 
 private:
     enum class State { Greeting, User, Password, Features, System, Folder, PrintFolder };

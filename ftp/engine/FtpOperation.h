@@ -24,6 +24,8 @@ public:
 
     virtual void Start() = 0;
     virtual void Reply(const FtpReply& reply) = 0;
+    // A line of a multi-line reply before its last one.
+    virtual void Continued(const QString& line) { Q_UNUSED(line) }
     virtual void SubOperationDone(CommandState outcome) { finish(outcome); }
     virtual void DataConnected() {}
     virtual void DataClosed() {}

@@ -21,6 +21,10 @@ FtpSession::FtpSession(QObject* parent)
     : FtpRemoteSession(parent)
 {
     connect(&m_command, &FtpControlChannel::Replied, this, &FtpSession::reply);
+    connect(&m_command, &FtpControlChannel::Continued, this, [this](const QString& line) {
+        if (FtpOperation* operation = top())
+            operation->Continued(line);
+    });
     connect(&m_command, &FtpControlChannel::Broken, this, &FtpSession::controlBroken);
     connect(&m_command, &FtpControlChannel::Logged, this, &FtpSession::Logged);
     connect(&m_data, &FtpDataChannel::Closed, this, [this] {
