@@ -297,14 +297,16 @@ TEST_F(SftpWindow, UploadsDownloadsRenamesAndDeletesThroughTheWindow)
 
 TEST_F(SftpWindow, TheUploadQuestionOffersResumeWhichGoesOnFromTheServersPart)
 {
+    // Three bytes on the server that are not the file's: a resumed upload keeps them. The
+    // server's user is to own them, as the rest of its folder.
+    ASSERT_TRUE(writeFile(remote + "/part.txt", "ZZZ"));
+    server->handOver(remote);
     fFTPMain* window = connect();
     ASSERT_NE(window, nullptr) << server->log().toStdString();
     EXPECT_TRUE(window->CanResume());
     const QString outbox = QDir::homePath() + "/outbox";
     QDir().mkpath(outbox);
     ASSERT_TRUE(writeFile(outbox + "/part.txt", "0123456789"));
-    // Three bytes on the server that are not the file's: a resumed upload keeps them.
-    ASSERT_TRUE(writeFile(remote + "/part.txt", "ZZZ"));
     QStringList buttons;
     prompt().expect(QuestionKind::MessageBox, "Upload 1 files and folders ?", [&](const platform::Question& question) {
         buttons = question.buttons;
