@@ -252,7 +252,10 @@ void fMain::onOpenFTP(const QString& url)
 void fMain::OpenAddresses(const QStringList& addresses)
 {
     for (const QString& address : addresses) {
-        if (address.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive))
+        const bool site = address.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive)
+            || address.startsWith(QLatin1String("ftps://"), Qt::CaseInsensitive)
+            || address.startsWith(QLatin1String("ftpes://"), Qt::CaseInsensitive);
+        if (site)
             onOpenFTP(address);
         else
             GetBrivoBR(m_active)->NavigateTV(address);

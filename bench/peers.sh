@@ -6,6 +6,7 @@
 #   peer-archive-117k         Enter on a .tar.gz of 117,000 members until it is shown
 #   peer-copy-10k             copy 10,000 files of 100 KiB into an empty panel
 #   peer-copy-into-shown-10k  the same into a panel that shows 10,000 other files
+#   peer-slow-folder-20k      start, one panel on 20,000 files behind a slow file system
 # Name figures to run only those: bench/peers.sh start-small copy-10k
 set -euo pipefail
 source "$(dirname "$0")/peers/common.sh"
@@ -76,6 +77,31 @@ figure_copy_into_shown_10k() {
   copy_figure peer-copy-into-shown-10k 0.8 10000
 }
 
+# The slow folder: one panel on 20,000 files that slowfs shows, answering every stat and listing
+# after 2 ms as a distant server does, until every entry was looked at (the file system's log
+# counts them) and the program is idle. Three rounds: a peer takes a minute or more a run.
+figure_slow_folder_20k() {
+  if ! slowfs_usable "$build"; then
+    echo "peer-slow-folder-20k: skipped: $slowfs_missing" >&2
+    return 0
+  fi
+  mkdir -p "$scratch/share/big"
+  (cd "$scratch/share/big" && seq -f 'f%.0f' 1 20000 | xargs touch)
+  make_files "$scratch/small" 20 100
+  slow_log="$scratch/asked.log"
+  slowfs_mount "$scratch/share" "$scratch/slow" 2 "$slow_log"
+  figure_start() { : > "$slow_log"; }
+  figure_run() {
+    start_side "$1" "$scratch/slow/big" "$scratch/small" --until "[ \$(grep -c '^getattr /big/' '$slow_log') -ge 20000 ]" ${2:+--shot "$2"}
+    took=$(field ready)
+    echo "peer-slow-folder-20k: $1 asked $(slowfs_looks "$slow_log" big) stats of the 20,000 entries" >&2
+  }
+  peer_rounds peer-slow-folder-20k 0.5 3
+  unset -f figure_start figure_run
+  stop_program
+  slowfs_unmount_all
+}
+
 figures=("$@")
-[ ${#figures[@]} -gt 0 ] || figures=(start-small start-100k archive-117k copy-10k copy-into-shown-10k)
+[ ${#figures[@]} -gt 0 ] || figures=(start-small start-100k archive-117k copy-10k copy-into-shown-10k slow-folder-20k)
 for figure in "${figures[@]}"; do "figure_${figure//-/_}"; done

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -29,8 +31,28 @@ bool IsAnonymousUser(const QString& user);
 // The protocol box holds "FTP" and "SFTP", in this order.
 FtpProtocol ProtocolOf(const QComboBox* box);
 void ShowProtocol(QComboBox* box, FtpProtocol protocol);
-// The port of a protocol when none is given.
-int DefaultPort(FtpProtocol protocol);
+// The port of a protocol when none is given: 21, 990 for implicit FTP over TLS, 22 for SFTP.
+int DefaultPort(FtpProtocol protocol, FtpEncryption encryption = FtpEncryption::Plain);
+// The encryption box holds the four choices in the order of FtpEncryption.
+FtpEncryption EncryptionOf(const QComboBox* box);
+void ShowEncryption(QComboBox* box, FtpEncryption encryption);
+// The encryption chose: a port that held the other FTP choice's own follows.
+void ApplyEncryption(FtpEncryption encryption, QLineEdit* port);
+// The protocol and encryption boxes of a dialog: each choice applied as it is made (the port, the
+// fields of the other protocol), then changed() runs.
+struct ChoiceBoxes {
+    QComboBox* protocol;
+    QComboBox* encryption;
+    QLineEdit* port;
+    QWidget* ftpOnly;
+    QWidget* sftpOnly;
+};
+void FollowChoices(QDialog* dialog, const ChoiceBoxes& boxes, const std::function<void()>& changed);
+// The encryption as the site file keeps it, and back: a site saved before the choice existed
+// has none and is plain; a name this version does not know requires TLS rather than risk a
+// password in the clear.
+QString EncryptionName(FtpEncryption encryption);
+FtpEncryption EncryptionFromName(const QString& name);
 // The protocol chose: a port that held the other protocol's own follows, and the fields of
 // the other protocol are disabled.
 void ApplyProtocol(FtpProtocol protocol, QLineEdit* port, QWidget* ftpOnly, QWidget* sftpOnly);
@@ -47,6 +69,7 @@ struct Connection {
     bool showHidden = false;
     FtpProtocol protocol = FtpProtocol::Ftp;
     QString keyFile;
+    FtpEncryption encryption = FtpEncryption::Plain;
 };
 void StoreSettings(const Connection& connection);
 // Shows a connect dialog as a modal window through the prompt service; true unless "&Connect"

@@ -76,9 +76,11 @@ void cBrivoFTP::FTPConnectEx(const QString& sURL, QWidget* fParent)
     settings.RemoteFolder = url.remoteFolder;
     if (url.port > 0)
         settings.RemotePort = url.port;
-    else if (url.protocol != settings.Protocol)
-        settings.RemotePort = FtpAccountFields::DefaultPort(url.protocol);
+    else if (FtpAccountFields::DefaultPort(url.protocol, url.encryption)
+             != FtpAccountFields::DefaultPort(settings.Protocol, settings.Encryption))
+        settings.RemotePort = FtpAccountFields::DefaultPort(url.protocol, url.encryption);
     settings.Protocol = url.protocol;
+    settings.Encryption = url.encryption;
     window->FTP_Connect(true);
 }
 

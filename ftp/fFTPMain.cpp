@@ -1,5 +1,6 @@
 #include "ftp/fFTPMain.h"
 
+#include "common/mmFile.h"
 #include "ftp/FtpRemoteTree.h"
 #include "ftp/FtpReplyWait.h"
 #include "ftp/FtpSettings.h"
@@ -12,6 +13,7 @@
 #include "ftp/fFTPSites.h"
 #include "ftp/mFTPQuestions.h"
 #include "platform/prompt/SystemMessageBox.h"
+#include "platform/ui/net/CertificateDialog.h"
 #include "ui_fFTPMain.h"
 
 #include <QApplication>
@@ -111,7 +113,9 @@ void fFTPMain::setUpSession(FtpProtocol protocol)
         SftpQuestions::Connect(*sftp, this);
         m_session.reset(sftp);
     } else {
-        m_session = std::make_unique<FtpSession>();
+        auto* ftp = new FtpSession();
+        connect(ftp, &FtpSession::CertificateNeeded, this, &fFTPMain::askCertificate);
+        m_session.reset(ftp);
     }
     m_replyWait = new FtpReplyWait(*m_session, this);
     m_remoteTree = new FtpRemoteTree(*m_session, *m_replyWait, ui->TV1, ui->LV1, ui->cmbURL, this);
@@ -141,8 +145,12 @@ void fFTPMain::connectSession()
 
 void fFTPMain::logEntry(const FtpLogEntry& entry)
 {
+    if (entry.kind == FtpLogKind::SocketError)
+        m_socketError = entry.text;
     const mFTPTexts::LogLine line = mFTPTexts::Log(entry);
     AppendLog(line.colour, line.text);
+    if (entry.kind == FtpLogKind::TlsNotOffered)
+        m_unencrypted = true;
     // A chunk that could not be read or sent is told in a box as well, once the engine returned.
     if (entry.kind == FtpLogKind::SendFailed) {
         const QString text = line.text.trimmed();
@@ -150,6 +158,17 @@ void fFTPMain::logEntry(const FtpLogEntry& entry)
             platform::SystemMessageBox(text, QStringLiteral("Duopane"), platform::MB_ICONINFORMATION);
         }, Qt::QueuedConnection);
     }
+}
+
+// Asked once the engine's call has returned; the session may be gone by the answer.
+void fFTPMain::askCertificate(const platform::PeerCertificate& certificate)
+{
+    QPointer<FtpSession> asked(static_cast<FtpSession*>(m_session.get()));
+    QMetaObject::invokeMethod(this, [this, asked, certificate] {
+        const bool accept = platform::CertificateDialog::Ask(certificate, this);
+        if (asked)
+            asked->AnswerCertificate(accept);
+    }, Qt::QueuedConnection);
 }
 
 void fFTPMain::askNewName(const QString& oldName)
@@ -242,7 +261,10 @@ void fFTPMain::setUpControls()
     });
     connect(ui->TV1, &QTreeWidget::itemCollapsed, this, &fFTPMain::treeCollapsed);
     connect(ui->cmbURL->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        m_remoteTree->OpenTypedAddress(ui->cmbURL->currentText());
+        const QString typed = ui->cmbURL->currentText();
+        // A typed password is never shown on; the connection has its own.
+        ui->cmbURL->setEditText(mmFile::WithoutPassword(typed));
+        m_remoteTree->OpenTypedAddress(typed);
     });
 }
 
@@ -330,6 +352,14 @@ void fFTPMain::ShowStatus(const QString& text, int panel)
     m_statusPanels[panel == 2 ? 1 : 0]->setText(text.toUpper());
     if (!IsBusyNow())
         UpdateCommands(false);
+}
+
+// "Done" gives the controls back; what stays on the status line is what went wrong, never taken
+// for the "...ing " of work going on.
+void fFTPMain::showFailureStatus(const QString& text)
+{
+    ShowStatus(QStringLiteral("Done"), 1);
+    m_statusPanels[0]->setText(text.toUpper());
 }
 
 void fFTPMain::AppendLog(FtpLogColour colour, const QString& text)
@@ -609,7 +639,9 @@ void fFTPMain::ConnectAndLogOn()
     setUpSession(params.Protocol);
     resetConnection();
     m_host = params.Host;
-    m_remoteTree->SetHost(m_host, params.Protocol);
+    m_unencrypted = false;
+    m_remoteTree->SetHost(m_host, params.Protocol, params.RemotePort);
+    m_socketError.clear();
     m_transfers->SetHost(m_host);
     ShowStatus(QStringLiteral("Connecting ") + m_host, 1);
     UpdateCommands(true);
@@ -633,7 +665,10 @@ void fFTPMain::connected()
     UpdateCommands(false);
     ShowStatus(QStringLiteral("Done"), 1);
     setWindowTitle(m_host);
-    ShowStatus(QStringLiteral("Connected to ") + m_host, 1);
+    // The site would have taken TLS: the user should know the password went in the clear.
+    ShowStatus(QStringLiteral("Connected to ") + m_host
+                   + (m_unencrypted ? QStringLiteral(" (not encrypted: the server offers no TLS)") : QString()),
+               1);
     emit ConnectFinished(true);
 }
 
@@ -641,7 +676,7 @@ void fFTPMain::logOnFailed(const common::Status& status)
 {
     showError(status);
     UpdateCommands(false);
-    ShowStatus(QStringLiteral("Done"), 1);
+    showFailureStatus(mFTPTexts::LogOnFailed(m_host, status.ok() ? common::Error{} : status.error(), m_socketError));
     // Nothing was sent (the greeting never came), or the log-on was ended on our side.
     const QString last = m_session->LastCommand();
     const int code = status.ok() ? 0 : status.error().code;

@@ -22,6 +22,9 @@ class FtpRemoteSession;
 class FtpTransferRunner;
 class QLabel;
 class QTreeWidgetItem;
+namespace platform {
+struct PeerCertificate;
+}
 
 // The FTP window: one connection at a time, its file list, folder tree, log and status line.
 // The protocol engine (an FTP or an SFTP session) does the work: the window starts its
@@ -98,9 +101,11 @@ private:
     void connected();
     void logOnFailed(const common::Status& status);
     void askNewName(const QString& oldName);
+    void askCertificate(const platform::PeerCertificate& certificate);
     void logEntry(const FtpLogEntry& entry);
     // The one place where an operation's error becomes something the user sees.
     void showError(const common::Status& status);
+    void showFailureStatus(const QString& text);
     // A transfer with the progress window open, and what follows once it ended.
     void runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then = {});
 
@@ -117,7 +122,11 @@ private:
     QAction* m_toolbarActions[3] = {nullptr, nullptr, nullptr};
     double m_split = 50;
     QString m_host;
+    // The site allowed plain FTP and the server offered no TLS.
+    bool m_unencrypted = false;
     QString m_itemUnderMouse;
+    // The socket's words on the last connection's failure, for the status line.
+    QString m_socketError;
     bool m_treePressHitNode = false;
     bool m_dragArmed = false;
     QPoint m_pressPoint;

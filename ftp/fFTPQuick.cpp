@@ -31,10 +31,10 @@ fFTPQuick::fFTPQuick(QWidget* parent)
     ui->chkFTPHidden->setChecked(settings.ShowHidden);
     ShowProtocol(ui->cmbProtocol, settings.Protocol);
     ui->chkFTPPassive->setEnabled(settings.Protocol == FtpProtocol::Ftp);
-    connect(ui->cmbProtocol, &QComboBox::currentIndexChanged, this, [this] {
-        ApplyProtocol(ProtocolOf(ui->cmbProtocol), ui->txtFTPPort, ui->chkFTPPassive, nullptr);
-        ValidateFields();
-    });
+    ShowEncryption(ui->cmbEncryption, settings.Encryption);
+    ui->cmbEncryption->setEnabled(settings.Protocol == FtpProtocol::Ftp);
+    FollowChoices(this, {ui->cmbProtocol, ui->cmbEncryption, ui->txtFTPPort, ui->chkFTPPassive, nullptr},
+                  [this] { ValidateFields(); });
     connect(ui->chkAnonymous, &QCheckBox::toggled, this, [this](bool on) {
         ApplyAnonymous(on, txtFTPAccount(1), txtFTPAccount(2));
         ValidateFields();
@@ -79,7 +79,7 @@ void fFTPQuick::ValidateFields()
     // The quick dialog puts the usual values back into a field that holds no usable number.
     const FtpProtocol protocol = ProtocolOf(ui->cmbProtocol);
     if (!IsPositiveNumber(ui->txtFTPPort->text()))
-        ui->txtFTPPort->setText(QString::number(DefaultPort(protocol)));
+        ui->txtFTPPort->setText(QString::number(DefaultPort(protocol, EncryptionOf(ui->cmbEncryption))));
     if (!IsPositiveNumber(ui->txtFTPWaitTime->text()))
         ui->txtFTPWaitTime->setText(QStringLiteral("30"));
     // SFTP may log on by key: the password is asked for when needed.
@@ -91,7 +91,8 @@ void fFTPQuick::cmdConnect_Click()
 {
     StoreSettings({txtFTPAccount(0)->text(), txtFTPAccount(1)->text(), txtFTPAccount(2)->text(), txtFTPAccount(3)->text(),
                    ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked(),
-                   ui->chkFTPHidden->isChecked(), ProtocolOf(ui->cmbProtocol), ftpSettings().KeyFile});
+                   ui->chkFTPHidden->isChecked(), ProtocolOf(ui->cmbProtocol), ftpSettings().KeyFile,
+                   EncryptionOf(ui->cmbEncryption)});
     accept();
 }
 

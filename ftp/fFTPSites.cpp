@@ -103,10 +103,8 @@ fFTPSites::fFTPSites(QWidget* parent)
     });
     for (QLineEdit* field : {ui->txtFTPName, ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPPort, ui->txtFTPWaitTime})
         connect(field, &QLineEdit::textChanged, this, &fFTPSites::ValidateFields);
-    connect(ui->cmbProtocol, &QComboBox::currentIndexChanged, this, [this] {
-        ApplyProtocol(ProtocolOf(ui->cmbProtocol), ui->txtFTPPort, ui->chkFTPPassive, ui->txtKeyFile);
-        ValidateFields();
-    });
+    FollowChoices(this, {ui->cmbProtocol, ui->cmbEncryption, ui->txtFTPPort, ui->chkFTPPassive, ui->txtKeyFile},
+                  [this] { ValidateFields(); });
     connect(ui->cmdSession_0, &QPushButton::clicked, this, [this] { cmdSession_Click(0); });
     connect(ui->cmdSession_1, &QPushButton::clicked, this, [this] { cmdSession_Click(1); });
     connect(ui->cmdSession_2, &QPushButton::clicked, this, [this] { cmdSession_Click(2); });
@@ -211,7 +209,7 @@ QTreeWidgetItem* fFTPSites::AddFolder(QTreeWidgetItem* parent, QString name)
 
 QTreeWidgetItem* fFTPSites::AddSite(QTreeWidgetItem* parent, QString name, const QString& host, const QString& user,
                                     const QString& password, const QString& folder, int anonymous, int savePassword,
-                                    int passive, int port, int waitTime)
+                                    int passive, int port, int waitTime, FtpEncryption encryption)
 {
     if (name.isEmpty())
         name = uniqueName(QStringLiteral("_New Site"));
@@ -229,8 +227,11 @@ QTreeWidgetItem* fFTPSites::AddSite(QTreeWidgetItem* parent, QString name, const
     node->setData(0, KeyRole, name);
     node->setData(0, ImageRole, int(Site));
     node->setData(0, SelectedImageRole, 0);
-    const QStringList record = {host, user, mmEncrypt::ScramblePassword(password), folder, flag(anonymous),
-                                flag(savePassword), flag(passive), QString::number(port), QString::number(waitTime)};
+    QStringList record = {host, user, mmEncrypt::ScramblePassword(password), folder, flag(anonymous),
+                          flag(savePassword), flag(passive), QString::number(port), QString::number(waitTime)};
+    // A plain site keeps the record older versions wrote.
+    if (encryption != FtpEncryption::Plain)
+        record << flag(false) << protocolName(FtpProtocol::Ftp) << QString() << EncryptionName(encryption);
     node->setData(0, TagRole, record.join(kSeparator));
     decorate(node);
     parent->sortChildren(0, Qt::AscendingOrder);
@@ -241,11 +242,13 @@ void fFTPSites::setSiteFieldsEnabled(bool enabled)
 {
     for (QWidget* field : std::initializer_list<QWidget*>{ui->txtFTPServer, ui->txtFTPUser, ui->txtFTPPassword, ui->txtFTPDir,
                                                          ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive, ui->chkFTPHidden,
-                                                         ui->txtFTPPort, ui->txtFTPWaitTime, ui->cmbProtocol, ui->txtKeyFile})
+                                                         ui->txtFTPPort, ui->txtFTPWaitTime, ui->cmbProtocol, ui->txtKeyFile,
+                                                         ui->cmbEncryption})
         field->setEnabled(enabled);
     if (enabled) {
         const bool sftp = ProtocolOf(ui->cmbProtocol) == FtpProtocol::Sftp;
         ui->chkFTPPassive->setEnabled(!sftp);
+        ui->cmbEncryption->setEnabled(!sftp);
         ui->txtKeyFile->setEnabled(sftp);
     }
 }
@@ -269,6 +272,9 @@ void fFTPSites::LoadSiteFields(QTreeWidgetItem* node)
         // Records saved before SFTP have no eleventh field: they are FTP sites.
         ShowProtocol(ui->cmbProtocol, record.value(10) == QLatin1String("SFTP") ? FtpProtocol::Sftp : FtpProtocol::Ftp);
         ui->txtKeyFile->setText(record.value(11));
+        // Records saved before the choice have no thirteenth field: they are plain FTP.
+        const QSignalBlocker quietEncryption(ui->cmbEncryption);
+        ShowEncryption(ui->cmbEncryption, EncryptionFromName(record.value(12)));
         ui->txtFTPServer->setText(record.value(0));
         ui->txtFTPUser->setText(record.value(1));
         ui->txtFTPDir->setText(record.value(3));
@@ -289,6 +295,8 @@ void fFTPSites::LoadSiteFields(QTreeWidgetItem* node)
             field->clear();
         const QSignalBlocker quietProtocol(ui->cmbProtocol);
         ShowProtocol(ui->cmbProtocol, FtpProtocol::Ftp);
+        const QSignalBlocker quietEncryption(ui->cmbEncryption);
+        ShowEncryption(ui->cmbEncryption, FtpEncryption::Plain);
         const QSignalBlocker quietAnonymous(ui->chkAnonymous);
         for (QCheckBox* box : {ui->chkAnonymous, ui->chkSavePassword, ui->chkFTPPassive, ui->chkFTPHidden})
             box->setChecked(false);
@@ -311,7 +319,7 @@ void fFTPSites::StoreSiteFields(QTreeWidgetItem* node)
                                 ui->txtFTPDir->text(), flag(ui->chkAnonymous->isChecked()), flag(ui->chkSavePassword->isChecked()),
                                 flag(ui->chkFTPPassive->isChecked()), ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(),
                                 flag(ui->chkFTPHidden->isChecked()), protocolName(ProtocolOf(ui->cmbProtocol)),
-                                ui->txtKeyFile->text()};
+                                ui->txtKeyFile->text(), EncryptionName(EncryptionOf(ui->cmbEncryption))};
     const QString tag = record.join(kSeparator);
     if (tag.size() > 16)
         node->setData(0, TagRole, tag);
@@ -362,7 +370,8 @@ void fFTPSites::cmdSession_Click(int index)
     QTreeWidgetItem* parent = isSite(selected) ? selected->parent() : selected;
     QTreeWidgetItem* made = index == 0
         ? AddFolder(parent, QString())
-        : AddSite(parent, QString(), QString(), kAnonymousUser, kSeededPassword, QString(), 1, 0, 0, 21, 30);
+        : AddSite(parent, QString(), QString(), kAnonymousUser, kSeededPassword, QString(), 1, 0, 0, 21, 30,
+                  FtpEncryption::ExplicitIfAvailable);
     if (!made)
         return;
     parent->setExpanded(true);
@@ -391,7 +400,8 @@ void fFTPSites::cmdConnect_Click()
 {
     StoreSettings({ui->txtFTPServer->text(), ui->txtFTPUser->text(), ui->txtFTPPassword->text(), ui->txtFTPDir->text(),
                    ui->txtFTPPort->text(), ui->txtFTPWaitTime->text(), ui->chkFTPPassive->isChecked(),
-                   ui->chkFTPHidden->isChecked(), ProtocolOf(ui->cmbProtocol), ui->txtKeyFile->text()});
+                   ui->chkFTPHidden->isChecked(), ProtocolOf(ui->cmbProtocol), ui->txtKeyFile->text(),
+                   EncryptionOf(ui->cmbEncryption)});
     accept();
 }
 

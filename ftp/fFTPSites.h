@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/engine/FtpTypes.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -29,7 +31,8 @@ public:
     QTreeWidgetItem* AddFolder(QTreeWidgetItem* parent, QString name);
     QTreeWidgetItem* AddSite(QTreeWidgetItem* parent, QString name, const QString& host, const QString& user,
                              const QString& password, const QString& folder, int anonymous, int savePassword,
-                             int passive, int port, int waitTime);
+                             int passive, int port, int waitTime,
+                             FtpEncryption encryption = FtpEncryption::Plain);
     void LoadSiteFields(QTreeWidgetItem* node);
     void StoreSiteFields(QTreeWidgetItem* node);
     void ValidateFields();

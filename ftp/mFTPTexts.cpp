@@ -34,6 +34,10 @@ LogLine wireLine(const FtpLogEntry& entry)
         return {FtpLogColour::Magenta, QStringLiteral("Connecting to %1:%2").arg(entry.text).arg(entry.number)};
     case FtpLogKind::SocketError:
         return {FtpLogColour::Red, QStringLiteral("%1 : %2").arg(entry.code).arg(entry.text)};
+    case FtpLogKind::Secured:
+        return {FtpLogColour::Magenta, QStringLiteral("Secured with %1").arg(entry.text)};
+    case FtpLogKind::TlsNotOffered:
+        return {FtpLogColour::Red, QStringLiteral("%1 offers no FTP over TLS: the connection is not encrypted.").arg(entry.text)};
     default:
         return {replyColour(entry.code), entry.text};
     }
@@ -108,6 +112,8 @@ LogLine Log(const FtpLogEntry& entry)
     case FtpLogKind::Connected:
     case FtpLogKind::ConnectingData:
     case FtpLogKind::SocketError:
+    case FtpLogKind::Secured:
+    case FtpLogKind::TlsNotOffered:
         line = wireLine(entry);
         break;
     case FtpLogKind::RefusedLineBreak:
@@ -144,6 +150,11 @@ QString Error(const common::Error& error)
     case FtpError::UnsafeName: return QStringLiteral("'%1' is refused: it would lead out of the folder.").arg(error.detail);
     case FtpError::NothingToTransfer: return QStringLiteral("Nothing to transfer.");
     case FtpError::NothingTransferred: return QStringLiteral("No file was transferred.");
+    case FtpError::TlsRequired:
+        return QStringLiteral("The server refused FTP over TLS (%1); the site requires it, so nothing more was sent.").arg(error.detail);
+    case FtpError::DataProtectionRefused:
+        return QStringLiteral("The server refused to secure the data connections (%1).").arg(error.detail);
+    case FtpError::SecureConnection: return QStringLiteral("No secure connection: %1").arg(error.detail);
     case FtpError::Failed: return QStringLiteral("'%1' is failed.").arg(mFTPMain::MaskPassword(error.detail));
     default:
         // An SFTP session's own errors say what they are; an FTP server's refusal is in the log
@@ -152,6 +163,19 @@ QString Error(const common::Error& error)
             return SftpTexts::Error(error);
         return {};
     }
+}
+
+QString LogOnFailed(const QString& host, const common::Error& error, const QString& socketError)
+{
+    QString reason = socketError;
+    if (reason.isEmpty())
+        reason = Error(error);
+    // A server's refusal, in its own words.
+    if (reason.isEmpty() && error.code > 0 && error.code < 600)
+        reason = QStringLiteral("%1 %2").arg(error.code).arg(mFTPMain::MaskPassword(error.detail));
+    if (reason.isEmpty())
+        return QStringLiteral("Could not connect to %1").arg(host);
+    return QStringLiteral("Could not connect to %1: %2").arg(host, reason);
 }
 
 QString BatchCaption(FtpDirection direction)

@@ -1,5 +1,6 @@
-// panel-bench FOLDER: the seconds from NavigateTV of the folder until the folder view shows its
-// first rows and the status line counts every entry.
+// panel-bench FOLDER [ENTRIES]: the seconds from NavigateTV of the folder until the folder view
+// shows its first rows and the status line counts every entry. ENTRIES, when given, is how many
+// there are: a folder on a slow file system is then not listed once more just to count them.
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const int entries = int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size());
+    const int entries = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt()
+                                 : int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size());
     BrivoFolderBrowser panel;
     panel.resize(800, 600);
     panel.show();
@@ -32,7 +34,7 @@ int main(int argc, char** argv)
     const bool shown = QTest::qWaitFor([&] {
         QAbstractItemView* view = panel.folderView()->itemView();
         return view->indexAt(QPoint(5, 5)).isValid() && panel.StatusText().startsWith(counted);
-    }, 20000);
+    }, 600000);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     if (!shown) {
         std::fprintf(stderr, "panel-bench: the folder was not shown (at %s, status %s)\n",

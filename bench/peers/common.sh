@@ -9,6 +9,7 @@
 #   figure_check <side>            optional: the run's result is right
 #   peer_rounds NAME TARGET [ROUNDS]
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/rounds.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/slowfs.sh"
 peers_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(cd "$peers_dir/../.." && pwd)"
 build="${DUOPANE_BUILD:-$top/build}"
@@ -34,7 +35,13 @@ stop_program() {
   kill -KILL "$running" 2>/dev/null || true
   running=""
 }
-cleanup() { stop_program; kill "$xvfb_pid" 2>/dev/null || true; chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"; }
+cleanup() {
+  stop_program
+  slowfs_unmount_all
+  kill "$xvfb_pid" 2>/dev/null || true
+  chmod -R u+w "$scratch" 2>/dev/null
+  rm -rf "$scratch"
+}
 trap cleanup EXIT
 
 # Private homes, made once; each program's first-run questions are answered there once.

@@ -20,6 +20,8 @@ struct FtpConnectionParams {
     // Names beginning with "." are listed.
     bool ShowHidden = false;
     FtpProtocol Protocol = FtpProtocol::Ftp;
+    // FTP: whether and how the connection is secured with TLS.
+    FtpEncryption Encryption = FtpEncryption::Plain;
     // SFTP: a private key file of this site, tried instead of the user's default key files.
     QString KeyFile;
 };

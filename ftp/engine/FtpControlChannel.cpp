@@ -14,6 +14,12 @@ FtpControlChannel::FtpControlChannel(QObject* parent)
     connect(&m_winsock1, &WinsockControl::OnConnect, this, [this] {
         log(FtpLogKind::Connected, m_winsock1.RemoteHostIP(), 0, m_winsock1.RemotePort());
     });
+    connect(&m_winsock1, &WinsockControl::OnEncrypted, this, [this] {
+        log(FtpLogKind::Secured, m_winsock1.TlsDescription());
+        Touch();
+        emit Secured();
+    });
+    connect(&m_winsock1, &WinsockControl::OnCertificateQuestion, this, &FtpControlChannel::CertificateQuestion);
 }
 
 void FtpControlChannel::log(FtpLogKind kind, const QString& text, int code, qint64 number)
@@ -42,7 +48,7 @@ void FtpControlChannel::EnterClosing()
     m_state = CommandState::Closing;
 }
 
-bool FtpControlChannel::Open(const QString& host, quint16 port)
+bool FtpControlChannel::Open(const QString& host, quint16 port, bool implicitTls)
 {
     m_reader.clear();
     m_winsock1.Close();
@@ -51,7 +57,21 @@ bool FtpControlChannel::Open(const QString& host, quint16 port)
     // The greeting is the first reply owed.
     m_owed = 1;
     m_discard = 0;
-    return m_winsock1.Connect() == 0;
+    m_socketError = 0;
+    m_socketErrorText.clear();
+    return (implicitTls ? m_winsock1.ConnectTls(host, port) : m_winsock1.Connect()) == 0;
+}
+
+bool FtpControlChannel::StartTls()
+{
+    // What the server sent before its handshake would be read as if it came encrypted.
+    m_reader.clear();
+    return m_winsock1.StartTls() == 0;
+}
+
+platform::TlsSettings FtpControlChannel::DataTls() const
+{
+    return {m_winsock1.RemoteHost(), m_winsock1.TlsSession(), m_winsock1.ServerCertificate()};
 }
 
 void FtpControlChannel::SendRaw(const QString& line)
@@ -112,6 +132,8 @@ void FtpControlChannel::HandleReply(const QString& line)
 
 void FtpControlChannel::socketError(int number, const QString& description)
 {
+    m_socketError = number;
+    m_socketErrorText = description;
     log(FtpLogKind::SocketError, description, number);
     emit Broken();
 }

@@ -28,8 +28,23 @@ public:
 
     void BeginCommand();
     void EndCommand(CommandState state);
-    // Connects to the server; false when the connection cannot even be started.
-    bool Open(const QString& host, quint16 port);
+    // Connects to the server, with TLS from the start when implicit; false when the connection
+    // cannot even be started.
+    bool Open(const QString& host, quint16 port, bool implicitTls = false);
+    // Secures the connection after the server agreed to AUTH TLS; Secured tells when it is done.
+    bool StartTls();
+    bool IsSecured() const { return m_winsock1.IsEncrypted(); }
+    // The user is asked about the server's certificate; nothing is sent until the answer.
+    bool AwaitsCertificateAnswer() const
+    {
+        return m_winsock1.Tls() == platform::WinsockControl::TlsState::AwaitingDecision;
+    }
+    // How a data connection to this server is secured: the control connection's session resumed,
+    // its certificate taken as it is.
+    platform::TlsSettings DataTls() const;
+    // The socket error that ended the connection (0 when none did), and its description.
+    int SocketError() const { return m_socketError; }
+    const QString& SocketErrorText() const { return m_socketErrorText; }
     void SendRaw(const QString& line);
     void HandleReply(const QString& line);
     bool IsConnected() const { return m_winsock1.State() == platform::WinsockControl::sckConnected; }
@@ -56,6 +71,10 @@ signals:
     // The server hung up, or the connection broke.
     void Broken();
     void Logged(const FtpLogEntry& entry);
+    // The connection is encrypted (after AUTH TLS, or from the start).
+    void Secured();
+    // The server's certificate needs the user's answer (Winsock1().AnswerCertificate).
+    void CertificateQuestion();
 
 private:
     void dataArrival();
@@ -71,4 +90,6 @@ private:
     double m_lastActivity = 0;
     int m_owed = 0;
     int m_discard = 0;
+    int m_socketError = 0;
+    QString m_socketErrorText;
 };

@@ -33,15 +33,10 @@ FtpDataChannel::FtpDataChannel(QObject* parent)
     connect(&m_winsock2, &WinsockControl::OnSendProgress, this, [this](qint64 sent, qint64) { sendProgress(sent); });
     connect(&m_winsock2, &WinsockControl::OnSendComplete, this, &FtpDataChannel::sendComplete);
     connect(&m_winsock2, &WinsockControl::OnClose, this, &FtpDataChannel::CloseWinsock2);
-    connect(&m_winsock2, &WinsockControl::OnConnect, this, [this] {
-        log(FtpLogKind::Connected, m_winsock2.RemoteHostIP(), {}, m_winsock2.RemotePort());
-        emit Connected();
-    });
-    connect(&m_winsock2, &WinsockControl::OnConnectionRequest, this, [this](qintptr id) {
-        m_winsock2.Close();
-        m_winsock2.SetLocalPort(0);
-        m_winsock2.Accept(id);
-        // The server's "150" may have come before its connection did.
+    connect(&m_winsock2, &WinsockControl::OnConnect, this, &FtpDataChannel::dataConnected);
+    connect(&m_winsock2, &WinsockControl::OnConnectionRequest, this, &FtpDataChannel::accepted);
+    connect(&m_winsock2, &WinsockControl::OnEncrypted, this, [this] {
+        // The server's "150" of an upload may have come before the handshake ended.
         if (m_sendWhenConnected)
             sendNextChunk();
     });
@@ -49,6 +44,34 @@ FtpDataChannel::FtpDataChannel(QObject* parent)
         emit Logged({FtpLogKind::SocketError, FtpDirection::Down, number, description, {}, 0, 0});
         emit Failed();
     });
+}
+
+// Servers take the data connection, and start its TLS, only once they have the command: the
+// command goes out as soon as the connection is there, and the handshake runs meanwhile.
+void FtpDataChannel::dataConnected()
+{
+    if (m_protected && m_winsock2.Tls() == WinsockControl::TlsState::Plain)
+        m_winsock2.StartTls(m_tls);
+    log(FtpLogKind::Connected, m_winsock2.RemoteHostIP(), {}, m_winsock2.RemotePort());
+    emit Connected();
+}
+
+void FtpDataChannel::accepted(qintptr id)
+{
+    m_winsock2.Close();
+    m_winsock2.SetLocalPort(0);
+    m_winsock2.Accept(id);
+    // The connection the server opened to us is secured in the client's role all the same.
+    if (m_protected)
+        m_winsock2.StartTls(m_tls);
+    // The server's "150" may have come before its connection did.
+    if (m_sendWhenConnected && canSend())
+        sendNextChunk();
+}
+
+bool FtpDataChannel::canSend() const
+{
+    return m_winsock2.State() == WinsockControl::sckConnected && (!m_protected || m_winsock2.IsEncrypted());
 }
 
 void FtpDataChannel::CloseWinsock2()
@@ -92,7 +115,7 @@ void FtpDataChannel::ConnectTo(const QString& host, quint16 port)
 void FtpDataChannel::TransferStart(const QString& line)
 {
     if (m_kind == TransferKind::Upload) {
-        if (m_winsock2.State() == WinsockControl::sckConnected)
+        if (canSend())
             sendNextChunk();
         else
             m_sendWhenConnected = true;

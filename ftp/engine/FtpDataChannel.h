@@ -35,6 +35,11 @@ public:
     void CloseWinsock2();
     // What the next data connection carries.
     void SetKind(TransferKind kind) { m_kind = kind; }
+    // The server agreed to PROT P: data connections are secured with TLS, as these settings say
+    // (the control connection's session, set before each transfer).
+    void SetProtected(bool on) { m_protected = on; }
+    bool IsProtected() const { return m_protected; }
+    void SetTls(const platform::TlsSettings& tls) { m_tls = tls; }
     // Listens on a fresh port of that local address; the PORT argument, empty when we have no
     // address to offer.
     QString Listen(const QString& localIp);
@@ -86,6 +91,10 @@ private:
     void takeBytes(const QByteArray& bytes);
     void appendListing(const QByteArray& bytes);
     void writeDownload(const QByteArray& bytes);
+    void dataConnected();
+    void accepted(qintptr id);
+    // Connected, and secured when it must be: an upload's bytes may go.
+    bool canSend() const;
     void sendNextChunk();
     QByteArray readChunk(qint64 length);
     void sendProgress(qint64 bytes);
@@ -114,5 +123,7 @@ private:
     bool m_sendWhenConnected = false;
     // What the data connection carries: set for each transfer.
     TransferKind m_kind = TransferKind::None;
+    bool m_protected = false;
+    platform::TlsSettings m_tls;
     FtpProgress m_progress;
 };

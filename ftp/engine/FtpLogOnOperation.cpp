@@ -1,7 +1,10 @@
 #include "ftp/engine/FtpLogOnOperation.h"
 
+#include "ftp/engine/FtpAuthTlsOperation.h"
 #include "ftp/engine/FtpCommandOperation.h"
 #include "ftp/engine/FtpControlChannel.h"
+#include "ftp/engine/FtpDataChannel.h"
+#include "ftp/engine/FtpDataProtectionOperation.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/mFTPMain.h"
@@ -10,7 +13,9 @@ void FtpLogOnOperation::Start()
 {
     const FtpConnectionParams& params = m_session.Params();
     m_state = State::Greeting;
-    if (!m_session.Command().Open(params.Host, quint16(params.RemotePort)))
+    m_session.Data().SetProtected(false);
+    const bool implicitTls = params.Encryption == FtpEncryption::RequireImplicit;
+    if (!m_session.Command().Open(params.Host, quint16(params.RemotePort), implicitTls))
         fail(FtpError::NotConnected, params.Host);
 }
 
@@ -31,20 +36,28 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
 {
     switch (m_state) {
     case State::Greeting:
-        m_state = State::User;
-        send(QStringLiteral("USER ") + m_session.Params().UserName);
+        if (m_session.Params().Encryption == FtpEncryption::ExplicitIfAvailable
+            || m_session.Params().Encryption == FtpEncryption::RequireExplicit) {
+            m_state = State::Securing;
+            push(std::make_unique<FtpAuthTlsOperation>(m_session));
+            break;
+        }
+        sendUser();
         break;
     case State::User:
         // "230" to USER: logged on without a password.
         if (reply.code == 230) {
-            sendSystem();
+            loggedIn();
             break;
         }
         m_state = State::Password;
         send(QStringLiteral("PASS ") + m_session.Params().Password);
         break;
     case State::Password:
-        sendSystem();
+        loggedIn();
+        break;
+    case State::Securing:
+    case State::Protecting:
         break;
     case State::System:
         sendFolder();
@@ -56,6 +69,33 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
         readStartFolder(reply.code == 257 ? reply.text : QString());
         break;
     }
+}
+
+void FtpLogOnOperation::SubOperationDone(CommandState outcome)
+{
+    if (outcome != CommandState::Succeeded)
+        finish(outcome);
+    else if (m_state == State::Securing)
+        sendUser();
+    else
+        sendSystem();
+}
+
+void FtpLogOnOperation::sendUser()
+{
+    m_state = State::User;
+    send(QStringLiteral("USER ") + m_session.Params().UserName);
+}
+
+// Over TLS the data connections are secured as well.
+void FtpLogOnOperation::loggedIn()
+{
+    if (!m_session.Command().IsSecured()) {
+        sendSystem();
+        return;
+    }
+    m_state = State::Protecting;
+    push(std::make_unique<FtpDataProtectionOperation>(m_session));
 }
 
 void FtpLogOnOperation::sendSystem()

@@ -26,6 +26,8 @@ public:
     virtual void Reply(const FtpReply& reply) = 0;
     virtual void SubOperationDone(CommandState outcome) { finish(outcome); }
     virtual void DataConnected() {}
+    // The control connection is encrypted now.
+    virtual void ControlSecured() {}
     virtual void DataClosed() {}
     // The local file of a download is closed: in place (placed) or dropped.
     virtual void DownloadFinished(quint64 ticket, bool placed) { Q_UNUSED(ticket) Q_UNUSED(placed) }

@@ -11,10 +11,13 @@
 #include "ftp/engine/FtpUploadTreeOperation.h"
 #include "ftp/engine/mFTPMain.h"
 
+#include "platform/net/WinsockError.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
 
+namespace WinsockError = platform::WinsockError;
 using platform::WinsockControl;
 
 FtpSession::FtpSession(QObject* parent)
@@ -23,6 +26,12 @@ FtpSession::FtpSession(QObject* parent)
     connect(&m_command, &FtpControlChannel::Replied, this, &FtpSession::reply);
     connect(&m_command, &FtpControlChannel::Broken, this, &FtpSession::controlBroken);
     connect(&m_command, &FtpControlChannel::Logged, this, &FtpSession::Logged);
+    connect(&m_command, &FtpControlChannel::Secured, this, [this] {
+        if (FtpOperation* operation = top())
+            operation->ControlSecured();
+    });
+    connect(&m_command, &FtpControlChannel::CertificateQuestion, this,
+            [this] { emit CertificateNeeded(m_command.Winsock1().CertificateQuestion()); });
     connect(&m_data, &FtpDataChannel::Closed, this, [this] {
         if (FtpOperation* operation = top())
             operation->DataClosed();
@@ -231,10 +240,23 @@ void FtpSession::reply(const FtpReply& reply)
         operation->Reply(reply);
 }
 
-// The server hung up or the connection broke: the operations in flight have failed.
+// The server hung up or the connection broke: the operations in flight have failed. A secure
+// connection that could not be set up says why.
 void FtpSession::controlBroken()
 {
+    const int number = m_command.SocketError();
+    if (number >= WinsockError::TlsUnavailable && number <= WinsockError::CertificateMismatch) {
+        stopAll(CommandState::Failed, {FtpError::SecureConnection, m_command.SocketErrorText()});
+        return;
+    }
     stopAll(CommandState::Failed, {FtpError::ConnectionLost, m_params.Host});
+}
+
+void FtpSession::AnswerCertificate(bool accept)
+{
+    // The time spent on the question is not the server's.
+    m_command.Touch();
+    m_command.Winsock1().AnswerCertificate(accept);
 }
 
 // The data connection broke or its file failed: the transfer ends as failed, or everything

@@ -11,6 +11,7 @@
 #include "ftp/engine/FtpTypes.h"
 
 #include "common/Result.h"
+#include "platform/net/PeerCertificate.h"
 
 #include <QList>
 #include <QObject>
@@ -65,6 +66,9 @@ public:
     // RNFR; once the server agrees NewNameNeeded asks for the new name (AnswerNewName).
     FtpOperationId RenameItem(const QString& name) override;
     void AnswerNewName(const QString& answer) override;
+    // The user's answer to CertificateNeeded: accepting remembers it and the log-on goes on;
+    // declining ends the connection.
+    void AnswerCertificate(bool accept);
     // Deletes these entries of the current folder's listing, folders with all they hold.
     FtpOperationId DeleteItems(const QList<int>& selected) override;
     QString LastCommand() const override { return m_command.LastCommand(); }
@@ -89,7 +93,7 @@ public:
     // it waits for ("CONNECT" before the first command), whether the user is being asked; the
     // connection lost, the wait renewed or given up on.
     bool IsPending() const override { return m_command.State() == CommandState::Pending; }
-    bool AwaitsAnswer() const override { return m_asking != nullptr; }
+    bool AwaitsAnswer() const override { return m_asking != nullptr || m_command.AwaitsCertificateAnswer(); }
     FtpOperationId Running() const override;
     double IdleSeconds() const override { return m_command.Now() - m_command.LastActivity(); }
     QString WaitingFor() const override;
@@ -97,6 +101,11 @@ public:
     void ConnectionLost() override;
     void KeepWaiting() override { m_command.Touch(); }
     void GiveUp() override;
+
+signals:
+    // The server's certificate could not be verified: the window asks the user (AnswerCertificate).
+    // Nothing is sent on the connection until the answer.
+    void CertificateNeeded(const platform::PeerCertificate& certificate);
 
 private:
     struct Entry {
@@ -111,6 +120,7 @@ private:
     void Finish(const FtpOperation& operation, CommandState outcome) override;
     void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub) override;
     void SetError(const common::Error& error) override { m_error = error; }
+    const common::Error& LastError() const override { return m_error; }
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     void LoggedOn(const QString& startFolder) override;
     void ReportStatus(const FtpStatus& status) override { emit StatusChanged(status); }

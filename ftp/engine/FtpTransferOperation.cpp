@@ -18,6 +18,9 @@ void FtpTransferOperation::Start()
 {
     FtpDataChannel& data = m_session.Data();
     data.SetKind(m_kind);
+    // Taken now: with TLS 1.3 the control connection's session arrives after its handshake.
+    if (data.IsProtected())
+        data.SetTls(m_session.Command().DataTls());
     if (m_session.Params().PassiveMode) {
         m_state = State::Passive;
         send(QStringLiteral("PASV"));

@@ -14,6 +14,9 @@ enum class TransferKind { None = 0, Listing = 1, Upload = 2, Download = 3 };
 enum class FtpDirection { Down, Up };
 // What a site speaks: FTP, or SFTP over SSH.
 enum class FtpProtocol { Ftp, Sftp };
+// How an FTP site's connection is secured: not at all, by AUTH TLS when the server offers it or
+// always, or with TLS from the first byte (its own port, 990).
+enum class FtpEncryption { Plain, ExplicitIfAvailable, RequireExplicit, RequireImplicit };
 
 // Error codes of the engine's own; a refusal of the server carries its reply code (400..599)
 // and a broken socket its Winsock number.
@@ -31,6 +34,9 @@ enum : int {
     UnsafeName,             // a name from the server would lead out of the chosen folder
     NothingToTransfer,      // the list named no file
     NothingTransferred,     // not one file of an upload arrived
+    TlsRequired,            // the site requires TLS and the server refused AUTH TLS (detail: its reply)
+    DataProtectionRefused,  // TLS came up but PBSZ or PROT P was refused (detail: the reply)
+    SecureConnection,       // TLS could not be set up (detail: the socket's description)
 };
 }
 
@@ -70,6 +76,8 @@ enum class FtpLogKind {
     FileFailed,         // text: the file's name
     BatchCancelled,     // the user stopped the batch
     SshStage,           // an SFTP log-on came this far: code: its SftpStage; text: the stage's detail
+    TlsNotOffered,      // the server refused AUTH TLS: the connection goes on plain; text: the host
+    Secured,            // the control connection is encrypted; text: the protocol and cipher
 };
 
 struct FtpLogEntry {

@@ -23,6 +23,10 @@ FtpUrl ParseFtpUrl(const QString& url)
     FtpUrl result;
     if (url.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive))
         result.protocol = FtpProtocol::Sftp;
+    else if (url.startsWith(QLatin1String("ftps://"), Qt::CaseInsensitive))
+        result.encryption = FtpEncryption::RequireImplicit;
+    else if (url.startsWith(QLatin1String("ftpes://"), Qt::CaseInsensitive))
+        result.encryption = FtpEncryption::RequireExplicit;
     QString text = url;
     if (text.endsWith(QLatin1Char('/')))
         text.chop(1);

@@ -12,7 +12,8 @@ namespace mFTPMain {
 inline const QString kAnonymousUser = QStringLiteral("anonymous");
 inline const QString kAnonymousPassword = QStringLiteral("ezhfodq@");
 
-// The parts of an "ftp://" address; empty when the address cannot be read.
+// The parts of an "ftp://" address; empty when the address cannot be read. "ftps://" is FTP with
+// TLS from the start (implicit), "ftpes://" FTP secured by AUTH TLS (explicit).
 struct FtpUrl {
     QString host;
     QString userName;
@@ -20,6 +21,7 @@ struct FtpUrl {
     QString remoteFolder;
     int port = 0;   // 0: none given
     FtpProtocol protocol = FtpProtocol::Ftp;   // sftp:// addresses are SFTP
+    FtpEncryption encryption = FtpEncryption::Plain;
 };
 FtpUrl ParseFtpUrl(const QString& url);
 

@@ -1,11 +1,13 @@
 #include "platform/browser/FolderLoader.h"
 
 #include "platform/core/MountTable.h"
+#include "platform/core/ParallelFolderReader.h"
 
 #include <QMetaObject>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace platform {
@@ -16,7 +18,42 @@ constexpr int FirstBatch = 256;
 constexpr int BatchSize = 8192;
 // How long a cancel waits for the thread's current read before leaving the thread to itself.
 constexpr auto JoinWait = std::chrono::milliseconds(100);
+// A share's entries come slowly: what was read is shown at least this often.
+constexpr auto ShareBatchInterval = std::chrono::milliseconds(250);
+
+using Post = std::function<void(bool last, bool ok)>;
+
+// Entries of a local folder, looked at one after the other: each look answers at once.
+void readLocal(const QString& folder, const std::atomic_bool& cancelled, QList<FolderEntry>& pending, const Post& post)
+{
+    FolderReader reader(folder);
+    FolderEntry entry;
+    int limit = FirstBatch;
+    while (!cancelled.load() && reader.next(entry)) {
+        pending.append(entry);
+        if (pending.size() >= limit) {
+            post(false, true);
+            limit = BatchSize;
+        }
+    }
+    if (!cancelled.load())
+        post(true, reader.isOpen());
 }
+
+// Entries of a folder on a share: each look waits for the server, so several are made side by side.
+void readShare(const QString& folder, const std::atomic_bool& cancelled, QList<FolderEntry>& pending, const Post& post)
+{
+    ParallelFolderReader reader(folder);
+    reader.setBatches(FirstBatch, BatchSize, ShareBatchInterval);
+    const bool ok = reader.run(cancelled, [&](QList<FolderEntry>&& entries) {
+        pending = std::move(entries);
+        post(false, true);
+    });
+    if (!cancelled.load())
+        post(true, ok);
+}
+
+} // namespace
 
 // What the loader and its thread share; the thread may outlive the loader.
 struct FolderLoader::Run {
@@ -67,10 +104,9 @@ void FolderLoader::start(const QString& folder)
     // The batches run on the UI thread, where cancel and the loader's end happen too: a batch that
     // finds the flag unset finds the loader alive.
     FolderLoader* self = this;
-    m_thread = std::thread([self, run, folder] {
+    m_thread = std::thread([self, run, folder, mayHang = m_mayHang] {
         QList<FolderEntry> pending;
-        int limit = FirstBatch;
-        auto post = [&](bool last, bool ok) {
+        const Post post = [&](bool last, bool ok) {
             QMetaObject::invokeMethod(run->relay.get(), [self, cancelled = run->cancelled, entries = std::move(pending), last, ok] {
                 if (!cancelled->load())
                     self->deliver(entries, last, ok);
@@ -79,17 +115,10 @@ void FolderLoader::start(const QString& folder)
         };
         // The walk stops at the flag: a cancelled thread must not go on reading a long or slow
         // folder to its end.
-        FolderReader reader(folder);
-        FolderEntry entry;
-        while (!run->cancelled->load() && reader.next(entry)) {
-            pending.append(entry);
-            if (pending.size() >= limit) {
-                post(false, true);
-                limit = BatchSize;
-            }
-        }
-        if (!run->cancelled->load())
-            post(true, reader.isOpen());
+        if (mayHang)
+            readShare(folder, *run->cancelled, pending, post);
+        else
+            readLocal(folder, *run->cancelled, pending, post);
         const std::lock_guard<std::mutex> lock(run->lock);
         run->done = true;
         run->ended.notify_all();

@@ -13,23 +13,28 @@ namespace platform {
 
 namespace {
 
-FolderEntry entryOf(int folderFd, const char* name)
+// What is asked of each entry: everything a row shows, nothing more (no owner, no birth time).
+constexpr unsigned EntryFields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME;
+
+// One look at the entry; a symbolic link gets a second one, at what it leads to. False when the
+// entry could not be looked at (gone meanwhile, no right): the entry then has its name only.
+bool lookAt(int folderFd, const char* name, FolderEntry& entry)
 {
-    FolderEntry entry;
+    entry = {};
     entry.name = DecodeFileName(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
-    struct stat own {};
-    if (::fstatat(folderFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
-        return entry;
-    struct stat target = own;
-    const bool link = S_ISLNK(own.st_mode);
-    const bool reachable = !link || ::fstatat(folderFd, name, &target, 0) == 0;
-    entry.folder = !link && S_ISDIR(own.st_mode);
-    entry.linkedFolder = link && reachable && S_ISDIR(target.st_mode);
-    entry.size = reachable && !S_ISDIR(target.st_mode) ? quint64(target.st_size) : 0;
+    struct statx own {};
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, EntryFields, &own) != 0)
+        return false;
+    struct statx target = own;
+    const bool link = S_ISLNK(own.stx_mode);
+    const bool reachable = !link || ::statx(folderFd, name, AT_NO_AUTOMOUNT, EntryFields, &target) == 0;
+    entry.folder = !link && S_ISDIR(own.stx_mode);
+    entry.linkedFolder = link && reachable && S_ISDIR(target.stx_mode);
+    entry.size = reachable && !S_ISDIR(target.stx_mode) ? quint64(target.stx_size) : 0;
     entry.link = link;
-    entry.ownSize = S_ISDIR(own.st_mode) ? 0 : quint64(own.st_size);
-    entry.modified = reachable ? target.st_mtim.tv_sec : own.st_mtim.tv_sec;
-    return entry;
+    entry.ownSize = S_ISDIR(own.stx_mode) ? 0 : quint64(own.stx_size);
+    entry.modified = reachable ? target.stx_mtime.tv_sec : own.stx_mtime.tv_sec;
+    return true;
 }
 
 bool globMatches(QStringView name, QStringView pattern)
@@ -61,6 +66,13 @@ bool globMatches(QStringView name, QStringView pattern)
 
 } // namespace
 
+FolderEntry LookAtEntry(int folderFd, const char* name)
+{
+    FolderEntry entry;
+    lookAt(folderFd, name, entry);
+    return entry;
+}
+
 FolderReader::FolderReader(const QString& folder)
 {
     m_dir = ::opendir(EncodeFileName(folder).constData());
@@ -88,7 +100,7 @@ bool FolderReader::next(FolderEntry& entry)
         const char* name = item->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        entry = entryOf(::dirfd(m_dir), name);
+        entry = LookAtEntry(::dirfd(m_dir), name);
         return true;
     }
 }
@@ -110,12 +122,10 @@ std::optional<FolderEntry> ReadFolderEntry(const QString& folder, const QString&
     if (fd < 0)
         return std::nullopt;
     const QByteArray bytes = EncodeFileName(name);
-    struct stat own {};
-    std::optional<FolderEntry> entry;
-    if (::fstatat(fd, bytes.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0)
-        entry = entryOf(fd, bytes.constData());
+    FolderEntry entry;
+    const bool found = lookAt(fd, bytes.constData(), entry);
     ::close(fd);
-    return entry;
+    return found ? std::optional<FolderEntry>(entry) : std::nullopt;
 }
 
 bool MatchesPattern(const QString& name, const QString& pattern)

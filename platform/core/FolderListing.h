@@ -38,6 +38,10 @@ private:
     int m_error = 0;
 };
 
+// One entry of the folder open as folderFd, looked at once (a symbolic link twice: itself and what it
+// leads to). Safe to call from several threads on the same descriptor.
+FolderEntry LookAtEntry(int folderFd, const char* name);
+
 // Visits every entry of a folder except "." and "..", in the order the file system gives them,
 // names decoded byte-exactly (FileName.h). False when the folder cannot be read.
 bool ListFolder(const QString& folder, const std::function<void(const FolderEntry&)>& visit);

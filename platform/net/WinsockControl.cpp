@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QNetworkInterface>
+#include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -205,6 +206,14 @@ QString WinsockControl::verifiedName() const
 QByteArray WinsockControl::TlsSession() const
 {
     return m_socket && m_tlsState == TlsState::Encrypted ? m_socket->sslConfiguration().sessionTicket() : QByteArray();
+}
+
+QString WinsockControl::TlsDescription() const
+{
+    if (!m_socket || m_tlsState != TlsState::Encrypted)
+        return {};
+    const QSslCipher cipher = m_socket->sessionCipher();
+    return cipher.protocolString() + QStringLiteral(", ") + cipher.name();
 }
 
 QSslCertificate WinsockControl::ServerCertificate() const

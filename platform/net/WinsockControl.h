@@ -80,6 +80,8 @@ public:
     // The TLS session to resume on another connection to this server (TlsSettings::ResumeSession).
     // With TLS 1.3 it comes a little after OnEncrypted, with the server's first session ticket.
     QByteArray TlsSession() const;
+    // "TLSv1.3, TLS_AES_256_GCM_SHA384": the protocol and cipher of an encrypted connection.
+    QString TlsDescription() const;
     // The certificate the server presented; null on a plain connection.
     QSslCertificate ServerCertificate() const;
     // What the user is to decide on, while Tls() is AwaitingDecision.

@@ -31,7 +31,8 @@ QString fuseMissing(const QString& program)
 
 } // namespace
 
-SlowMount::SlowMount(const QString& source, const QString& mountPoint, int delayMs, const QString& holdFile)
+SlowMount::SlowMount(const QString& source, const QString& mountPoint, int delayMs, const QString& holdFile,
+                     const QString& logFile, int attrMs)
     : m_mountPoint(QDir::cleanPath(mountPoint))
 {
     const QString program = buildDir() + QStringLiteral("/bin/slowfs");
@@ -43,6 +44,10 @@ SlowMount::SlowMount(const QString& source, const QString& mountPoint, int delay
     QStringList arguments{source, m_mountPoint, QStringLiteral("--delay-ms=%1").arg(delayMs), QStringLiteral("-f")};
     if (!holdFile.isEmpty())
         arguments << QStringLiteral("--hold=") + holdFile;
+    if (!logFile.isEmpty())
+        arguments << QStringLiteral("--log=") + logFile;
+    if (attrMs > 0)
+        arguments << QStringLiteral("--attr-ms=%1").arg(attrMs);
     m_daemon.start(program, arguments);
     // Mounted once the kernel's table says so; the mount point itself is not asked, it is slow.
     m_mounted = m_daemon.waitForStarted()

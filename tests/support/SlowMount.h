@@ -10,10 +10,14 @@ namespace duopane::test {
 // a slow or dead server does. Where FUSE cannot be used (no /dev/fuse, no fusermount3, no right to
 // mount), mounted() is false and skipReason() says why. The mount goes with the object, lazily, so
 // that nothing the test left waiting on it keeps it; threads still waiting on it are let finish
-// before the next test.
+// before the next test. With a log file, every stat and listing the share answers is written there as
+// a line ("getattr /sub/name", "readdir /sub"), so a test can count what was asked. With attrMs the
+// kernel keeps the attributes a name's lookup brought that long, as NFS and sshfs do: each stat of a
+// path is then one line, not a lookup and a getattr.
 class SlowMount {
 public:
-    SlowMount(const QString& source, const QString& mountPoint, int delayMs, const QString& holdFile = {});
+    SlowMount(const QString& source, const QString& mountPoint, int delayMs, const QString& holdFile = {},
+              const QString& logFile = {}, int attrMs = 0);
     ~SlowMount();
     SlowMount(const SlowMount&) = delete;
     SlowMount& operator=(const SlowMount&) = delete;

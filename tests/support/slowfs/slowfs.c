@@ -4,11 +4,13 @@
  * file exists. The tests use it for a network share that answers slowly or not at all; the
  * benchmarks for a slow file system.
  *
- *   slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [--log=FILE] [FUSE options, e.g. -f]
+ *   slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [--log=FILE] [--attr-ms=N] [FUSE options, e.g. -f]
  *
- * The kernel keeps no attributes or names: each stat reaches this program. With --log, each
- * getattr and readdir is written to FILE as one line ("getattr /a/b"), so a script can count how
- * often each entry was asked for.
+ * The kernel keeps no attributes or names: each stat reaches this program, as a name lookup and
+ * then a getattr. With --attr-ms the kernel keeps the attributes a lookup brought for that long,
+ * as NFS and sshfs do, while names are still looked up every time: each stat of a path is then
+ * one request. With --log, each getattr and readdir is written to FILE as one line
+ * ("getattr /a/b"), so a script can count how often each entry was asked for.
  */
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -30,6 +32,7 @@
 
 struct options {
     unsigned delay_ms;
+    unsigned attr_ms;
     const char* hold;
     const char* log;
     int show_help;
@@ -42,6 +45,7 @@ static int log_fd = -1;
 #define OPTION(text, field, value) { text, offsetof(struct options, field), value }
 static const struct fuse_opt option_spec[] = {
     OPTION("--delay-ms=%u", delay_ms, 0),
+    OPTION("--attr-ms=%u", attr_ms, 0),
     OPTION("--hold=%s", hold, 0),
     OPTION("--log=%s", log, 0),
     OPTION("-h", show_help, 1),
@@ -87,7 +91,7 @@ static void* slow_init(struct fuse_conn_info* conn, struct fuse_config* cfg)
 {
     (void)conn;
     cfg->use_ino = 1;
-    cfg->attr_timeout = 0;
+    cfg->attr_timeout = options.attr_ms / 1000.0;
     cfg->entry_timeout = 0;
     cfg->negative_timeout = 0;
     return NULL;
@@ -134,18 +138,22 @@ static int slow_opendir(const char* path, struct fuse_file_info* fi)
 static int slow_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset, struct fuse_file_info* fi,
                         enum fuse_readdir_flags flags)
 {
-    (void)flags;
     DIR* dir = (DIR*)(uintptr_t)fi->fh;
     log_request("readdir", path);
     answer_late();
     seekdir(dir, offset);
+    /* A listing with attributes (as NFS's READDIRPLUS) makes the kernel know the names: a stat of
+     * one is then a lookup the kernel sends beside others, not queued behind the folder's lock. */
+    const int plus = (flags & FUSE_READDIR_PLUS) != 0;
     struct dirent* entry;
     while ((entry = readdir(dir)) != NULL) {
         struct stat st;
         memset(&st, 0, sizeof st);
         st.st_ino = entry->d_ino;
         st.st_mode = (mode_t)DTTOIF(entry->d_type);
-        if (fill(buf, entry->d_name, &st, telldir(dir), 0))
+        if (plus && fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (fill(buf, entry->d_name, &st, telldir(dir), plus ? FUSE_FILL_DIR_PLUS : 0))
             break;
     }
     return 0;
@@ -241,10 +249,11 @@ int main(int argc, char* argv[])
     if (fuse_opt_parse(&args, &options, option_spec, take_source) == -1)
         return 1;
     if (options.show_help || !source[0]) {
-        fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [--log=FILE] [FUSE options]\n"
+        fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [--delay-ms=N] [--hold=FILE] [--log=FILE] [--attr-ms=N] [FUSE options]\n"
                         "  --delay-ms=N  each getattr and readdir answers after N milliseconds\n"
                         "  --hold=FILE   and not before FILE is gone\n"
                         "  --log=FILE    each getattr and readdir appended to FILE as a line\n"
+                        "  --attr-ms=N   the kernel keeps attributes N ms (names are asked every time)\n"
                         "  -f            stay in the foreground (unmount with fusermount3 -u MOUNTPOINT)\n", argv[0]);
         return options.show_help ? 0 : 1;
     }
