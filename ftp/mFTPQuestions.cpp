@@ -76,7 +76,7 @@ bool ConfirmUpload(int count)
                QStringLiteral("Uploading..."));
 }
 
-bool ConfirmDownload(const QString& listContent, const QString& targetFolder)
+bool ConfirmDownload(const QString& listContent)
 {
     // Each file line's size follows its last "?"; names may hold "?" themselves.
     QStringList lines = listContent.split(QStringLiteral("\r\n"));
@@ -86,8 +86,7 @@ bool ConfirmDownload(const QString& listContent, const QString& targetFolder)
             line.replace(mark, 1, QStringLiteral("  size="));
     }
     return yes(QStringLiteral("Download following files and folders ?\r\n"
-                              "Into: %1\r\n"
-                              "If files already exist, they will be overwritten.\r\n\r\n").arg(targetFolder)
+                              "If files already exist, they will be overwritten.\r\n\r\n")
                    + lines.join(QStringLiteral("\r\n")),
                QStringLiteral("Downloading..."));
 }

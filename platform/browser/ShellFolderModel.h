@@ -72,8 +72,7 @@ signals:
     // The folder itself was removed or moved away while shown.
     void folderGone();
     // Files were dropped on the folder or on one of its subfolders; the host copies or moves them.
-    // sourceAsks: the drag's source asks its own question once they land (LandedListFile).
-    void filesDropped(const QStringList& paths, const QString& targetFolder, Qt::DropAction action, bool sourceAsks);
+    void filesDropped(const QStringList& paths, const QString& targetFolder, Qt::DropAction action);
 
 private:
     struct Item {

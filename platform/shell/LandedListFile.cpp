@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMimeData>
 
 #include <algorithm>
 #include <QFileInfo>
@@ -26,11 +25,6 @@ QString withSlash(const QString& folder)
 }
 
 } // namespace
-
-bool LandedListFile::AsksOnLanding(const QMimeData* data)
-{
-    return data && data->hasFormat(QString::fromLatin1(AsksOnLandingFormat));
-}
 
 bool LandedListFile::InTrash(const QString& path)
 {

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -189,7 +190,7 @@ protected:
         });
         prompt().expect(QuestionKind::MessageBox, "can't be established", [this](const platform::Question& q) {
             hostKeyQuestion = q.text;
-            screenshotQuestion(q, "sftp-host-key-question.png");
+            showQuestion(q);
             return platform::Answer{0, {}};
         });
         const QString address = QStringLiteral("sftp://%1@127.0.0.1:%2%3").arg(server->user()).arg(server->port()).arg(remote);
@@ -201,6 +202,20 @@ protected:
         if (!waitUntil([&] { return connected.count() > 0; }) || !connected.first().value(0).toBool())
             return nullptr;
         return window;
+    }
+
+    // The question as the running program's message box shows it, for the screenshot.
+    static void showQuestion(const platform::Question& q)
+    {
+        QMessageBox box;
+        box.setWindowTitle(q.title);
+        box.setText(QString(q.text).replace("\r\n", "\n"));
+        for (const QString& caption : q.buttons) {
+            if (!caption.isEmpty())
+                box.addButton(caption, QMessageBox::ActionRole);
+        }
+        box.show();
+        screenshot(&box, "sftp-host-key-question.png");
     }
 
     TempFolder temp;
