@@ -164,8 +164,12 @@ void fMain::connectPanel(int index)
     });
     connect(panel, &BrivoFolderBrowser::OpenArchive, this, [this, index](const QString& url) { onOpenArchive(index, url); });
     connect(panel, &BrivoFolderBrowser::OpenFTP, this, &fMain::onOpenFTP);
-    connect(panel, &BrivoFolderBrowser::NotifySelection, this, [this](int count, const QString& name) {
-        RefreshFileCommands(count, name);
+    // The commands act on the active panel: the other panel's selection does not set them.
+    connect(panel, &BrivoFolderBrowser::NotifySelection, this, [this, index](int count, const QString& name) {
+        if (index == ActivePanel())
+            RefreshFileCommands(count, name);
+        else
+            RefreshFileCommands(0, QString());
     });
 }
 

@@ -313,9 +313,13 @@ void fMain::RefreshFileCommands(int count, const QString& name)
     const bool f0 = GetBrivoBR(0)->ShowsFolder();
     const bool f1 = GetBrivoBR(1)->ShowsFolder();
     const bool fa = panel.ShowsFolder();
+    // Without a report, the panel is asked: the first selected name decides what Pack may take,
+    // however many are selected.
     QString one = name;
-    if (count == 0)
+    if (count == 0) {
         count = panel.GetSelectedCount(one);
+        one = panel.FirstSelectedName();
+    }
     const QString selected = mmFile::AddTrailingSeparator(url) + one;
     const int row = one.isEmpty() ? -1 : panel.folderView()->model().rowOfName(one);
     const bool isFile = fa && row >= 0 && !panel.folderView()->model().isFolder(row);

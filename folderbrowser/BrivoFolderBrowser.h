@@ -83,6 +83,8 @@ public:
                       quint32 foreColor = 0);
     void FileOperation(int& index, const QString& targetDir = {});
     int GetSelectedCount(QString& sFile) const;
+    // The first selected item's name, however many are selected; empty when none is.
+    QString FirstSelectedName() const;
     int GetSelectedFileList(QString& fileList) const;
     void SetSelectedFiles(const QString& sFiles);
     void InvertSelection();

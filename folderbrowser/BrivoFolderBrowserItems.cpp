@@ -89,6 +89,12 @@ int BrivoFolderBrowser::GetSelectedCount(QString& sFile) const
     return int(rows.size());
 }
 
+QString BrivoFolderBrowser::FirstSelectedName() const
+{
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? QString() : itemName(rows.first());
+}
+
 void BrivoFolderBrowser::SetSelectedFiles(const QString& sFiles)
 {
     if (sFiles.isEmpty() || !browser()->showsFolder())

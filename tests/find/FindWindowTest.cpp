@@ -243,6 +243,9 @@ TEST_F(FindWindowTest, ResultsFedToThePanelArePackedFromWhereTheyLie)
     view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return main->Command("mnuCmdPack(0)")->isEnabled(); }));
+    // Opening the File menu refreshes the commands from the panel's own selection: Pack stays.
+    main->RefreshFileCommands(0, QString());
+    ASSERT_TRUE(main->Command("mnuCmdPack(0)")->isEnabled());
     cArchiveSession seen;
     prompt().expect(QuestionKind::Modal, QStringLiteral("Compress"), [&seen](const platform::Question& q) {
         seen = qobject_cast<fArcPack*>(q.window)->Session();
