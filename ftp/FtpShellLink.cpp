@@ -38,12 +38,14 @@ public:
     QStringList formats() const override
     {
         const std::unique_ptr<QMimeData> shape(ClipboardFileList::toMimeData({}));
-        return shape->formats();
+        return shape->formats() << QString::fromLatin1(platform::LandedListFile::AsksOnLandingFormat);
     }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType) const override
     {
+        if (mimeType == QLatin1String(platform::LandedListFile::AsksOnLandingFormat))
+            return QByteArray("1");
         if (m_file.isEmpty() && m_link)
             m_file = m_link->WriteTransferList();
         if (m_file.isEmpty())
@@ -217,7 +219,7 @@ bool FtpShellLink::shellEvent(const platform::ItemIdList& pidl, const QString& p
     QFile file(m_transferListFile);
     const QString content = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     file.close();
-    if (mFTPQuestions::ConfirmDownload(content))
+    if (mFTPQuestions::ConfirmDownload(content, *folder))
         DownloadTransferList(*folder);
     return true;
 }

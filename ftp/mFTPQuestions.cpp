@@ -76,7 +76,7 @@ bool ConfirmUpload(int count)
                QStringLiteral("Uploading..."));
 }
 
-bool ConfirmDownload(const QString& listContent)
+bool ConfirmDownload(const QString& listContent, const QString& targetFolder)
 {
     // Each file line's size follows its last "?"; names may hold "?" themselves.
     QStringList lines = listContent.split(QStringLiteral("\r\n"));
@@ -86,7 +86,8 @@ bool ConfirmDownload(const QString& listContent)
             line.replace(mark, 1, QStringLiteral("  size="));
     }
     return yes(QStringLiteral("Download following files and folders ?\r\n"
-                              "If files already exist, they will be overwritten.\r\n\r\n")
+                              "Into: %1\r\n"
+                              "If files already exist, they will be overwritten.\r\n\r\n").arg(targetFolder)
                    + lines.join(QStringLiteral("\r\n")),
                QStringLiteral("Downloading..."));
 }

@@ -19,8 +19,8 @@ bool WaitLonger(int seconds);
 bool RetryLogOn(const QString& host, const QString& lastCommand);
 bool ConfirmStop();
 bool ConfirmUpload(int count);
-// The content of a transfer-list file, shown with its sizes.
-bool ConfirmDownload(const QString& listContent);
+// The content of a transfer-list file, shown with its sizes, and the local folder it goes to.
+bool ConfirmDownload(const QString& listContent, const QString& targetFolder);
 bool OpenWithTextEditor();
 
 } // namespace mFTPQuestions
