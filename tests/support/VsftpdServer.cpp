@@ -178,6 +178,9 @@ bool VsftpdServer::start()
             return true;
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, m_port);
+        // With implicit TLS the greeting comes only after a handshake: a connection is enough.
+        if (m_options.implicitTls)
+            return probe.waitForConnected(500);
         return probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("220");
     }, 15000);
     if (greeted && m_process.state() == QProcess::Running)
