@@ -808,6 +808,10 @@ void fArcMain::keyPressEvent(QKeyEvent* event)
 
 void fArcMain::closeEvent(QCloseEvent* event)
 {
+    // The windows opened from this one close first, each cleaning up after itself; deleting
+    // them with this one alone would leave their list files behind.
+    for (fArcMain* nested : findChildren<fArcMain*>(QString(), Qt::FindDirectChildrenOnly))
+        nested->close();
     // A listing being read and a run going end here; their threads end by themselves.
     m_run->Cancel();
     BrivoShellNotify1->Terminate();

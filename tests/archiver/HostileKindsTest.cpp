@@ -211,8 +211,8 @@ TEST_F(BombTest, SevenZipMemberDeclaringFourGigabytesForTenBytes)
 }
 
 // One 7z member of zeros in LZMA2 chunks, each chunk's packed bytes the same (a chunk that resets
-// the coder's state and keeps the dictionary unpacks alike wherever it stands): 640 MiB in
-// 120 KiB. The decoder fills as much of the declared dictionary as it unpacks.
+// the coder's state and keeps the dictionary unpacks alike wherever it stands): 496 MiB in
+// 90 KiB. The decoder fills as much of the declared dictionary as it unpacks.
 const char* const sevenZipOfZeros =
     "import lzma, struct, sys, zlib\n"
     "out, chunks, dict_byte = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
@@ -260,7 +260,7 @@ TEST_P(DictionaryBombTest, SevenZipCoderDeclaringItsDictionary)
 
 const DictionaryCase dictionaryCases[] = {
     {"small_dictionary", 8, 16, true},
-    {"gigabyte_dictionary", 330, 36, false},
+    {"gigabyte_dictionary", 250, 36, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DictionaryBombTest, ::testing::ValuesIn(dictionaryCases),

@@ -6,6 +6,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QAction>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
 
@@ -105,15 +106,20 @@ TEST_F(NestedBrowserTest, DebsDataTarballOpensInItsOwnWindowAndItsCopyGoesWithIt
 TEST_F(NestedBrowserTest, AZipInATarballIsReadOnlyAndANameAloneOpensNoWindow)
 {
     writeFile(QStringLiteral("inner/a.txt"), "alpha\n");
+    writeFile(QStringLiteral("src/notes.zip"), "only a name\n");
     ASSERT_EQ(run(QStringLiteral("zip"), {QStringLiteral("-q"), path(QStringLiteral("src/inner.zip")), QStringLiteral("a.txt")},
                   path(QStringLiteral("inner"))),
         0);
-    writeFile(QStringLiteral("src/notes.zip"), "only a name\n");
     writeFile(QStringLiteral("extra.txt"), "to be added\n");
     ASSERT_EQ(run(QStringLiteral("tar"), {QStringLiteral("-czf"), path(QStringLiteral("outer.tar.gz")), QStringLiteral("inner.zip"),
                   QStringLiteral("notes.zip")}, path(QStringLiteral("src"))),
         0);
     const QString trace = installOpener();
+    // The stand-in opens what the desktop would take for a ZIP as well.
+    QFile apps(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list"));
+    ASSERT_TRUE(apps.open(QIODevice::Append));
+    apps.write("application/zip=duopane-viewer.desktop\n");
+    apps.close();
     ASSERT_NE(open(path(QStringLiteral("outer.tar.gz"))), nullptr);
 
     looking = enter(QStringLiteral("inner.zip"));

@@ -1,6 +1,7 @@
 #include "platform/archivers/kit/MemoryWatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,11 +10,25 @@ namespace arckit {
 
 qint64 MemoryWatch::resident()
 {
-    // Opened once and read from its start each time: one system call, no file to open.
-    static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    // Opened once and read from its start each time: one system call, no file to open. The file
+    // is the process's that opened it, so a forked child opens its own.
+    static std::atomic<qint64> opened {-1};  // pid << 32 | descriptor
     static const long page = ::sysconf(_SC_PAGESIZE);
+    const qint64 pid = ::getpid();
+    qint64 known = opened.load(std::memory_order_relaxed);
+    if (known < 0 || known >> 32 != pid) {
+        const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        const qint64 mine = pid << 32 | fd;
+        if (opened.compare_exchange_strong(known, mine))
+            known = mine;
+        else
+            ::close(fd);  // another thread was first
+    }
+    const int statm = int(known & 0xFFFFFFFF);
     char text[128];
-    const ssize_t n = statm < 0 ? -1 : ::pread(statm, text, sizeof text - 1, 0);
+    const ssize_t n = ::pread(statm, text, sizeof text - 1, 0);
     if (n <= 0)
         return 0;
     text[n] = '\0';
