@@ -10,7 +10,6 @@
 #include "archiver/cArcMemberMimeData.h"
 #include "archiver/cArchiveListModel.h"
 #include "archiver/cArchiveTreeModel.h"
-#include "archiver/cBrivoPack.h"
 #include "archiver/engine/ArchiverDrivers.h"
 #include "archiver/engine/ArchiverSetup.h"
 #include "archiver/engine/mArcEdit.h"
@@ -456,7 +455,7 @@ void fArcMain::OpenItem(int row)
             opened->file = *extracted;
             // Its first bytes are read here, off the window's thread; a file that only has an
             // archive's name opens as any file does.
-            opened->kind = cBrivoPack::KindOfFile(opened->file) & readable;
+            opened->kind = KindOfArchiveFile(opened->file) & readable;
             const std::unique_ptr<cUnpacker> driver = CreateUnpacker(opened->kind);
             if (driver && driver->CheckArchive(opened->file))
                 opened->nested = cNestedArchive::Adopt(opened->file, session.tempFolder);
