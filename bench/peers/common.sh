@@ -8,6 +8,11 @@
 #   figure_run <side>              the timed run; sets took (and rss)
 #   figure_check <side>            optional: the run's result is right
 #   peer_rounds NAME TARGET [ROUNDS]
+# Krusader ends at once without a session bus: with none given, the figures run inside one of
+# their own (the running script again, under dbus-run-session).
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- "$0" "$@"
+fi
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/rounds.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/slowfs.sh"
 peers_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
