@@ -116,8 +116,11 @@ void FtpControlChannel::HandleReply(const QString& line)
 {
     const FtpReply reply = FtpReply::FromLine(line);
     log(FtpLogKind::Reply, line, reply.code);
-    if (!reply.IsFinal())
+    if (!reply.IsFinal()) {
+        if (m_discard == 0)
+            emit Continued(line);
         return;
+    }
     const bool completes = !reply.IsPreliminary();
     if (completes && m_owed > 0)
         --m_owed;

@@ -66,6 +66,8 @@ public:
     double LastActivity() const { return m_lastActivity; }
 
 signals:
+    // A line of a multi-line reply before its last (FEAT's features come so).
+    void Continued(const QString& line);
     // A final reply line ("226 Done"); the lines before it are only logged.
     void Replied(const FtpReply& reply);
     // The server hung up, or the connection broke.
