@@ -194,8 +194,7 @@ TEST(FtpResumeServer, ADownloadCutByCancelAndAnUploadGoOnWhereTheyStopped)
     ASSERT_LT(part.size(), size);
     EXPECT_TRUE(part == down.left(part.size()));
     // The server's late "426" for the stopped transfer may come after its answer to the next
-    // command (pyftpdlib does so); one NOOP takes whichever comes and puts the replies in step.
-    client.keepAlive();
+    // command (pyftpdlib does so): the next batch's commands still get their own replies.
     ASSERT_TRUE(client.finish(client.session.DownloadBatch(local.path(), {item}, true))) << client.host.logText().toStdString();
     EXPECT_TRUE(readAll(local.path() + "/down.bin") == down);
     EXPECT_TRUE(client.host.logged(FtpLogColour::Blue, QStringLiteral("REST %1").arg(part.size())));
