@@ -150,7 +150,8 @@ TEST_F(VsftpdTls, ImplicitTlsSiteLogsOnAndDownloads)
     TlsClient client(server->port(), FtpEncryption::RequireImplicit);
     const common::Status logOn = client.logOnStatus();
     ASSERT_TRUE(logOn.ok()) << textOf(logOn).toStdString() << client.host.logText().toStdString() << server->log().toStdString();
-    EXPECT_FALSE(client.host.logText().contains("AUTH TLS"));
+    // Never sent (the server's answer to FEAT may still name it).
+    EXPECT_FALSE(client.host.logged(FtpLogColour::Blue, "AUTH TLS"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Secured with TLS"));
     QTemporaryDir local;
     ASSERT_TRUE(client.downloadBatch(local.path() + "/", {"readme.txt?29"})) << client.host.logText().toStdString();
