@@ -9,15 +9,12 @@
 #include "archiver/fArcPassword.h"
 #include "common/mmFile.h"
 #include "common/mmFileVersion.h"
-#include "platform/archive/ArchiveSignature.h"
 #include "platform/archive/ArchiverLibrary.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QDir>
-
-#include <utility>
 
 namespace {
 
@@ -135,34 +132,14 @@ void cBrivoPack::Configure()
     settings.ShowModal();
 }
 
-namespace {
-
-qint32 kindOfFormat(platform::ArchiveFormat format)
-{
-    using F = platform::ArchiveFormat;
-    namespace K = ArchiverKind;
-    static constexpr std::pair<F, qint32> kinds[] = {
-        {F::Zip, K::Zip}, {F::ZipNamed, K::ZipNamed}, {F::Rar, K::Rar}, {F::Arj, K::Arj}, {F::Lzh, K::Lha},
-        {F::Cab, K::Cab}, {F::Tar, K::Tar}, {F::Ace, K::Ace}, {F::SevenZip, K::SevenZip}, {F::Xz, K::Xz},
-        {F::Zstd, K::Zstd}, {F::Lz4, K::Lz4}, {F::Lzip, K::Lzip}, {F::Iso, K::Iso}, {F::Cpio, K::Cpio},
-        {F::Ar, K::Ar}, {F::Rpm, K::Rpm}, {F::Xar, K::Xar},
-    };
-    for (const auto& [f, kind] : kinds)
-        if (f == format)
-            return kind;
-    return 0;
-}
-
-} // namespace
-
 qint32 cBrivoPack::KindOfName(const QString& sArcFile)
 {
-    return kindOfFormat(platform::ArchiveFormatOfName(sArcFile));
+    return KindOfArchiveName(sArcFile);
 }
 
 qint32 cBrivoPack::KindOfFile(const QString& sArcFile)
 {
-    return kindOfFormat(platform::ArchiveFormatOfFile(sArcFile));
+    return KindOfArchiveFile(sArcFile);
 }
 
 bool cBrivoPack::CanOpenArchive(const QString& sArcFile, qint32* nArcMode, bool bMsg) const

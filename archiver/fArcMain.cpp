@@ -14,6 +14,7 @@
 #include "archiver/engine/ArchiverSetup.h"
 #include "archiver/engine/mArcEdit.h"
 #include "archiver/engine/mArcExtract.h"
+#include "archiver/engine/cNestedArchive.h"
 #include "archiver/engine/mUnPack.h"
 #include "archiver/fArcPack.h"
 #include "archiver/fArcUnPack.h"
@@ -345,7 +346,8 @@ void fArcMain::sortBy(int column)
 
 bool fArcMain::canAdd() const
 {
-    return m_session.kind == ArchiverKind::Zip || m_session.kind == ArchiverKind::Lha;
+    // A copy taken out of another archive is not changed: the change would be lost with it.
+    return !m_nested && (m_session.kind == ArchiverKind::Zip || m_session.kind == ArchiverKind::Lha);
 }
 
 void fArcMain::refreshCommands()
@@ -438,20 +440,58 @@ void fArcMain::OpenItem(int row)
     }
     const cArchiveSession session = m_session;
     const QString member = m_list->Key(row).mid(1);
-    auto file = std::make_shared<QString>();
+    const qint32 readable = m_setup.effectiveMask() & ArchiverKind::Unpackers;
+    struct Opened {
+        QString file;
+        qint32 kind = 0;
+        std::unique_ptr<cNestedArchive> nested;  // goes with the run when it is not taken
+    };
+    auto opened = std::make_shared<Opened>();
     RunWork(
-        [session, member, file](ArcRunUi& progress) -> common::Status {
+        [session, member, readable, opened](ArcRunUi& progress) -> common::Status {
             common::Result<QString> extracted = mArcExtract::ExtractMember(session, member, &progress);
             if (!extracted)
                 return extracted.error();
-            *file = *extracted;
+            opened->file = *extracted;
+            // Its first bytes are read here, off the window's thread; a file that only has an
+            // archive's name opens as any file does.
+            opened->kind = KindOfArchiveFile(opened->file) & readable;
+            const std::unique_ptr<cUnpacker> driver = CreateUnpacker(opened->kind);
+            if (driver && driver->CheckArchive(opened->file))
+                opened->nested = cNestedArchive::Adopt(opened->file, session.tempFolder);
             return {};
         },
         QStringLiteral("Extraction Message"),
-        [file](const common::Status& status) {
-            if (status)
-                mmShellExe::OpenDocument(*file, false);
+        [this, opened](const common::Status& status) {
+            if (!status)
+                return;
+            if (opened->nested)
+                openNested(std::move(opened->nested), opened->kind);
+            else
+                mmShellExe::OpenDocument(opened->file, false);
         });
+}
+
+void fArcMain::openNested(std::unique_ptr<cNestedArchive> nested, qint32 kind)
+{
+    auto* window = new fArcMain(m_setup, nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // A child of this window: closing or unloading this one takes it and its copy along.
+    mmWindow::SetParentWindow(window, this, true);
+    cArchiveSession& session = window->m_session;
+    session = m_session;
+    session.archive = nested->Archive();
+    session.kind = kind;
+    session.fileList.clear();
+    window->m_nested = std::move(nested);
+    window->show();
+    window->raise();
+    window->FillControl(QStringLiteral("\\"));
+}
+
+QString fArcMain::NestedCopyFolder() const
+{
+    return m_nested ? m_nested->PrivateFolder() : QString();
 }
 
 // ---- Extract and add -----------------------------------------------------------------------------
@@ -767,6 +807,10 @@ void fArcMain::keyPressEvent(QKeyEvent* event)
 
 void fArcMain::closeEvent(QCloseEvent* event)
 {
+    // The windows opened from this one close first, each cleaning up after itself; deleting
+    // them with this one alone would leave their list files behind.
+    for (fArcMain* nested : findChildren<fArcMain*>(QString(), Qt::FindDirectChildrenOnly))
+        nested->close();
     // A listing being read and a run going end here; their threads end by themselves.
     m_run->Cancel();
     BrivoShellNotify1->Terminate();

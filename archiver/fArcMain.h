@@ -22,6 +22,7 @@ class ItemIdList;
 }
 class ArcRunWindows;
 class cArcFilesIn;
+class cNestedArchive;
 class cArcListLayout;
 class BrivoShellNotify;
 struct ArchiverSetup;
@@ -32,8 +33,10 @@ class cArchiveListModel;
 class cArchiveTreeModel;
 
 // The archive browser: the folders of the archive as a tree, the members of the selected folder
-// as a list, and commands to open, extract, add and delete members. One window at a time. It owns
-// its archive (the session): the listing is read on a worker and shown as it arrives, and the
+// as a list, and commands to open, extract, add and delete members. One window at a time, and
+// one more for each archive opened from inside another (a data.tar.xz in a .deb): that window
+// shows a private copy, read only, and goes with the window it was opened from. It owns its
+// archive (the session): the listing is read on a worker and shown as it arrives, and the
 // extractions and changes run on a worker with their progress window.
 class fArcMain : public QWidget, public ArcBrowserHost {
     Q_OBJECT
@@ -57,6 +60,8 @@ public:
     // its members shown as they arrive: Esc stops it with the entries read so far, closing the
     // window ends it.
     void FillControl(const QString& sRoot) override;
+    // The private copy of a member the window shows; empty for an archive of the user's.
+    QString NestedCopyFolder() const;
     // True while a listing is being read.
     bool IsReading() const { return m_contents.IsReading(); }
     // True while an extraction or a change of the archive runs.
@@ -70,6 +75,8 @@ public:
 
     // The commands, as the menu, the keys and the buttons run them.
     void GoUp();
+    // A folder is shown; an archive opens in a window of its own, any other file with the
+    // desktop's program.
     void OpenItem(int row);
     void Extract();
     void Add();
@@ -95,6 +102,8 @@ private:
     fArcMain(const ArchiverSetup& setup, QWidget* parent);
 
     void setUpControls();
+    // The copy of a member that is an archive, shown in a new window above this one.
+    void openNested(std::unique_ptr<cNestedArchive> nested, qint32 kind);
     void setUpMenu();
     void onListingEnded(const common::Status& status, bool stopped);
     // While reading, the commands are off.
@@ -144,4 +153,5 @@ private:
     bool m_dragRunning = false;
     QPoint m_pressAt;
     QString m_pendingListFile;
+    std::unique_ptr<cNestedArchive> m_nested;  // the copy shown, removed with the window
 };

@@ -89,6 +89,25 @@ bool IsFtpUrl(const QString& text)
     return startsWithUpper(text, "ftp://") || (startsWithUpper(text, "ftp") && text.contains(u'.'));
 }
 
+QString WithoutPassword(const QString& address)
+{
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return address;
+    const qsizetype start = scheme + 3;
+    qsizetype end = address.indexOf(u'/', start);
+    if (end < 0)
+        end = address.size();
+    // The host follows the last "@" of the authority; a password may hold "@" and ":" itself.
+    const qsizetype at = address.lastIndexOf(u'@', end - 1);
+    if (at < start)
+        return address;
+    const qsizetype colon = address.indexOf(u':', start);
+    if (colon < 0 || colon > at)
+        return address;
+    return address.left(colon) + address.mid(at);
+}
+
 bool IsUrlShortcut(const QString& name)
 {
     return name.endsWith(QLatin1String(".url"), Qt::CaseInsensitive);

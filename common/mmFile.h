@@ -22,6 +22,9 @@ bool IsUncServer(const QString& text);
 bool IsUncBelowServer(const QString& text);
 bool IsHttpUrl(const QString& text);
 bool IsFtpUrl(const QString& text);
+// An address as it may be shown and remembered: a password in it ("ftp://user:password@host/")
+// is left out, the user name stays.
+QString WithoutPassword(const QString& address);
 bool IsUrlShortcut(const QString& name);
 // An archive's name (.zip, .tar.xz, .7z, .iso, .deb, .jar ...), without regard to case.
 bool IsArchiveName(const QString& name);

@@ -262,9 +262,9 @@ common::Result<ItemIdList> BrivoFolderBrowser::navigateOther(const QString& text
         ResetAddressBox();
     } else if (mmFile::IsFtpUrl(text) || text.startsWith(u"sftp://", Qt::CaseInsensitive)
                || text.startsWith(u"ftps://", Qt::CaseInsensitive) || text.startsWith(u"ftpes://", Qt::CaseInsensitive)) {
-        // SFTP and FTP over TLS sites open in the FTP window too.
-        emit OpenFTP(text);
+        // SFTP and FTP over TLS sites open in the FTP window too; the box is back before its dialogs show.
         ResetAddressBox();
+        emit OpenFTP(text);
     } else if (IsWebAddress(text)) {
         NavigateWB(text);
     } else if (facts.parentIsFolder) {
@@ -289,8 +289,8 @@ void BrivoFolderBrowser::askUrlType(const QString& text)
         NavigateWB(text);
         break;
     case 1:
-        emit OpenFTP(text);
         ResetAddressBox();
+        emit OpenFTP(text);
         break;
     default:
         // A closed box is a cancel, never the consenting first button.
@@ -442,7 +442,7 @@ void BrivoFolderBrowser::setCurrentFolder(const QString& folder)
 void BrivoFolderBrowser::onNavigateComplete2(const QString& url)
 {
     if (IsWebAddress(url))
-        m_ui->cmbURL->setEditText(url);
+        m_ui->cmbURL->setEditText(mmFile::WithoutPassword(url));
 }
 
 void BrivoFolderBrowser::onTitleChange(const QString& text)
@@ -714,12 +714,12 @@ QString BrivoFolderBrowser::DisplayAddress() const
 
 void BrivoFolderBrowser::ResetAddressBox()
 {
-    m_ui->cmbURL->setEditText(DisplayAddress());
+    m_ui->cmbURL->setEditText(mmFile::WithoutPassword(DisplayAddress()));
 }
 
 void BrivoFolderBrowser::rememberAddress()
 {
-    const QString address = DisplayAddress();
+    const QString address = mmFile::WithoutPassword(DisplayAddress());
     if (address.isEmpty())
         return;
     QComboBox* box = m_ui->cmbURL;
@@ -765,6 +765,9 @@ void BrivoFolderBrowser::onAddressEntered()
     QString text = m_ui->cmbURL->currentText();
     if (text.isEmpty())
         return;
+    // A typed password is used, never shown on.
+    if (const QString shown = mmFile::WithoutPassword(text); shown != text)
+        m_ui->cmbURL->setEditText(shown);
     if (!platform::MayHang(text) && mmFile::IsFolder(text)) {
         const QString separator = mmFile::Separator(text);
         if (!separator.isEmpty() && !text.endsWith(separator))

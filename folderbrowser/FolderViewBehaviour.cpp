@@ -6,6 +6,7 @@
 #include "common/mmFileOper.h"
 #include "common/ui/ShellItemMenu.h"
 #include "platform/browser/ShellFolderView.h"
+#include "platform/shell/ShellTypes.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -190,7 +191,8 @@ void FolderViewBehaviour::showBackgroundMenu(const QPoint& globalPos)
     }
 }
 
-void FolderViewBehaviour::onDrop(const QStringList& paths, const QString& targetFolder, Qt::DropAction action)
+void FolderViewBehaviour::onDrop(const QStringList& paths, const QString& targetFolder, Qt::DropAction action,
+                                 bool sourceAsks)
 {
     if (paths.isEmpty())
         return;
@@ -204,9 +206,15 @@ void FolderViewBehaviour::onDrop(const QStringList& paths, const QString& target
     QString target = targetFolder;
     if (mmFile::AddTrailingSeparator(source) == mmFile::AddTrailingSeparator(target))
         return;
-    if (action == Qt::MoveAction)
+    if (sourceAsks) {
+        // Its window's own question names what the list names, and this folder.
+        const QString nulItems = QString(items).replace(QStringLiteral("\r\n"), QString(QChar(0)));
+        constexpr quint16 silent = platform::FOF_NOCONFIRMATION | platform::FOF_NOCONFIRMMKDIR | platform::FOF_SILENT;
+        mmFileOper::ShellCopy(m_panel.hostWidget(), source, target, nulItems, silent);
+    } else if (action == Qt::MoveAction) {
         mmFileOper::ConfirmMoveItems(m_panel.hostWidget(), source, target, items);
-    else
+    } else {
         mmFileOper::ConfirmCopyItems(m_panel.hostWidget(), source, target, items);
+    }
     m_panel.ShellNotify();
 }

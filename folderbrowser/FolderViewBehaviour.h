@@ -30,7 +30,7 @@ private:
     void showItemMenu(int row, const QPoint& globalPos);
     void showBackgroundMenu(const QPoint& globalPos);
     bool runVerb(const QString& verb);
-    void onDrop(const QStringList& paths, const QString& targetFolder, Qt::DropAction action);
+    void onDrop(const QStringList& paths, const QString& targetFolder, Qt::DropAction action, bool sourceAsks);
 
     FolderViewHost& m_panel;
     platform::ShellFolderView& m_view;

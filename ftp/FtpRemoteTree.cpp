@@ -1,5 +1,6 @@
 #include "ftp/FtpRemoteTree.h"
 
+#include "ftp/FtpAccountFields.h"
 #include "ftp/FtpReplyWait.h"
 #include "ftp/engine/FtpListingSource.h"
 #include "ftp/engine/cFTPList.h"
@@ -360,9 +361,18 @@ bool FtpRemoteTree::GoUp(Done done)
     return true;
 }
 
+void FtpRemoteTree::SetHost(const QString& host, FtpProtocol protocol, int port)
+{
+    m_host = host;
+    m_addressStart = protocol == FtpProtocol::Sftp ? QStringLiteral("sftp://") : QStringLiteral("ftp://");
+    m_addressStart += host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    if (port > 0 && port != FtpAccountFields::DefaultPort(protocol))
+        m_addressStart += QLatin1Char(':') + QString::number(port);
+}
+
 void FtpRemoteTree::ShowAddress(const QString& key)
 {
-    const QString address = m_scheme + m_host + key;
+    const QString address = m_addressStart + key;
     int index = m_address->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
         m_address->addItem(address);

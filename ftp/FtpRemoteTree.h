@@ -30,13 +30,9 @@ public:
     FtpRemoteTree(FtpListingSource& source, FtpReplyWait& wait, QTreeWidget* tree, QTreeWidget* list, QComboBox* address,
                   QObject* parent = nullptr);
 
-    // The server's name: the root node's text and the addresses' host.
-    // The host the tree's root stands for; its addresses begin "ftp://" or "sftp://".
-    void SetHost(const QString& host, FtpProtocol protocol = FtpProtocol::Ftp)
-    {
-        m_host = host;
-        m_scheme = protocol == FtpProtocol::Sftp ? QStringLiteral("sftp://") : QStringLiteral("ftp://");
-    }
+    // The host the tree's root stands for; its addresses begin "ftp://" or "sftp://", with the
+    // port when it is not the protocol's own (an IPv6 address in brackets).
+    void SetHost(const QString& host, FtpProtocol protocol = FtpProtocol::Ftp, int port = 0);
     bool FillFileList(QTreeWidgetItem* node);
     void ExpandNode(QTreeWidgetItem* node, Done done = {});
     void OpenFolderNode(const QString& path, bool expanded, QTreeWidgetItem* node, Done done = {});
@@ -76,7 +72,8 @@ private:
     QTreeWidget* m_list;
     QComboBox* m_address;
     QString m_host;
-    QString m_scheme = QStringLiteral("ftp://");
+    // The addresses up to the folder: "ftp://host" or "sftp://host:port".
+    QString m_addressStart = QStringLiteral("ftp://");
     QHash<QString, QTreeWidgetItem*> m_nodes;
     bool m_ascending = false;
     QIcon m_folderIcon;

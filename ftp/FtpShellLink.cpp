@@ -38,12 +38,14 @@ public:
     QStringList formats() const override
     {
         const std::unique_ptr<QMimeData> shape(ClipboardFileList::toMimeData({}));
-        return shape->formats();
+        return shape->formats() << QString::fromLatin1(platform::LandedListFile::AsksOnLandingFormat);
     }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType) const override
     {
+        if (mimeType == QLatin1String(platform::LandedListFile::AsksOnLandingFormat))
+            return QByteArray("1");
         if (m_file.isEmpty() && m_link)
             m_file = m_link->WriteTransferList();
         if (m_file.isEmpty())
@@ -218,7 +220,7 @@ bool FtpShellLink::shellEvent(const platform::ItemIdList& pidl, const QString& p
     QFile file(m_transferListFile);
     const QString content = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     file.close();
-    const auto answer = mFTPQuestions::ConfirmDownload(content, m_window.CanResume());
+    const auto answer = mFTPQuestions::ConfirmDownload(content, *folder, m_window.CanResume());
     if (answer != mFTPQuestions::TransferAnswer::No)
         DownloadTransferList(*folder, answer == mFTPQuestions::TransferAnswer::Resume);
     return true;

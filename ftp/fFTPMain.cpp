@@ -1,5 +1,6 @@
 #include "ftp/fFTPMain.h"
 
+#include "common/mmFile.h"
 #include "ftp/FtpRemoteTree.h"
 #include "ftp/FtpReplyWait.h"
 #include "ftp/FtpSettings.h"
@@ -151,6 +152,8 @@ void fFTPMain::connectSession()
 
 void fFTPMain::logEntry(const FtpLogEntry& entry)
 {
+    if (entry.kind == FtpLogKind::SocketError)
+        m_socketError = entry.text;
     const mFTPTexts::LogLine line = mFTPTexts::Log(entry);
     AppendLog(line.colour, line.text);
     if (entry.kind == FtpLogKind::TlsNotOffered)
@@ -265,7 +268,10 @@ void fFTPMain::setUpControls()
     });
     connect(ui->TV1, &QTreeWidget::itemCollapsed, this, &fFTPMain::treeCollapsed);
     connect(ui->cmbURL->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        m_remoteTree->OpenTypedAddress(ui->cmbURL->currentText());
+        const QString typed = ui->cmbURL->currentText();
+        // A typed password is never shown on; the connection has its own.
+        ui->cmbURL->setEditText(mmFile::WithoutPassword(typed));
+        m_remoteTree->OpenTypedAddress(typed);
     });
 }
 
@@ -353,6 +359,14 @@ void fFTPMain::ShowStatus(const QString& text, int panel)
     m_statusPanels[panel == 2 ? 1 : 0]->setText(text.toUpper());
     if (!IsBusyNow())
         UpdateCommands(false);
+}
+
+// "Done" gives the controls back; what stays on the status line is what went wrong, never taken
+// for the "...ing " of work going on.
+void fFTPMain::showFailureStatus(const QString& text)
+{
+    ShowStatus(QStringLiteral("Done"), 1);
+    m_statusPanels[0]->setText(text.toUpper());
 }
 
 void fFTPMain::AppendLog(FtpLogColour colour, const QString& text)
@@ -633,7 +647,8 @@ void fFTPMain::ConnectAndLogOn()
     resetConnection();
     m_host = params.Host;
     m_unencrypted = false;
-    m_remoteTree->SetHost(m_host, params.Protocol);
+    m_remoteTree->SetHost(m_host, params.Protocol, params.RemotePort);
+    m_socketError.clear();
     m_transfers->SetHost(m_host);
     ShowStatus(QStringLiteral("Connecting ") + m_host, 1);
     UpdateCommands(true);
@@ -668,7 +683,7 @@ void fFTPMain::logOnFailed(const common::Status& status)
 {
     showError(status);
     UpdateCommands(false);
-    ShowStatus(QStringLiteral("Done"), 1);
+    showFailureStatus(mFTPTexts::LogOnFailed(m_host, status.ok() ? common::Error{} : status.error(), m_socketError));
     // Nothing was sent (the greeting never came), or the log-on was ended on our side.
     const QString last = m_session->LastCommand();
     const int code = status.ok() ? 0 : status.error().code;

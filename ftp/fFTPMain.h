@@ -106,6 +106,7 @@ private:
     void logEntry(const FtpLogEntry& entry);
     // The one place where an operation's error becomes something the user sees.
     void showError(const common::Status& status);
+    void showFailureStatus(const QString& text);
     // A transfer with the progress window open, and what follows once it ended.
     void runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then = {});
 
@@ -125,6 +126,8 @@ private:
     // The site allowed plain FTP and the server offered no TLS.
     bool m_unencrypted = false;
     QString m_itemUnderMouse;
+    // The socket's words on the last connection's failure, for the status line.
+    QString m_socketError;
     bool m_treePressHitNode = false;
     bool m_dragArmed = false;
     QPoint m_pressPoint;

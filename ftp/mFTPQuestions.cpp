@@ -93,7 +93,7 @@ TransferAnswer ConfirmUpload(int count, bool canResume)
                           {}, QStringLiteral("Uploading..."), canResume);
 }
 
-TransferAnswer ConfirmDownload(const QString& listContent, bool canResume)
+TransferAnswer ConfirmDownload(const QString& listContent, const QString& targetFolder, bool canResume)
 {
     // Each file line's size follows its last "?"; names may hold "?" themselves.
     QStringList lines = listContent.split(QStringLiteral("\r\n"));
@@ -103,7 +103,8 @@ TransferAnswer ConfirmDownload(const QString& listContent, bool canResume)
             line.replace(mark, 1, QStringLiteral("  size="));
     }
     return transferAnswer(QStringLiteral("Download following files and folders ?\r\n"
-                                         "If files already exist, they will be overwritten."),
+                                         "Into: %1\r\n"
+                                         "If files already exist, they will be overwritten.").arg(targetFolder),
                           QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")), QStringLiteral("Downloading..."),
                           canResume);
 }

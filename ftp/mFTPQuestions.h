@@ -24,8 +24,8 @@ bool ConfirmStop(FtpProtocol protocol = FtpProtocol::Ftp);
 // The transfer questions' answers; Resume is offered only where the connection can resume.
 enum class TransferAnswer { No, Yes, Resume };
 TransferAnswer ConfirmUpload(int count, bool canResume);
-// The content of a transfer-list file, shown with its sizes.
-TransferAnswer ConfirmDownload(const QString& listContent, bool canResume);
+// The content of a transfer-list file, shown with its sizes, and the local folder it goes to.
+TransferAnswer ConfirmDownload(const QString& listContent, const QString& targetFolder, bool canResume);
 // The server refused to go on where a resumed file stopped: whether the whole file goes again.
 bool TransferFromStart(bool download, const QString& name);
 bool OpenWithTextEditor();

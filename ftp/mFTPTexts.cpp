@@ -172,6 +172,19 @@ QString ProtocolName(FtpProtocol protocol)
     return protocol == FtpProtocol::Sftp ? QStringLiteral("SFTP") : QStringLiteral("FTP");
 }
 
+QString LogOnFailed(const QString& host, const common::Error& error, const QString& socketError)
+{
+    QString reason = socketError;
+    if (reason.isEmpty())
+        reason = Error(error);
+    // A server's refusal, in its own words.
+    if (reason.isEmpty() && error.code > 0 && error.code < 600)
+        reason = QStringLiteral("%1 %2").arg(error.code).arg(mFTPMain::MaskPassword(error.detail));
+    if (reason.isEmpty())
+        return QStringLiteral("Could not connect to %1").arg(host);
+    return QStringLiteral("Could not connect to %1: %2").arg(host, reason);
+}
+
 QString BatchCaption(FtpDirection direction)
 {
     return verb(direction) + QStringLiteral("...");

@@ -23,6 +23,8 @@ LogLine Log(const FtpLogEntry& entry);
 QString Error(const common::Error& error);
 // "FTP" or "SFTP": what the window's texts call the connection.
 QString ProtocolName(FtpProtocol protocol);
+// The status line after a log-on that failed, with the socket's own words when it failed.
+QString LogOnFailed(const QString& host, const common::Error& error, const QString& socketError);
 // The progress window's caption for a batch.
 QString BatchCaption(FtpDirection direction);
 

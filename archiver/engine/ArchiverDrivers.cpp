@@ -10,8 +10,28 @@
 #include "archiver/engine/cUnRAR.h"
 #include "archiver/engine/cUnTar.h"
 #include "archiver/engine/cUnZip.h"
+#include "platform/archive/ArchiveSignature.h"
+
+#include <utility>
 
 namespace {
+
+// The kind bit of a format told by name or by content.
+qint32 kindOfFormat(platform::ArchiveFormat format)
+{
+    using F = platform::ArchiveFormat;
+    namespace K = ArchiverKind;
+    static constexpr std::pair<F, qint32> kinds[] = {
+        {F::Zip, K::Zip}, {F::ZipNamed, K::ZipNamed}, {F::Rar, K::Rar}, {F::Arj, K::Arj}, {F::Lzh, K::Lha},
+        {F::Cab, K::Cab}, {F::Tar, K::Tar}, {F::Ace, K::Ace}, {F::SevenZip, K::SevenZip}, {F::Xz, K::Xz},
+        {F::Zstd, K::Zstd}, {F::Lz4, K::Lz4}, {F::Lzip, K::Lzip}, {F::Iso, K::Iso}, {F::Cpio, K::Cpio},
+        {F::Ar, K::Ar}, {F::Rpm, K::Rpm}, {F::Xar, K::Xar},
+    };
+    for (const auto& [f, kind] : kinds)
+        if (f == format)
+            return kind;
+    return 0;
+}
 
 // The TAR library reads the compressors and the package formats besides the TAR family.
 bool ofTarLibrary(qint32 kind)
@@ -72,4 +92,14 @@ std::unique_ptr<cArchiverDriver> CreateArchiverDriver(qint32 kind)
     if (!dynamic_cast<cArchiverDriver*>(unpacker.get()))
         return nullptr;
     return std::unique_ptr<cArchiverDriver>(static_cast<cArchiverDriver*>(unpacker.release()));
+}
+
+qint32 KindOfArchiveName(const QString& file)
+{
+    return kindOfFormat(platform::ArchiveFormatOfName(file));
+}
+
+qint32 KindOfArchiveFile(const QString& file)
+{
+    return kindOfFormat(platform::ArchiveFormatOfFile(file));
 }

@@ -51,11 +51,11 @@ void FtpDeleteTreeOperation::listHead()
     m_state = State::Listing;
     m_listing = m_folders.takeFirst();
     m_removals.append(m_listing);
-    if (m_session.Cache().Find(m_listing)) {
+    if (m_session.Cache().FindWhole(m_listing)) {
         takeListing(m_listing);
         return;
     }
-    push(std::make_unique<FtpListOperation>(m_session, m_listing));
+    push(std::make_unique<FtpListOperation>(m_session, m_listing, FtpListOperation::Scope::Whole));
 }
 
 void FtpDeleteTreeOperation::SubOperationDone(CommandState outcome)
@@ -71,7 +71,7 @@ void FtpDeleteTreeOperation::SubOperationDone(CommandState outcome)
 
 void FtpDeleteTreeOperation::takeListing(const QString& key)
 {
-    const cFTPList* list = m_session.Cache().Find(key);
+    const cFTPList* list = m_session.Cache().FindWhole(key);
     for (int i = 0; list && i < list->FileNumb(); ++i)
         take(*list, key, i);
     next();

@@ -42,12 +42,12 @@ void FtpDownloadTreeOperation::nextFolder()
         const QString relative = head.mid(m_current.size());
         if (!mFTPMain::IsSafeRelativePath(relative) || !QDir().mkpath(m_localBase + relative))
             continue;
-        if (m_session.Cache().Find(head)) {
+        if (m_session.Cache().FindWhole(head)) {
             takeListing(head, relative);
             continue;
         }
         m_listing = head;
-        push(std::make_unique<FtpListOperation>(m_session, head));
+        push(std::make_unique<FtpListOperation>(m_session, head, FtpListOperation::Scope::Whole));
         return;
     }
     if (m_files.isEmpty()) {
@@ -60,7 +60,7 @@ void FtpDownloadTreeOperation::nextFolder()
 
 void FtpDownloadTreeOperation::takeListing(const QString& folder, const QString& relative)
 {
-    const cFTPList* list = m_session.Cache().Find(folder);
+    const cFTPList* list = m_session.Cache().FindWhole(folder);
     for (int i = 0; list && i < list->FileNumb(); ++i) {
         if (list->IsFolder(i))
             m_queue.append(list->Path(i));

@@ -17,9 +17,11 @@ QString changeTo(const QString& folder)
 
 } // namespace
 
-FtpListOperation::FtpListOperation(FtpOperationHost& session, const QString& key)
+FtpListOperation::FtpListOperation(FtpOperationHost& session, const QString& key, Scope scope)
     : FtpOperation(session)
     , m_key(key)
+    , m_hidden(scope == Scope::Whole || session.Params().ShowHidden)
+    , m_shown(m_hidden == session.Params().ShowHidden)
 {
 }
 
@@ -46,8 +48,7 @@ void FtpListOperation::Reply(const FtpReply& reply)
             end(CommandState::Failed);
             break;
         }
-        m_state = State::Listing;
-        push(std::make_unique<FtpTransferOperation>(m_session, TransferKind::Listing, QStringLiteral("LIST")));
+        pushList(m_hidden);
         break;
     case State::ChangeBack:
         afterListing();
@@ -70,6 +71,7 @@ void FtpListOperation::Reply(const FtpReply& reply)
 
 void FtpListOperation::startListing()
 {
+    m_errorBefore = m_session.LastError();
     m_session.Data().ClearListing();
     const QString& current = m_session.CurrentFolder();
     // Servers split LIST arguments at blanks, so such a folder is listed from inside.
@@ -79,13 +81,54 @@ void FtpListOperation::startListing()
         send(changeTo(m_key));
         return;
     }
+    pushList(m_hidden);
+}
+
+void FtpListOperation::pushList(bool withOptions)
+{
     m_state = State::Listing;
-    const QString command = m_key == current ? QStringLiteral("LIST") : QStringLiteral("LIST ") + mFTPMain::StripTrailingSlash(m_key);
+    m_withOptions = withOptions && !m_session.Cache().ListOptionsRefused();
+    // Whether the server refused this LIST shows in the error it leaves; an earlier one is back after.
+    m_session.SetError({});
+    m_session.Data().ClearListing();
+    QString command = m_withOptions ? QStringLiteral("LIST -a") : QStringLiteral("LIST");
+    if (!m_fromInside && m_key != m_session.CurrentFolder())
+        command += QLatin1Char(' ') + mFTPMain::StripTrailingSlash(m_key);
     push(std::make_unique<FtpTransferOperation>(m_session, TransferKind::Listing, command));
+}
+
+bool FtpListOperation::optionRefused(CommandState outcome) const
+{
+    if (!m_withOptions)
+        return false;
+    // Servers that take "-a" for a name answer with an error, or list nothing: a folder's own
+    // listing with the option holds "." at least.
+    if (outcome == CommandState::Succeeded)
+        return m_text.trimmed().isEmpty();
+    return outcome == CommandState::Failed && refusedByServer();
+}
+
+bool FtpListOperation::refusedByServer() const
+{
+    const int code = m_session.LastError().code;
+    return code >= 400 && code < 600;
 }
 
 void FtpListOperation::SubOperationDone(CommandState outcome)
 {
+    if (outcome == CommandState::Succeeded)
+        m_text = m_session.Data().TakeListing();
+    if (optionRefused(outcome)) {
+        // Only a refusal says the server does not take the option; an empty folder does not.
+        m_optionsRefused = outcome == CommandState::Failed;
+        pushList(false);
+        return;
+    }
+    // Plain LIST did what the option could not: the server is not asked with it again.
+    if (m_optionsRefused && outcome == CommandState::Succeeded)
+        m_session.Cache().SetListOptionsRefused();
+    if (m_session.LastError().code == 0)
+        m_session.SetError(m_errorBefore);
     m_listed = outcome;
     // Listed from inside, the server goes back to the current folder however the LIST ended.
     if (m_fromInside)
@@ -105,9 +148,8 @@ void FtpListOperation::afterListing()
 void FtpListOperation::listed()
 {
     m_list = std::make_unique<cFTPList>();
-    m_list->SetShowHidden(m_session.Params().ShowHidden);
-    QByteArray text = m_session.Data().TakeListing();
-    m_list->SetFTPFileList(text);
+    m_list->SetShowHidden(m_hidden);
+    m_list->SetFTPFileList(m_text);
     m_list->SetFolder(m_key);
     m_state = State::Links;
     m_link = -1;
@@ -128,7 +170,7 @@ void FtpListOperation::nextLink()
         }
     }
     // The listing is kept even when the way back fails.
-    m_session.Cache().Store(m_key, std::move(m_list));
+    m_session.Cache().Store(m_key, std::move(m_list), m_shown);
     if (m_triedLinks)
         sendReturn(State::Return);
     else

@@ -8,9 +8,16 @@
 // Fetches one folder's listing into the cache: TYPE A, the LIST (from inside the folder when
 // its name holds a blank), then a CWD into each link to learn whether it is a folder, and the
 // CWD back to the current folder.
+//
+// Hidden entries are asked for with "LIST -a" (plain LIST hides them on many Unix servers); a
+// server that refuses the option, or lists nothing for it, is asked again with plain LIST.
 class FtpListOperation : public FtpOperation {
 public:
-    FtpListOperation(FtpOperationHost& session, const QString& key);
+    // Shown: what the window shows, hidden entries as the connection's option says. Whole:
+    // every entry, for work on whole folders (delete, download), whatever the window shows.
+    enum class Scope { Shown, Whole };
+
+    FtpListOperation(FtpOperationHost& session, const QString& key, Scope scope = Scope::Shown);
 
     void Start() override;
     void Reply(const FtpReply& reply) override;
@@ -21,6 +28,10 @@ private:
     enum class State { Type, ChangeIn, Listing, ChangeBack, Links, Return };
 
     void startListing();
+    void pushList(bool withOptions);
+    // The LIST with the option failed for a reason the plain one may not have.
+    bool optionRefused(CommandState outcome) const;
+    bool refusedByServer() const;
     void afterListing();
     void listed();
     void nextLink();
@@ -28,6 +39,12 @@ private:
     void end(CommandState outcome);
 
     QString m_key;
+    bool m_hidden = false;
+    bool m_shown = true;
+    bool m_withOptions = false;
+    bool m_optionsRefused = false;
+    common::Error m_errorBefore;
+    QByteArray m_text;
     State m_state = State::Type;
     bool m_fromInside = false;
     CommandState m_listed = CommandState::Pending;

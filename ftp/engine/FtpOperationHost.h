@@ -27,6 +27,8 @@ public:
     virtual void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub) = 0;
     // Why the operation in flight fails, when the server's reply does not say it.
     virtual void SetError(const common::Error& error) = 0;
+    // The last error of the operation in flight: a server's refusal (its code) or one of ours.
+    virtual const common::Error& LastError() const = 0;
 
     virtual FtpControlChannel& Command() = 0;
     virtual FtpDataChannel& Data() = 0;

@@ -126,6 +126,7 @@ private:
     void Finish(const FtpOperation& operation, CommandState outcome) override;
     void Push(const FtpOperation& parent, std::unique_ptr<FtpOperation> sub) override;
     void SetError(const common::Error& error) override { m_error = error; }
+    const common::Error& LastError() const override { return m_error; }
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     void LoggedOn(const QString& startFolder) override;
     void SetFeatures(const FtpFeatures& features) override { m_features = features; }

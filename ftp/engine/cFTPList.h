@@ -48,6 +48,7 @@ public:
     void AddEntry(const Item& item);
     // Whether names beginning with "." are listed; set before the listing is parsed.
     void SetShowHidden(bool show) { m_showHidden = show; }
+    bool ShowsHidden() const { return m_showHidden; }
 
     int FileNumb() const { return m_fileNumb; }
     void SetFileNumb(int count);

@@ -5,6 +5,7 @@
 #include "platform/core/OffThread.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "platform/shell/FileTypes.h"
+#include "platform/shell/LandedListFile.h"
 #include "platform/shell/SearchResultFolders.h"
 #include "platform/shell/ShellNamespace.h"
 #include "platform/shell/ShellTypes.h"
@@ -677,7 +678,7 @@ bool ShellFolderModel::dropMimeData(const QMimeData* data, Qt::DropAction action
     QString target = m_path;
     if (parent.isValid() && isFolder(parent.row()))
         target = m_path + name(parent.row()) + u'/';
-    emit filesDropped(paths, target, action);
+    emit filesDropped(paths, target, action, LandedListFile::AsksOnLanding(data));
     // The host carries the operation out; nothing for the drag's source to remove.
     return false;
 }

@@ -72,7 +72,8 @@ signals:
     // The folder itself was removed or moved away while shown.
     void folderGone();
     // Files were dropped on the folder or on one of its subfolders; the host copies or moves them.
-    void filesDropped(const QStringList& paths, const QString& targetFolder, Qt::DropAction action);
+    // sourceAsks: the drag's source asks its own question once they land (LandedListFile).
+    void filesDropped(const QStringList& paths, const QString& targetFolder, Qt::DropAction action, bool sourceAsks);
 
 private:
     struct Item {

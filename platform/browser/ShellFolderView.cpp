@@ -154,6 +154,8 @@ void ShellFolderView::applyStyle()
     m_icons->setWordWrap(look.mode == QListView::IconMode);
     m_icons->setSpacing(look.mode == QListView::IconMode ? 4 : 1);
     m_icons->setDragDropMode(QAbstractItemView::DragDrop);
+    // A static list view shuts its viewport to drops, and the view's own word changes nothing then.
+    m_icons->viewport()->setAcceptDrops(true);
     m_cells->remeasure();
     setCurrentWidget(m_icons);
 }

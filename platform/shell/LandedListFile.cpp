@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 
 #include <algorithm>
 #include <QFileInfo>
@@ -25,6 +26,11 @@ QString withSlash(const QString& folder)
 }
 
 } // namespace
+
+bool LandedListFile::AsksOnLanding(const QMimeData* data)
+{
+    return data && data->hasFormat(QString::fromLatin1(AsksOnLandingFormat));
+}
 
 bool LandedListFile::InTrash(const QString& path)
 {

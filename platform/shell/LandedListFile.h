@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QMimeData;
+
 namespace platform {
 
 // A list file a window hands the desktop (by a drag or the clipboard) names what the window
@@ -22,6 +24,12 @@ public:
                                            const QString& path);
     // In the home trash, or in a ".Trash" or ".Trash-<uid>" folder of another volume.
     static bool InTrash(const QString& path);
+
+    // Drag data in this format carries a list file whose window asks the user itself, naming
+    // what the list names and the folder, once the file lands: a drop target copies it without
+    // a question of its own, which could only name the list file.
+    static constexpr const char* AsksOnLandingFormat = "application/x-duopane-asks-on-landing";
+    static bool AsksOnLanding(const QMimeData* data);
 };
 
 } // namespace platform

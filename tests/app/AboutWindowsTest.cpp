@@ -4,6 +4,7 @@
 #include "app/fAboutPlugIn.h"
 #include "app/fConfig.h"
 #include "app/fMain.h"
+#include "ftp/fFTPSites.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/core/SystemFolders.h"
@@ -33,6 +34,24 @@ QLabel* label(QWidget& window, const QString& name)
     auto* found = window.findChild<QLabel*>(name);
     EXPECT_TRUE(found) << name.toStdString();
     return found;
+}
+
+TEST(AboutDuopn, TheFeaturesNameWhatALinuxUserHas)
+{
+    fAboutDuopn about;
+    const QString info = label(about, "txtInfo")->text();
+    EXPECT_TRUE(info.contains("Selected file sender by the desktop's mail program")) << info.toStdString();
+    for (const char* windowsWord : {"MAPI", "RAS", "Remote Access Services"})
+        EXPECT_FALSE(info.contains(windowsWord)) << windowsWord;
+}
+
+TEST(ConfigurationWindows, CaptionsAreSpelledOneWay)
+{
+    app::fConfig config({});
+    fFTPSites sites;
+    const std::pair<QWidget*, const char*> windows[] = {{&config, "Configuration"}, {&sites, "FTP Site Configuration"}};
+    for (const auto& [window, caption] : windows)
+        EXPECT_EQ(window->windowTitle(), caption);
 }
 
 TEST(AboutPlugIn, LinksShowTheirPageOrAnInstalledLicenceText)

@@ -139,6 +139,7 @@ struct EscapeCase {
     const char* name;
     const char* archive;
     const char* script;  // Python writing the archive given as argv[1]
+    bool nested = false;  // archives inside, opened in windows of their own
 };
 
 const EscapeCase escapeCases[] = {
@@ -167,6 +168,24 @@ const EscapeCase escapeCases[] = {
         "add('up', kind=tarfile.SYMTYPE, link='../../..')\n"
         "add('up/pwned.txt')\n"
         "add('hard', kind=tarfile.LNKTYPE, link='../../secret.txt')\n"},
+    {"tar_inside_zip", "nest.zip",
+        "import sys, tarfile, io, zipfile\n"
+        "b = io.BytesIO()\n"
+        "t = tarfile.open(fileobj=b, mode='w')\n"
+        "def add(name, data=b'pwned', kind=tarfile.REGTYPE, link=''):\n"
+        "    i = tarfile.TarInfo(name); i.type = kind; i.linkname = link; i.size = len(data) if kind == tarfile.REGTYPE else 0\n"
+        "    t.addfile(i, io.BytesIO(data) if kind == tarfile.REGTYPE else None)\n"
+        "add('ok.txt', b'fine')\n"
+        "add('../evil.txt')\n"
+        "add('/abs/evil.txt')\n"
+        "add('up', kind=tarfile.SYMTYPE, link='../../..')\n"
+        "add('up/pwned.txt')\n"
+        "add('hard', kind=tarfile.LNKTYPE, link='../../secret.txt')\n"
+        "t.close()\n"
+        "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+        "for n in ['inner.tar', '../evil.tar', 'docs/../../evil2.tar', 'up.tar']:\n"
+        "    z.writestr(n, b.getvalue())\n",
+        true},
 };
 
 class EscapeBrowserTest : public HostileBrowserTest, public ::testing::WithParamInterface<EscapeCase> {};
@@ -185,6 +204,16 @@ TEST_P(EscapeBrowserTest, MembersNamedOutsideStayInTheTempFolder)
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(nodes().isEmpty());
     useEverything(window);
+    // The archives inside were opened, each in a window of its own: everything in them too.
+    const QList<fArcMain*> inside = window->findChildren<fArcMain*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(!inside.isEmpty(), c.nested);
+    for (fArcMain* nested : inside) {
+        looking = nested;
+        EXPECT_TRUE(settle());
+        EXPECT_FALSE(nodes().isEmpty());
+        useEverything(nested);
+    }
+    looking = nullptr;
     window->close();
     EXPECT_EQ(outsideTemp().toStdString(), before.toStdString());
     EXPECT_FALSE(QFile::exists(QStringLiteral("/abs/evil.txt")));

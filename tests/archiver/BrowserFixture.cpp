@@ -144,24 +144,31 @@ fArcMain* BrowserFixture::open(const QString& archive)
     return fArcMain::Instance();
 }
 
+fArcMain* BrowserFixture::shown() const
+{
+    return looking ? looking.data() : fArcMain::Instance();
+}
+
 bool BrowserFixture::settle()
 {
-    return waitUntil([] {
-        const fArcMain* window = fArcMain::Instance();
-        return !window || (!window->IsReading() && !window->IsWorking());
+    return waitUntil([this] {
+        for (const fArcMain* window : {fArcMain::Instance(), shown()})
+            if (window && (window->IsReading() || window->IsWorking()))
+                return false;
+        return true;
     });
 }
 
 void BrowserFixture::fill(const QString& key)
 {
-    fArcMain::Instance()->FillControl(key);
+    shown()->FillControl(key);
     EXPECT_TRUE(settle());
 }
 
 QStringList BrowserFixture::copyOut(QString* listFile)
 {
     QApplication::clipboard()->clear();
-    fArcMain::Instance()->CopyOut();
+    shown()->CopyOut();
     EXPECT_TRUE(settle());
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QStringList paths;
@@ -176,22 +183,22 @@ QStringList BrowserFixture::copyOut(QString* listFile)
 
 QTreeView* BrowserFixture::list() const
 {
-    return fArcMain::Instance() ? fArcMain::Instance()->findChild<QTreeView*>(QStringLiteral("LV1")) : nullptr;
+    return shown() ? shown()->findChild<QTreeView*>(QStringLiteral("LV1")) : nullptr;
 }
 
 QTreeView* BrowserFixture::tree() const
 {
-    return fArcMain::Instance() ? fArcMain::Instance()->findChild<QTreeView*>(QStringLiteral("TV1")) : nullptr;
+    return shown() ? shown()->findChild<QTreeView*>(QStringLiteral("TV1")) : nullptr;
 }
 
 QAction* BrowserFixture::action(const char* name) const
 {
-    return fArcMain::Instance()->findChild<QAction*>(QString::fromLatin1(name));
+    return shown()->findChild<QAction*>(QString::fromLatin1(name));
 }
 
 QString BrowserFixture::status() const
 {
-    return fArcMain::Instance()->findChild<QStatusBar*>(QStringLiteral("sBar1"))->currentMessage();
+    return shown()->findChild<QStatusBar*>(QStringLiteral("sBar1"))->currentMessage();
 }
 
 QStringList BrowserFixture::rows() const

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 
 #include <memory>
 
@@ -38,6 +39,8 @@ protected:
     QString makeArchive(const ArchiveKindCase& kind, const Files& files);
     // Opens the browser on an archive; the window (its listing read), or null.
     fArcMain* open(const QString& archive);
+    // The window the helpers below look at: the one set in looking, or the browser window.
+    fArcMain* shown() const;
     // Waits until the window has read its listing and ended its run; false after a minute.
     bool settle();
     // Reads the archive again showing the folder, and waits for it.
@@ -68,6 +71,7 @@ protected:
     QString temp() const { return path(QStringLiteral("temp/")); }
 
     std::unique_ptr<cBrivoPack> pack;
+    QPointer<fArcMain> looking;  // a window opened from the browser, when a test looks at it
 };
 
 } // namespace duopane::test

@@ -104,6 +104,12 @@ TEST(mmFile, PathPieces)
     const Case cases[] = {
         {"Separator", Separator, "x/y\\z", "\\"},
         {"Separator", Separator, "ftp://h/d", "/"},
+        {"WithoutPassword", WithoutPassword, "ftp://user:secret@host:2121/pub/", "ftp://user@host:2121/pub/"},
+        {"WithoutPassword", WithoutPassword, "sftp://me:p@ss:w@host/x@y/", "sftp://me@host/x@y/"},
+        {"WithoutPassword", WithoutPassword, "http://user:pw@example.org", "http://user@example.org"},
+        {"WithoutPassword", WithoutPassword, "ftp://user@host/a:b@c", "ftp://user@host/a:b@c"},
+        {"WithoutPassword", WithoutPassword, "ftp://host:21/", "ftp://host:21/"},
+        {"WithoutPassword", WithoutPassword, "/home/a:b@c/", "/home/a:b@c/"},
         {"Separator", Separator, "name", ""},
         {"Separator", Separator, "/odd\\name", "/"},        // a POSIX name may hold a backslash
         {"StripTrailingSeparator", StripTrailingSeparator, "C:\\", "C:\\"},

@@ -143,6 +143,29 @@ TEST_F(BrivoFolderBrowserTest, TypedAddressesGoWhereTheirKindSays)
     EXPECT_EQ(archives.count() + shortcuts.count() + ftp.count(), 3);
 }
 
+TEST_F(BrivoFolderBrowserTest, APasswordInATypedAddressGoesOnButIsNeitherShownNorKept)
+{
+    ASSERT_TRUE(open(base));
+    const QStringList addresses = {"ftp://user:secret@127.0.0.1:2121/pub/", "sftp://me:secret@localhost:2222/home/me/"};
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        // What the box shows while the FTP window's dialogs are up.
+        QString shownMeanwhile;
+        QString handedOn;
+        const QMetaObject::Connection seen = QObject::connect(&panel, &BrivoFolderBrowser::OpenFTP, [&](const QString& url) {
+            handedOn = url;
+            shownMeanwhile = panel.addressBox()->currentText();
+        });
+        type(address);
+        QObject::disconnect(seen);
+        EXPECT_EQ(handedOn, address) << "the connection gets the password";
+        EXPECT_FALSE(shownMeanwhile.contains("secret")) << shownMeanwhile.toStdString();
+        EXPECT_EQ(panel.addressBox()->currentText(), base);
+        for (int i = 0; i < panel.addressBox()->count(); ++i)
+            EXPECT_FALSE(panel.addressBox()->itemText(i).contains("secret")) << panel.addressBox()->itemText(i).toStdString();
+    }
+}
+
 TEST_F(BrivoFolderBrowserTest, WebAddressesThatCannotBeReachedSayTheyAreUnavailable)
 {
     ASSERT_TRUE(open(base));

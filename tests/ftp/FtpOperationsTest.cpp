@@ -4,7 +4,9 @@
 #include "tests/ftp/ScriptedFtpServer.h"
 #include "tests/support/ScriptedPrompt.h"
 
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -235,7 +237,7 @@ TEST(FtpOperations, DeleteTreeEmptiesEachFolderAndRemovesTheDeepestFirst)
         // The folder with a blank was listed from inside, and the server left where it was.
         const qsizetype into = server.received.indexOf("CWD /tree/sub dir");
         ASSERT_GE(into, 0);
-        EXPECT_EQ(server.received.mid(into).filter("LIST").value(0), "LIST");
+        EXPECT_EQ(server.received.mid(into).filter("LIST").value(0), "LIST -a");
         EXPECT_EQ(current, "/");
         EXPECT_EQ(client.session.CurrentFolder(), "/");
         EXPECT_FALSE(client.session.IsBusy());
@@ -267,6 +269,48 @@ std::optional<bool> deleteFromRoot(FtpTestClient& client, const QString& name)
 }
 
 } // namespace
+
+TEST(FtpOperations, AServerThatTakesNoListOptionsIsListedPlainly)
+{
+    // Hidden files are asked for with "LIST -a"; servers that take "-a" for a name either refuse
+    // it (then they are not asked with it again) or list nothing (asked again each time).
+    struct Case {
+        const char* server;
+        bool refuses;
+        const char* lists;
+    };
+    const Case cases[] = {
+        {"refuses the option", true, "LIST -a /tree | LIST /tree | LIST /tree/sub"},
+        {"lists nothing for it", false, "LIST -a /tree | LIST /tree | LIST -a /tree/sub | LIST /tree/sub"},
+    };
+    const QHash<QString, QByteArray> listings = {
+        {"/tree", "-rw-r--r-- 1 o g 5 Jan 15 10:30 a.txt\r\ndrwxr-xr-x 2 o g 512 Jan 15 10:30 sub\r\n"},
+        {"/tree/sub", "-rw-r--r-- 1 o g 5 Jan 15 10:30 .inner\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        ScriptedFtpServer server;
+        server.keepListOptions = true;
+        server.on("LIST", [&](const QString& argument) {
+            if (argument.startsWith("-a") && c.refuses) {
+                server.reply("501 Unknown option\r\n");
+                return;
+            }
+            server.reply("150 Here it comes\r\n");
+            server.sendData(argument.startsWith("-a") ? QByteArray() : listings.value(argument));
+            server.reply("226 Done\r\n");
+        });
+        server.serveEveryFileAs("hello");
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        QTemporaryDir target;
+        EXPECT_TRUE(client.downloadTransferList(target.path(), {"/tree/"})) << client.host.logText().toStdString();
+        EXPECT_TRUE(QFile::exists(target.path() + "/tree/a.txt"));
+        EXPECT_TRUE(QFile::exists(target.path() + "/tree/sub/.inner"));
+        EXPECT_EQ(server.received.filter("LIST").join(" | ").toStdString(), c.lists);
+        EXPECT_FALSE(client.session.IsBusy());
+    }
+}
 
 TEST(FtpOperations, DeleteTreeNeverReachesOutsideTheChosenFolder)
 {

@@ -125,11 +125,7 @@ TEST(FtpScripted, ListingNamesNeverLeadOutOfTheChosenFolder)
             server.sendData(folder.isEmpty() ? "drwxr-xr-x 2 o g 512 Jan 15 10:30 pub\r\n" : "");
         server.reply("226 Done\r\n");
     });
-    server.on("RETR", [&](const QString&) {
-        server.reply("150 Opening (5 bytes)\r\n");
-        server.sendData("hello");
-        server.reply("226 Done\r\n");
-    });
+    server.serveEveryFileAs("hello");
     FtpTestClient client(server.port());
     ASSERT_TRUE(client.logOn());
     QTemporaryDir sandbox;

@@ -7,6 +7,8 @@
 #include "ftp/fFTPMain.h"
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
+#include "folderbrowser/BrivoFolderBrowser.h"
+#include "platform/browser/ShellFolderView.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "tests/ftp/PyFtpServer.h"
 #include "tests/ftp/WindowControls.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -30,6 +33,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -156,6 +161,82 @@ TEST(FtpWindow, OpensWithoutAnAddressAndAsksNothing)
     EXPECT_TRUE(prompt().asked().isEmpty());
 }
 
+TEST(FtpWindow, TheAddressNamesThePortUnlessItIsTheProtocolsOwn)
+{
+    cBrivoFTP ftp;
+    ftp.FTPConnectEx(QString());
+    fFTPMain* window = fFTPMain::Instance();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        FtpProtocol protocol;
+        const char* host;
+        int port;
+        const char* address;
+    };
+    const Case cases[] = {
+        {FtpProtocol::Ftp, "127.0.0.1", 21, "ftp://127.0.0.1/pub/"},
+        {FtpProtocol::Ftp, "127.0.0.1", 2121, "ftp://127.0.0.1:2121/pub/"},
+        {FtpProtocol::Sftp, "example.org", 22, "sftp://example.org/pub/"},
+        {FtpProtocol::Sftp, "example.org", 2222, "sftp://example.org:2222/pub/"},
+        {FtpProtocol::Ftp, "::1", 2121, "ftp://[::1]:2121/pub/"},
+    };
+    for (const Case& c : cases) {
+        window->RemoteTree().SetHost(c.host, c.protocol, c.port);
+        window->RemoteTree().ShowAddress("/pub/");
+        EXPECT_EQ(control<QComboBox>(window, "cmbURL")->currentText(), c.address);
+    }
+}
+
+TEST(FtpWindow, APasswordTypedInTheAddressIsNeverShown)
+{
+    PubWindow pub;
+    fFTPMain* window = pub.window;
+    ASSERT_NE(window, nullptr);
+    auto* box = control<QComboBox>(window, "cmbURL");
+    QLineEdit* edit = box->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString("ftp://tester:secret@127.0.0.1:%1/").arg(pub.server.port()));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(box->currentText().contains("secret")) << box->currentText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return window->Session().CurrentFolder() == "/" && !window->IsBusyNow(); }));
+    EXPECT_EQ(box->currentText().toStdString(), QString("ftp://tester@127.0.0.1:%1/").arg(pub.server.port()).toStdString());
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_FALSE(box->itemText(i).contains("secret")) << box->itemText(i).toStdString();
+}
+
+TEST(FtpWindow, ARefusedConnectionSaysSoAndNeverDone)
+{
+    // A port where nothing listens: the one a server had a moment ago.
+    quint16 port = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        port = gone.serverPort();
+    }
+    cBrivoFTP ftp;
+    ftp.FTPConnectEx(QString());
+    fFTPMain* window = fFTPMain::Instance();
+    ASSERT_NE(window, nullptr);
+    prompt().expect(QuestionKind::Modal, "FTP Quick Connection", [port](const platform::Question& q) {
+        auto* dialog = qobject_cast<QWidget*>(q.window);
+        control<QLineEdit>(dialog, "txtFTPAccount_0")->setText("127.0.0.1");
+        control<QLineEdit>(dialog, "txtFTPAccount_1")->setText(PyFtpServer::user());
+        control<QLineEdit>(dialog, "txtFTPAccount_2")->setText(PyFtpServer::password());
+        control<QLineEdit>(dialog, "txtFTPPort")->setText(QString::number(port));
+        control<QPushButton>(dialog, "cmdConnect")->click();
+        return platform::Answer{1, {}};
+    });
+    QSignalSpy finished(window, &fFTPMain::ConnectFinished);
+    ASSERT_TRUE(window->FTP_Connect(true));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() > 0; }));
+    EXPECT_FALSE(finished.first().value(0).toBool());
+    EXPECT_EQ(window->StatusText(1), "COULD NOT CONNECT TO 127.0.0.1: CONNECTION REFUSED: NO SERVER ANSWERS ON THAT PORT");
+    EXPECT_TRUE(window->LogText().contains("Connection refused: no server answers on that port")) << window->LogText().toStdString();
+    // The window takes the next command.
+    EXPECT_TRUE(control<QTreeWidget>(window, "LV1")->isEnabled());
+    EXPECT_TRUE(prompt().allAnswered());
+}
+
 TEST(FtpWindow, AddressFillsTheQuickDialog)
 {
     cBrivoFTP ftp;
@@ -218,7 +299,7 @@ TEST(FtpWindow, ConnectsBuildsTheTreeAndListsTheStartFolder)
     EXPECT_EQ(list->topLevelItem(1)->text(0), "pictures");
     EXPECT_EQ(list->topLevelItem(2)->text(0), "readme.txt");
     EXPECT_EQ(list->topLevelItem(2)->text(1), "11");
-    EXPECT_EQ(control<QComboBox>(window, "cmbURL")->currentText(), "ftp://127.0.0.1/home/user/");
+    EXPECT_EQ(control<QComboBox>(window, "cmbURL")->currentText(), QString("ftp://127.0.0.1:%1/home/user/").arg(server.port()));
     EXPECT_TRUE(window->LogText().contains("PASS ******"));
     EXPECT_FALSE(window->LogText().contains("secret"));
     list->topLevelItem(2)->setSelected(true);
@@ -557,8 +638,9 @@ TEST(FtpShellLink, ACopiedListLandingOnTheDesktopDownloadsWhatItNames)
 
     // What a file manager does with the clipboard: a copy of the list file lands on the desktop.
     const QString landed = desktop + "/" + QFileInfo(transferList).fileName();
-    prompt().expect(QuestionKind::MessageBox, "Download following files and folders ?\r\nIf files already exist, they will be "
-                                              "overwritten.\r\n\r\n/pub/docs/\r\nold.txt  size=1", 0);
+    prompt().expect(QuestionKind::MessageBox, "Download following files and folders ?\r\nInto: " + desktop
+                                                  + "\r\nIf files already exist, they will be overwritten.\r\n\r\n"
+                                                    "/pub/docs/\r\nold.txt  size=1", 0);
     ASSERT_TRUE(QFile::copy(transferList, landed));
     ASSERT_TRUE(waitUntil([&] { return prompt().allAnswered() && !window->IsBusyNow() && !QFileInfo::exists(transferList); }))
         << window->LogText().toStdString();
@@ -594,3 +676,51 @@ TEST_P(FtpResumeQuestion, TheUploadQuestionOffersResumeOnlyWhereTheServerCanResu
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpResumeQuestion, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "WithRestStream" : "WithoutRest"; });
+
+TEST(FtpShellLink, DraggedToAPanelItAsksOnceNamingTheItemsAndTheFolder)
+{
+    qputenv("DUOPANE_NO_WEB_ENGINE", "1");
+    const QString landing = QDir::homePath() + "/landing";
+    ASSERT_TRUE(QDir().mkpath(landing));
+    PubWindow pub({{"docs/d.txt", "delta"}, {"docs/deep/e.txt", QByteArray(70000, 'e')}});
+    fFTPMain* window = pub.window;
+    ASSERT_NE(window, nullptr);
+    BrivoFolderBrowser panel;
+    panel.resize(640, 480);
+    panel.show();
+    panel.Activate();
+    panel.NavigateTV(landing + "/");
+    platform::ShellFolderView& view = *panel.folderView();
+    ASSERT_TRUE(waitUntil([&] { return view.model().folderPath() == landing + "/" && !view.model().isLoading(); }));
+    control<QTreeWidget>(window, "LV1")->selectAll();
+
+    // The one question names the remote folder and file and the panel's folder; no other comes.
+    QString asked;
+    const qsizetype before = prompt().asked().size();
+    prompt().expect(QuestionKind::MessageBox, "Download following files and folders ?", [&](const platform::Question& q) {
+        asked = q.text;
+        screenshotQuestion(q, "ftp-drag-to-panel-question.png");
+        return platform::Answer{0, {}};
+    });
+    const std::unique_ptr<QMimeData> dragged(window->ShellLink().MakeDragData());
+    QWidget* viewport = view.itemView()->viewport();
+    const QPoint empty(viewport->width() / 2, viewport->height() - 5);
+    QDragEnterEvent enter(empty, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(empty, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    ASSERT_TRUE(move.isAccepted()) << "the panel takes the drop in every view style";
+    QDropEvent drop(QPointF(empty), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    ASSERT_TRUE(waitUntil([&] { return fileContent(landing + "/docs/deep/e.txt").size() == 70000 && !window->IsBusyNow(); }))
+        << window->LogText().toStdString();
+    EXPECT_EQ(asked.toStdString(), ("Download following files and folders ?\r\nInto: " + landing
+                                    + "\r\nIf files already exist, they will be overwritten.\r\n\r\n/pub/docs/\r\nold.txt  size=1\r\n\r\n")
+                                       .toStdString());
+    EXPECT_EQ(prompt().asked().size(), before + 1);
+    EXPECT_TRUE(prompt().allAnswered());
+    EXPECT_EQ(fileContent(landing + "/docs/d.txt"), "delta");
+    EXPECT_EQ(fileContent(landing + "/old.txt"), "x");
+    // The list file went back to the temporary folder; nothing of it stays in the panel's folder.
+    EXPECT_EQ(QDir(landing).entryList(QDir::Files), QStringList({"old.txt"}));
+}

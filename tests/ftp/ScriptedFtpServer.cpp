@@ -63,7 +63,10 @@ void ScriptedFtpServer::readCommands()
         const QString line = QString::fromUtf8(m_client->readLine()).trimmed();
         received.append(line);
         const QString verb = line.section(QLatin1Char(' '), 0, 0).toUpper();
-        const QString argument = line.section(QLatin1Char(' '), 1);
+        QString argument = line.section(QLatin1Char(' '), 1);
+        // As Unix servers do, ls options before the folder are taken off ("LIST -a /pub").
+        if (verb == QLatin1String("LIST") && argument.startsWith(QLatin1Char('-')) && !keepListOptions)
+            argument = argument.section(QLatin1Char(' '), 1);
         answer(verb, argument);
     }
 }
@@ -98,6 +101,15 @@ void ScriptedFtpServer::answer(const QString& verb, const QString& argument)
     } else {
         reply("200 OK\r\n");
     }
+}
+
+void ScriptedFtpServer::serveEveryFileAs(const QByteArray& bytes)
+{
+    on(QStringLiteral("RETR"), [this, bytes](const QString&) {
+        reply(QStringLiteral("150 Opening (%1 bytes)\r\n").arg(bytes.size()).toUtf8());
+        sendData(bytes);
+        reply("226 Done\r\n");
+    });
 }
 
 void ScriptedFtpServer::takePort(const QString& argument)

@@ -16,7 +16,7 @@ namespace duopane::test {
 
 // A small FTP server whose replies the test writes: the answers real servers rarely give.
 // Unscripted verbs get plain good answers; PASV opens a data port, PORT names the client's;
-// LIST sends `listing`.
+// LIST sends `listing`. The handlers of LIST get the folder without the ls options before it.
 class ScriptedFtpServer : public QObject {
 public:
     using Handler = std::function<void(const QString& argument)>;
@@ -44,6 +44,8 @@ public:
     // Sent when a client connects; `piece` > 0 sends it in pieces of that many bytes.
     void setGreeting(const QByteArray& greeting, int piece = 0);
     void on(const QString& verb, Handler handler) { m_handlers.insert(verb, std::move(handler)); }
+    // Every RETR gets these bytes, announced with their size.
+    void serveEveryFileAs(const QByteArray& bytes);
     void reply(const QByteArray& text);
     void play(const QList<Step>& steps);
     // Sends bytes on the data connection once there is one; closes it afterwards.
@@ -54,6 +56,8 @@ public:
 
     QByteArray listing;
     QStringList received;
+    // The LIST handler gets the options too, for servers that take them for a name.
+    bool keepListOptions = false;
 
 private:
     void accept();

@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -194,7 +193,7 @@ protected:
         });
         prompt().expect(QuestionKind::MessageBox, "can't be established", [this](const platform::Question& q) {
             hostKeyQuestion = q.text;
-            showQuestion(q);
+            screenshotQuestion(q, "sftp-host-key-question.png");
             return platform::Answer{0, {}};
         });
         const QString address = QStringLiteral("sftp://%1@127.0.0.1:%2%3").arg(server->user()).arg(server->port()).arg(remote);
@@ -206,20 +205,6 @@ protected:
         if (!waitUntil([&] { return connected.count() > 0; }) || !connected.first().value(0).toBool())
             return nullptr;
         return window;
-    }
-
-    // The question as the running program's message box shows it, for the screenshot.
-    static void showQuestion(const platform::Question& q)
-    {
-        QMessageBox box;
-        box.setWindowTitle(q.title);
-        box.setText(QString(q.text).replace("\r\n", "\n"));
-        for (const QString& caption : q.buttons) {
-            if (!caption.isEmpty())
-                box.addButton(caption, QMessageBox::ActionRole);
-        }
-        box.show();
-        screenshot(&box, "sftp-host-key-question.png");
     }
 
     TempFolder temp;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/prompt/Prompt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -22,6 +24,20 @@ inline void screenshot(QWidget* window, const QString& name)
 {
     QDir().mkpath(buildDir() + "/screenshots");
     window->grab().save(buildDir() + "/screenshots/" + name);
+}
+
+// A question saved as the running program's message box shows it.
+inline void screenshotQuestion(const platform::Question& q, const QString& name)
+{
+    QMessageBox box;
+    box.setWindowTitle(q.title);
+    box.setText(QString(q.text).replace("\r\n", "\n"));
+    for (const QString& caption : q.buttons) {
+        if (!caption.isEmpty())
+            box.addButton(caption, QMessageBox::ActionRole);
+    }
+    box.show();
+    screenshot(&box, name);
 }
 
 // The names shown in a window's remote list ("LV1"), top to bottom.

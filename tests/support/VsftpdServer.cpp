@@ -3,6 +3,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -14,6 +15,9 @@
 namespace duopane::test {
 
 namespace {
+
+// The user vsftpd's anonymous logins act as; Debian's vsftpd package makes it.
+constexpr const char* anonymousUser = "ftp";
 
 quint16 freePort()
 {
@@ -33,6 +37,11 @@ QString vsftpdProgram()
 }
 
 } // namespace
+
+VsftpdServer::VsftpdServer(const QString& folder) : VsftpdServer(folder, TlsIdentity{}, Options{})
+{
+    m_tls = false;
+}
 
 VsftpdServer::VsftpdServer(const QString& folder, const TlsIdentity& identity, Options options)
     : m_folder(folder), m_identity(identity), m_options(options)
@@ -79,6 +88,19 @@ QString VsftpdServer::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+bool VsftpdServer::GiveToAnonymous() const
+{
+    const passwd* user = ::getpwnam(anonymousUser);
+    if (!user)
+        return false;
+    bool given = true;
+    QDirIterator it(root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        given = ::lchown(QFile::encodeName(it.next()).constData(), user->pw_uid, user->pw_gid) == 0 && given;
+    return given;
+}
+
 QString VsftpdServer::extraConfig() const
 {
     QString extra;
@@ -94,14 +116,13 @@ void VsftpdServer::writeConfig()
 {
     QFile conf(m_folder + QStringLiteral("/vsftpd.conf"));
     conf.open(QIODevice::WriteOnly);
-    conf.write(QStringLiteral(R"(listen=YES
+    const QString shared = QStringLiteral(R"(listen=YES
 listen_ipv6=NO
 listen_address=127.0.0.1
 listen_port=%1
 background=NO
 anonymous_enable=YES
 local_enable=NO
-write_enable=NO
 anon_root=%2/root
 no_anon_password=YES
 secure_chroot_dir=%2/empty
@@ -112,22 +133,34 @@ pasv_enable=YES
 pasv_address=127.0.0.1
 port_enable=YES
 connect_from_port_20=NO
+xferlog_enable=YES
+vsftpd_log_file=%2/vsftpd.log
+log_ftp_protocol=YES
+dual_log_enable=YES
+)")
+                               .arg(m_port)
+                               .arg(m_folder);
+    const QString tls = QStringLiteral(R"(write_enable=NO
 ssl_enable=YES
 allow_anon_ssl=YES
 force_anon_logins_ssl=YES
 force_anon_data_ssl=YES
 require_ssl_reuse=YES
 ssl_ciphers=HIGH
-rsa_cert_file=%3
-rsa_private_key_file=%4
-%5xferlog_enable=YES
-vsftpd_log_file=%2/vsftpd.log
-log_ftp_protocol=YES
-dual_log_enable=YES
+rsa_cert_file=%1
+rsa_private_key_file=%2
 )")
-                   .arg(m_port)
-                   .arg(m_folder, m_identity.CertificateFile, m_identity.KeyFile, extraConfig())
-                   .toUtf8());
+                            .arg(m_identity.CertificateFile, m_identity.KeyFile)
+        + extraConfig();
+    const QString writable = QStringLiteral(R"(write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+ftp_username=%1
+)")
+                                 .arg(QString::fromLatin1(anonymousUser));
+    conf.write((shared + (m_tls ? tls : writable)).toUtf8());
 }
 
 bool VsftpdServer::start()

@@ -21,7 +21,15 @@ public:
 
     VsftpdServer(const QString& folder, const TlsIdentity& identity, Options options);
     VsftpdServer(const QString& folder, const TlsIdentity& identity) : VsftpdServer(folder, identity, Options{}) {}
+    // Plain FTP, as a public server with an upload area is: the anonymous login may write, make,
+    // rename and delete below root() in what GiveToAnonymous() handed over. Plain LIST hides
+    // names beginning with "." here, as vsftpd's own default is.
+    explicit VsftpdServer(const QString& folder);
     ~VsftpdServer();
+
+    // Everything below root() (not root() itself, which vsftpd wants unwritable) becomes the
+    // anonymous user's; false when that user does not exist.
+    bool GiveToAnonymous() const;
 
     // Why vsftpd cannot run here (not installed, not root); empty when it can.
     static QString Unavailable();
@@ -42,6 +50,7 @@ private:
     QString m_folder;
     TlsIdentity m_identity;
     Options m_options;
+    bool m_tls = true;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;

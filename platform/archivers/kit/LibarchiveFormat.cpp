@@ -2,6 +2,7 @@
 
 #include "platform/archivers/kit/ArcPassword.h"
 #include "platform/archivers/kit/GzipCheck.h"
+#include "platform/archivers/kit/LibarchiveReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,15 +14,9 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
-#include <vector>
 
 namespace arckit {
 namespace {
-
-struct ReaderCloser {
-    void operator()(struct archive* a) const { archive_read_free(a); }
-};
-using ReaderPtr = std::unique_ptr<struct archive, ReaderCloser>;
 
 // A compressed single file (x.gz) has no member name of its own: it is the file's name
 // without the compressor's extension.
@@ -64,7 +59,7 @@ QByteArray filterMethod(struct archive* reader)
 // a fatal status libarchive's state is not to be trusted, and the handle is only freed.
 class MemberData {
 public:
-    MemberData(struct archive* reader, archive_entry* header)
+    MemberData(LibarchiveReader& reader, archive_entry* header)
         : m_reader(reader)
         , m_size(archive_entry_size_is_set(header) ? archive_entry_size(header) : -1)
     {
@@ -105,12 +100,12 @@ private:
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
-        const int status = archive_read_data_block(m_reader, &block, &size, &offset);
+        const int status = m_reader.dataBlock(&block, &size, &offset);
         // At the end some readers (XAR's) tell the archive's running offset, not the member's.
         const bool beyond = status != ARCHIVE_EOF && m_size >= 0 && offset > m_size;
         if (status < ARCHIVE_WARN || beyond || (status == ARCHIVE_WARN && damaged())) {
             m_fatal = status == ARCHIVE_FATAL;
-            m_code = status <= ARCHIVE_WARN ? dataError(m_reader) : arcerr::BrokenData;
+            m_code = status <= ARCHIVE_WARN ? dataError(m_reader.handle()) : arcerr::BrokenData;
             return false;
         }
         m_ended = status == ARCHIVE_EOF;
@@ -125,11 +120,11 @@ private:
     // all the same.
     bool damaged() const
     {
-        const char* message = archive_error_string(m_reader);
+        const char* message = archive_error_string(m_reader.handle());
         return message && (std::strstr(message, "CRC") || std::strstr(message, "checksum"));
     }
 
-    struct archive* m_reader;
+    LibarchiveReader& m_reader;
     qint64 m_size;  // declared, -1 when not told
     const char* m_block = nullptr;
     qint64 m_left = 0;        // bytes of the block not yet handed on
@@ -177,22 +172,13 @@ const char* LibarchiveFormat::passphrase(struct archive*, void* format)
     return self->m_password.constData();
 }
 
-struct archive* LibarchiveFormat::open(const QString& archivePath)
+std::unique_ptr<LibarchiveReader> LibarchiveFormat::open(const QString& archivePath)
 {
-    struct archive* reader = archive_read_new();
-    enableFormats(reader);
-    archive_read_set_passphrase_callback(reader, this, &LibarchiveFormat::passphrase);
-    QList<QByteArray> files;
-    for (const QString& volume : volumesOf(archivePath))
-        files << QFile::encodeName(volume);
-    std::vector<const char*> names;
-    for (const QByteArray& file : std::as_const(files))
-        names.push_back(file.constData());
-    names.push_back(nullptr);
-    if (archive_read_open_filenames(reader, names.data(), 64 * 1024) != ARCHIVE_OK) {
-        archive_read_free(reader);
+    auto reader = std::make_unique<LibarchiveReader>();
+    enableFormats(reader->handle());
+    archive_read_set_passphrase_callback(reader->handle(), this, &LibarchiveFormat::passphrase);
+    if (!reader->open(volumesOf(archivePath)))
         return nullptr;
-    }
     return reader;
 }
 
@@ -201,11 +187,11 @@ bool LibarchiveFormat::readsOwnKind(struct archive*, const QString&) const
     return true;
 }
 
-int LibarchiveFormat::nextHeader(struct archive* reader, archive_entry** header, bool first,
+int LibarchiveFormat::nextHeader(LibarchiveReader& reader, archive_entry** header, bool first,
     const QString& archivePath) const
 {
-    const int status = archive_read_next_header(reader, header);
-    if (first && status >= ARCHIVE_WARN && status != ARCHIVE_EOF && !readsOwnKind(reader, archivePath))
+    const int status = reader.nextHeader(header);
+    if (first && status >= ARCHIVE_WARN && status != ARCHIVE_EOF && !readsOwnKind(reader.handle(), archivePath))
         return ARCHIVE_FATAL;
     return status;
 }
@@ -213,7 +199,7 @@ int LibarchiveFormat::nextHeader(struct archive* reader, archive_entry** header,
 // Walks the headers one member per call; the reader stays open between calls.
 class LibarchiveFormat::Members : public ArcMemberReader {
 public:
-    Members(const LibarchiveFormat& format, ReaderPtr reader, const QString& archivePath)
+    Members(const LibarchiveFormat& format, std::unique_ptr<LibarchiveReader> reader, const QString& archivePath)
         : m_format(format), m_reader(std::move(reader)), m_archivePath(archivePath)
     {
     }
@@ -221,7 +207,7 @@ public:
     // file's data is not read yet, so a check stays cheap.
     bool start()
     {
-        const int status = m_format.nextHeader(m_reader.get(), &m_header, true, m_archivePath);
+        const int status = m_format.nextHeader(*m_reader, &m_header, true, m_archivePath);
         m_ended = status == ARCHIVE_EOF;
         return status >= ARCHIVE_WARN;
     }
@@ -229,7 +215,7 @@ public:
     {
         for (;;) {
             if (!m_ended && !m_header) {
-                const int status = m_format.nextHeader(m_reader.get(), &m_header, false, m_archivePath);
+                const int status = m_format.nextHeader(*m_reader, &m_header, false, m_archivePath);
                 m_ended = status == ARCHIVE_EOF || status < ARCHIVE_WARN;
             }
             if (m_ended)
@@ -245,7 +231,7 @@ public:
 private:
     ArcEntry entryOfHeader()
     {
-        struct archive* reader = m_reader.get();
+        struct archive* reader = m_reader->handle();
         ArcEntry e;
         e.name = memberName(reader, m_header, m_archivePath);
         const mode_t type = archive_entry_filetype(m_header);
@@ -266,13 +252,13 @@ private:
             // The size of a compressed single file is only known by unpacking it.
             la_ssize_t n;
             char buffer[64 * 1024];
-            while ((n = archive_read_data(reader, buffer, sizeof buffer)) > 0)
+            while ((n = m_reader->readData(buffer, sizeof buffer)) > 0)
                 e.original += quint64(n);
             skipped = int(n);
             e.packed = quint64(QFileInfo(m_archivePath).size());
         } else {
             // libarchive does not tell a member's packed size; it counts as stored.
-            skipped = archive_read_data_skip(reader);
+            skipped = m_reader->skipData();
             e.packed = e.original;
         }
         // After a fatal status the handle may not be used again.
@@ -281,7 +267,7 @@ private:
     }
 
     const LibarchiveFormat& m_format;
-    ReaderPtr m_reader;
+    std::unique_ptr<LibarchiveReader> m_reader;
     QString m_archivePath;
     archive_entry* m_header = nullptr;  // read and not yet handed out
     bool m_ended = false;
@@ -289,7 +275,7 @@ private:
 
 std::unique_ptr<ArcMemberReader> LibarchiveFormat::openMembers(const QString& archivePath)
 {
-    ReaderPtr reader(open(archivePath));
+    std::unique_ptr<LibarchiveReader> reader = open(archivePath);
     if (!reader)
         return nullptr;
     auto members = std::make_unique<Members>(*this, std::move(reader), archivePath);
@@ -311,10 +297,10 @@ std::optional<ArcListing> LibarchiveFormat::list(const QString& archivePath)
 int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& selection, ExtractTarget* target,
     ArcOutput& output)
 {
-    ReaderPtr reader(open(archivePath));
+    std::unique_ptr<LibarchiveReader> reader = open(archivePath);
     if (!reader)
         return arcerr::CannotOpenArchive;
-    struct archive* a = reader.get();
+    struct archive* a = reader->handle();
     // Progress is how far into the archive file the reading is: members passed over count too.
     if (target)
         target->setMeasure([a] { return qint64(archive_filter_bytes(a, -1)); }, QFileInfo(archivePath).size());
@@ -326,7 +312,7 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
     archive_entry* header = nullptr;
     int result = 0;
     for (bool first = true; !(target && target->stopped()); first = false) {
-        const int status = nextHeader(a, &header, first, archivePath);
+        const int status = nextHeader(*reader, &header, first, archivePath);
         if (status == ARCHIVE_EOF)
             break;
         if (status < ARCHIVE_WARN) {
@@ -344,7 +330,7 @@ int LibarchiveFormat::extract(const QString& archivePath, const ArcSelection& se
             result = result ? result : arcerr::Unsupported;
             continue;
         }
-        MemberData data(a, header);
+        MemberData data(*reader, header);
         m_reading = name;
         m_passwordTries = 0;
         if (target) {

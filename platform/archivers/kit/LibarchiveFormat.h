@@ -9,6 +9,8 @@ struct archive_entry;
 
 namespace arckit {
 
+class LibarchiveReader;
+
 // Reading through libarchive: the kinds a library accepts are chosen by enableFormats().
 // Listing walks the headers; extraction streams each chosen member into an ExtractTarget.
 class LibarchiveFormat : public ArcFormat {
@@ -38,11 +40,12 @@ protected:
 private:
     class Members;
 
-    struct archive* open(const QString& archive);
+    // A reader over the archive's files with the formats enabled, opened; null when it cannot be.
+    std::unique_ptr<LibarchiveReader> open(const QString& archive);
     // libarchive asks again while the password is wrong: a few tries, then the member fails.
     static const char* passphrase(struct archive* reader, void* format);
     // The next header; the first one counts as broken when its kind is not ours.
-    int nextHeader(struct archive* reader, struct archive_entry** header, bool first, const QString& archive) const;
+    int nextHeader(LibarchiveReader& reader, struct archive_entry** header, bool first, const QString& archive) const;
 
     QByteArray m_reading;  // the member whose data is read
     int m_passwordTries = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/archivers/ArchiverApi.h"
 #include "platform/archivers/kit/ArcProgress.h"
+#include "platform/archivers/kit/LibarchiveReader.h"
 #include "platform/archivers/kit/UniqueFd.h"
 
 #include <QFile>
@@ -23,9 +24,6 @@ namespace {
 
 struct WriterCloser {
     void operator()(struct archive* a) const { archive_write_free(a); }
-};
-struct ReaderCloser {
-    void operator()(struct archive* a) const { archive_read_free(a); }
 };
 struct EntryCloser {
     void operator()(archive_entry* e) const { archive_entry_free(e); }
@@ -67,13 +65,13 @@ int LibarchiveWriter::copyOld(const QString& archive, struct archive* writer, co
 {
     if (!QFileInfo::exists(archive))
         return 0;
-    std::unique_ptr<struct archive, ReaderCloser> reader(archive_read_new());
-    m_enableOld(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archive).constData(), 64 * 1024) != ARCHIVE_OK)
+    LibarchiveReader reader;
+    m_enableOld(reader.handle());
+    if (!reader.open({archive}))
         return arcerr::CannotOpenArchive;
     archive_entry* entry = nullptr;
     int status;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+    while ((status = reader.nextHeader(&entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
         const char* name = archive_entry_pathname(entry);
         QByteArray member = name ? QByteArray(name) : QByteArray();
         if (archive_entry_filetype(entry) == AE_IFDIR && !member.endsWith('/'))
@@ -84,7 +82,7 @@ int LibarchiveWriter::copyOld(const QString& archive, struct archive* writer, co
             return writeError(writer);
         char buffer[64 * 1024];
         la_ssize_t n;
-        while ((n = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0)
+        while ((n = reader.readData(buffer, sizeof buffer)) > 0)
             if (archive_write_data(writer, buffer, size_t(n)) != n)
                 return writeError(writer);
         if (n < 0)

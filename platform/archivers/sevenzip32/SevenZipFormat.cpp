@@ -1,6 +1,7 @@
 #include "platform/archivers/sevenzip32/SevenZipFormat.h"
 
 #include "platform/archivers/kit/ArcPassword.h"
+#include "platform/archivers/kit/LibarchiveReader.h"
 #include "platform/archivers/kit/LibarchiveWriter.h"
 
 #include <QFile>
@@ -15,10 +16,6 @@
 
 namespace arckit {
 namespace {
-
-struct ReaderCloser {
-    void operator()(struct archive* a) const { archive_read_free(a); }
-};
 
 // One member's bytes out of the program's stream: exactly its size, its CRC checked at the end.
 class StreamedMember {
@@ -128,24 +125,24 @@ bool SevenZipFormat::libarchiveUnpacksAll(const QString& archive) const
 
 SevenZipFormat::Protection SevenZipFormat::protectionOf(const QString& archive) const
 {
-    std::unique_ptr<struct archive, ReaderCloser> reader(archive_read_new());
-    enableFormats(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archive).constData(), 64 * 1024) != ARCHIVE_OK)
+    LibarchiveReader reader;
+    enableFormats(reader.handle());
+    if (!reader.open({archive}))
         return Protection::Unreadable;
     archive_entry* header = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(reader.get(), &header);
+        const int status = reader.nextHeader(&header);
         if (status == ARCHIVE_EOF)
             return Protection::None;
         if (status < ARCHIVE_WARN) {
-            const char* error = archive_error_string(reader.get());
+            const char* error = archive_error_string(reader.handle());
             return error && QByteArray(error).contains("header is encrypted") ? Protection::Headers
                                                                                 : Protection::Unreadable;
         }
         if (archive_entry_is_data_encrypted(header))
             return Protection::Members;
         // Listing skips without unpacking.
-        if (archive_read_data_skip(reader.get()) == ARCHIVE_FATAL)
+        if (reader.skipData() == ARCHIVE_FATAL)
             return Protection::Unreadable;
     }
 }

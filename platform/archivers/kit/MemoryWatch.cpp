@@ -1,0 +1,60 @@
+#include "platform/archivers/kit/MemoryWatch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace arckit {
+
+qint64 MemoryWatch::resident()
+{
+    // Opened once and read from its start each time: one system call, no file to open. The file
+    // is the process's that opened it, so a forked child opens its own.
+    static std::atomic<qint64> opened {-1};  // pid << 32 | descriptor
+    static const long page = ::sysconf(_SC_PAGESIZE);
+    const qint64 pid = ::getpid();
+    qint64 known = opened.load(std::memory_order_relaxed);
+    if (known < 0 || known >> 32 != pid) {
+        const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        const qint64 mine = pid << 32 | fd;
+        if (opened.compare_exchange_strong(known, mine))
+            known = mine;
+        else
+            ::close(fd);  // another thread was first
+    }
+    const int statm = int(known & 0xFFFFFFFF);
+    char text[128];
+    const ssize_t n = ::pread(statm, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    // "size resident shared ...", in pages.
+    char* end = nullptr;
+    std::strtoll(text, &end, 10);
+    return qint64(std::strtoll(end, nullptr, 10)) * page;
+}
+
+void MemoryWatch::enter()
+{
+    m_callStart = resident();
+    m_inside = true;
+}
+
+void MemoryWatch::leave()
+{
+    m_overrun = exceeded();
+    m_taken = std::max<qint64>(0, m_taken + resident() - m_callStart);
+    m_inside = false;
+}
+
+bool MemoryWatch::exceeded() const
+{
+    const qint64 going = m_inside ? resident() - m_callStart : 0;
+    return m_overrun || m_taken + going > m_ceiling;
+}
+
+} // namespace arckit
