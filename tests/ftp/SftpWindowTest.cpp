@@ -226,8 +226,9 @@ TEST_F(SftpWindow, LogsOnAsksForTheHostKeyOnceAndListsTheFolder)
     EXPECT_TRUE(hostKeyQuestion.contains("ED25519 key fingerprint is SHA256:"));
     EXPECT_EQ(listNames(window), QStringList({"docs", "readme.txt"}));
     EXPECT_TRUE(window->LogText().contains("Logged on (publickey)")) << window->LogText().toStdString();
+    // The server's port is not SFTP's usual one, so the address names it.
     EXPECT_EQ(control<QComboBox>(window, "cmbURL")->currentText(),
-              QStringLiteral("sftp://127.0.0.1") + window->Session().CurrentFolder());
+              QStringLiteral("sftp://127.0.0.1:%1").arg(server->port()) + window->Session().CurrentFolder());
     window->resize(820, 560);
     screenshot(window, "sftp-window.png");
     EXPECT_TRUE(window->Disconnect());
