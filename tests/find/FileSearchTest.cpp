@@ -8,6 +8,7 @@
 #include "tests/common/TestFiles.h"
 #include "tests/compare/CompareTrees.h"
 #include "tests/find/FindTrees.h"
+#include "tests/support/SevenZipOfZeros.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
@@ -367,6 +368,40 @@ TEST(FileSearch, MatchesInsideZipAndTarGzMembers)
     criteria.Names = QStringLiteral("*.md");
     criteria.Text.clear();
     EXPECT_EQ(searchToEnd(criteria).paths(root), QStringList({"pack.tar.gz\\docs\\other.md", "pack.zip\\docs\\other.md"}));
+}
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// A 90 KiB 7z whose one member declares a 1 GiB dictionary and unpacks to 496 MiB of zeros: its
+// text is read within the archiver's memory bound and the archive is listed as not searched.
+// A sound 7z beside it is searched.
+TEST(FileSearch, AnArchiveThatWouldFillTheMemoryIsSkippedAndSaidSo)
+{
+    const QString root = freshFolder("bomb");
+    const QString script = freshFolder("bomb-script") + "zeros.py";
+    writeBytes(script, sevenZipOfZeros);
+    run(root, "python3", {script, root + "zeros.7z", "250", "36"});
+    run(root, "python3", {script, root + "small.7z", "2", "16"});
+    FindCriteria criteria = criteriaFor(root, QStringLiteral("*"));
+    criteria.Text = QStringLiteral("needle");
+    criteria.SearchArchives = true;
+    criteria.SearchBinary = true;
+    const long before = peakResidentKiB();
+    const SearchOutcome outcome = searchToEnd(criteria);
+    EXPECT_LT(peakResidentKiB() - before, 512 * 1024);
+    EXPECT_TRUE(outcome.results.isEmpty());
+    ASSERT_EQ(outcome.problemPaths(root), QStringList{"zeros.7z"});
+    EXPECT_EQ(outcome.problems[0].What, FindProblem::Kind::SkippedFile);
+    EXPECT_EQ(outcome.problems[0].Error, ENOMEM);
 }
 
 TEST(FileSearch, StaysOnOneFileSystemUnlessToldOtherwise)

@@ -17,17 +17,19 @@ namespace {
 // A member's data as the text scanner reads it.
 class MemberSource : public BlockSource {
 public:
-    explicit MemberSource(archive* reader) : m_reader(reader) {}
+    explicit MemberSource(arckit::LibarchiveReader& reader) : m_reader(reader) {}
     qint64 Read(char* to, qint64 max) override
     {
-        const la_ssize_t got = archive_read_data(m_reader, to, std::size_t(max));
-        if (got < 0)
-            errno = archive_errno(m_reader) > 0 ? archive_errno(m_reader) : EIO;
+        const la_ssize_t got = m_reader.readData(to, std::size_t(max));
+        if (got < 0) {
+            const int error = cArchiveSearch::ErrorOf(m_reader);
+            errno = error > 0 ? error : EIO;
+        }
         return got < 0 ? -1 : qint64(got);
     }
 
 private:
-    archive* m_reader;
+    arckit::LibarchiveReader& m_reader;
 };
 
 // A member's name as it is shown: "/" and "\" both separate, no leading separators or "./".
@@ -76,20 +78,25 @@ bool cArchiveSearch::IsArchiveName(const char* name, std::size_t length)
 
 cArchiveSearch::Reader cArchiveSearch::Open(const QByteArray& path, int* error)
 {
-    Reader reader(archive_read_new(), archive_read_free);
-    archive_read_support_filter_all(reader.get());
-    archive_read_support_format_all(reader.get());
-    archive_read_support_format_raw(reader.get());   // last: a lone compressed file
-    if (archive_read_open_filename(reader.get(), path.constData(), 64 * 1024) != ARCHIVE_OK) {
-        *error = archive_errno(reader.get());
-        return Reader(nullptr, archive_read_free);
+    auto reader = std::make_unique<arckit::LibarchiveReader>();
+    archive_read_support_filter_all(reader->handle());
+    archive_read_support_format_all(reader->handle());
+    archive_read_support_format_raw(reader->handle());   // last: a lone compressed file
+    if (!reader->open(QList<QByteArray>{path})) {
+        *error = ErrorOf(*reader);
+        return nullptr;
     }
     return reader;
 }
 
-QString cArchiveSearch::MemberName(archive* reader, archive_entry* entry, const QByteArray& path)
+QString cArchiveSearch::MemberName(const arckit::LibarchiveReader& reader, archive_entry* entry, const QByteArray& path)
 {
-    return archive_format(reader) == ARCHIVE_FORMAT_RAW ? loneMemberName(path) : memberName(entry);
+    return archive_format(reader.handle()) == ARCHIVE_FORMAT_RAW ? loneMemberName(path) : memberName(entry);
+}
+
+int cArchiveSearch::ErrorOf(const arckit::LibarchiveReader& reader)
+{
+    return reader.overCeiling() ? ENOMEM : archive_errno(reader.handle());
 }
 
 bool cArchiveSearch::Search(const QByteArray& path, FindResults& results, int* error)
@@ -100,20 +107,20 @@ bool cArchiveSearch::Search(const QByteArray& path, FindResults& results, int* e
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
     while (!m_job.Stopped()) {
-        status = archive_read_next_header(reader.get(), &entry);
+        status = reader->nextHeader(&entry);
         if (status == ARCHIVE_EOF || status < ARCHIVE_WARN)
             break;
-        if (std::optional<FindResult> result = member(reader.get(), entry, path))
+        if (std::optional<FindResult> result = member(*reader, entry, path))
             results.append(std::move(*result));
     }
     if (status < ARCHIVE_WARN && !m_job.Stopped()) {
-        *error = archive_errno(reader.get());
+        *error = ErrorOf(*reader);
         return false;
     }
     return true;
 }
 
-std::optional<FindResult> cArchiveSearch::member(archive* reader, archive_entry* entry, const QByteArray& path)
+std::optional<FindResult> cArchiveSearch::member(arckit::LibarchiveReader& reader, archive_entry* entry, const QByteArray& path)
 {
     const QString name = MemberName(reader, entry, path);
     const qsizetype cut = name.lastIndexOf(u'\\');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/find/engine/FindResult.h"
+#include "platform/archivers/kit/LibarchiveReader.h"
 
 #include <QByteArray>
 
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-struct archive;
 struct archive_entry;
 
 class cFindJob;
@@ -24,12 +24,16 @@ public:
 
     static bool IsArchiveName(const char* name, std::size_t length);
 
-    using Reader = std::unique_ptr<archive, int (*)(archive*)>;
+    // Reads with the archiver's memory bound: a crafted member that would take more memory than
+    // any archive needs ends as damaged (ENOMEM) instead of filling the machine.
+    using Reader = std::unique_ptr<arckit::LibarchiveReader>;
     // A reader for every kind libarchive knows, a lone compressed file included; nothing when the
     // file cannot be opened (errno-like code in *error, 0 when the format gave no number).
     static Reader Open(const QByteArray& path, int* error);
     // A member's name as it is shown below its archive, with "\" between its folders.
-    static QString MemberName(archive* reader, archive_entry* entry, const QByteArray& path);
+    static QString MemberName(const arckit::LibarchiveReader& reader, archive_entry* entry, const QByteArray& path);
+    // Why the reader's last call failed: errno-like, ENOMEM once it went beyond the memory bound.
+    static int ErrorOf(const arckit::LibarchiveReader& reader);
 
     // Appends the members found to results; false when the archive could not be read (errno-like
     // code in *error, 0 when the format gave no number).
@@ -37,7 +41,7 @@ public:
 
 private:
     // The result a member gives; nothing when it does not match.
-    std::optional<FindResult> member(archive* reader, archive_entry* entry, const QByteArray& path);
+    std::optional<FindResult> member(arckit::LibarchiveReader& reader, archive_entry* entry, const QByteArray& path);
 
     cFindJob& m_job;
     cTextScanner* m_scanner;

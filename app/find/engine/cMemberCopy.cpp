@@ -18,11 +18,11 @@ common::Error failed(int error, const QString& member)
 }
 
 // Copies the member's data the reader stands at into file.
-bool copyData(archive* reader, QFile& file)
+bool copyData(arckit::LibarchiveReader& reader, QFile& file)
 {
     char block[64 * 1024];
     for (;;) {
-        const la_ssize_t got = archive_read_data(reader, block, sizeof block);
+        const la_ssize_t got = reader.readData(block, sizeof block);
         if (got == 0)
             return true;
         if (got < 0 || file.write(block, got) != got)
@@ -44,19 +44,19 @@ common::Result<QString> cMemberCopy::CopyOut(const QString& archivePath, const Q
         return failed(error, member);
     archive_entry* entry = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(reader.get(), &entry);
+        const int status = reader->nextHeader(&entry);
         if (status == ARCHIVE_EOF)
             return failed(ENOENT, member);
         if (status < ARCHIVE_WARN)
-            return failed(archive_errno(reader.get()), member);
-        if (archive_entry_filetype(entry) == AE_IFREG && cArchiveSearch::MemberName(reader.get(), entry, path) == member)
+            return failed(cArchiveSearch::ErrorOf(*reader), member);
+        if (archive_entry_filetype(entry) == AE_IFREG && cArchiveSearch::MemberName(*reader, entry, path) == member)
             break;
     }
     QFile file(folder + u'/' + base);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return failed(EEXIST, member);
-    if (!copyData(reader.get(), file)) {
-        const int code = archive_errno(reader.get());
+    if (!copyData(*reader, file)) {
+        const int code = cArchiveSearch::ErrorOf(*reader);
         file.remove();
         return failed(code, member);
     }

@@ -65,14 +65,22 @@ auto LibarchiveReader::watched(Call call)
 
 bool LibarchiveReader::open(const QStringList& files)
 {
+    QList<QByteArray> names;
+    for (const QString& file : files)
+        names.append(QFile::encodeName(file));
+    return open(names);
+}
+
+bool LibarchiveReader::open(const QList<QByteArray>& names)
+{
     archive_read_set_open_callback(m_archive, &LibarchiveReader::openVolume);
     archive_read_set_read_callback(m_archive, &LibarchiveReader::readVolume);
     archive_read_set_seek_callback(m_archive, &LibarchiveReader::seekVolume);
     archive_read_set_close_callback(m_archive, &LibarchiveReader::closeVolume);
     archive_read_set_switch_callback(m_archive, &LibarchiveReader::switchVolume);
-    for (const QString& file : files) {
+    for (const QByteArray& name : names) {
         auto volume = std::make_unique<Volume>();
-        volume->name = QFile::encodeName(file);
+        volume->name = name;
         volume->watch = &m_watch;
         archive_read_append_callback_data(m_archive, volume.get());
         m_volumes.push_back(std::move(volume));

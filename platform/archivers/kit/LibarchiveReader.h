@@ -2,6 +2,8 @@
 
 #include "platform/archivers/kit/MemoryWatch.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 #include <archive.h>
@@ -33,6 +35,8 @@ public:
     struct archive* handle() const { return m_archive; }
     // Opens the files; false when one cannot be read or libarchive takes none of its formats.
     bool open(const QStringList& files);
+    // The same for names as the file system has them (bytes that need not be UTF-8).
+    bool open(const QList<QByteArray>& names);
 
     // libarchive's calls of reading, each watched: beyond the ceiling they answer ARCHIVE_FATAL.
     int nextHeader(archive_entry** header);
