@@ -135,7 +135,10 @@ TEST_P(VsftpdTree, ListsDownloadsAndUploadsATreeOverTls)
         << client.host.logText().toStdString() << server->log().toStdString();
     for (const auto& [name, bytes] : sent) {
         EXPECT_TRUE(QFileInfo(server->incoming() + "/" + name).isFile()) << name.toStdString();
-        EXPECT_EQ(readAll(server->incoming() + "/" + name), bytes) << name.toStdString();
+        const QByteArray arrived = readAll(server->incoming() + "/" + name);
+        EXPECT_EQ(arrived.size(), bytes.size()) << name.toStdString();
+        EXPECT_EQ(arrived, bytes) << name.toStdString() << "\n" << client.host.logText().toStdString()
+                                  << server->log().toStdString();
     }
 }
 
