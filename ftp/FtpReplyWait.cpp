@@ -76,7 +76,7 @@ void FtpReplyWait::askToWait()
 {
     const FtpOperationId waited = m_session.Running();
     m_asking = true;
-    const bool waitOn = mFTPQuestions::WaitLonger(m_session.Params().WaitTime);
+    const bool waitOn = mFTPQuestions::WaitLonger(m_session.Params().WaitTime, m_session.Protocol());
     m_asking = false;
     // The answer may have come while the question was open, or another operation runs now.
     if (m_session.Running() != waited || !m_session.IsPending())

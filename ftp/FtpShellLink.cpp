@@ -193,11 +193,12 @@ void FtpShellLink::PasteFromClipboard()
 
 void FtpShellLink::AskUploadDropped()
 {
-    if (mFTPQuestions::ConfirmUpload(int(m_droppedPaths.size())))
-        m_window.UploadLocalPaths(m_droppedPaths);
+    const auto answer = mFTPQuestions::ConfirmUpload(int(m_droppedPaths.size()), m_window.CanResume());
+    if (answer != mFTPQuestions::TransferAnswer::No)
+        m_window.UploadLocalPaths(m_droppedPaths, answer == mFTPQuestions::TransferAnswer::Resume);
 }
 
-void FtpShellLink::DownloadTransferList(const QString& targetFolder)
+void FtpShellLink::DownloadTransferList(const QString& targetFolder, bool resume)
 {
     QFile file(m_transferListFile);
     const QStringList lines = file.open(QIODevice::ReadOnly)
@@ -206,7 +207,7 @@ void FtpShellLink::DownloadTransferList(const QString& targetFolder)
     file.close();
     QFile::remove(m_transferListFile);
     m_transferListFile.clear();
-    m_window.DownloadTransferList(targetFolder, lines);
+    m_window.DownloadTransferList(targetFolder, lines, resume);
 }
 
 // The desktop copied the transfer-list file into a folder: the copy is taken back and, once the
@@ -219,7 +220,8 @@ bool FtpShellLink::shellEvent(const platform::ItemIdList& pidl, const QString& p
     QFile file(m_transferListFile);
     const QString content = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     file.close();
-    if (mFTPQuestions::ConfirmDownload(content, *folder))
-        DownloadTransferList(*folder);
+    const auto answer = mFTPQuestions::ConfirmDownload(content, *folder, m_window.CanResume());
+    if (answer != mFTPQuestions::TransferAnswer::No)
+        DownloadTransferList(*folder, answer == mFTPQuestions::TransferAnswer::Resume);
     return true;
 }

@@ -28,8 +28,10 @@ public:
         virtual bool IsBusyNow() const = 0;
         // The listing the file list shows, or none.
         virtual const cFTPList* ShownListing() const = 0;
-        virtual void UploadLocalPaths(const QStringList& paths) = 0;
-        virtual void DownloadTransferList(const QString& targetFolder, const QStringList& lines) = 0;
+        // The connection can go on with a transfer where it stopped (the questions offer "Resume").
+        virtual bool CanResume() const = 0;
+        virtual void UploadLocalPaths(const QStringList& paths, bool resume) = 0;
+        virtual void DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume) = 0;
     };
 
     FtpShellLink(Window& window, QWidget* owner, QTreeWidget* list, QTreeWidget* tree);
@@ -56,7 +58,7 @@ public:
     // tmrOLE: the upload question for the dropped or pasted paths.
     void AskUploadDropped();
     // What the transfer-list file names goes into the folder; the file is used up.
-    void DownloadTransferList(const QString& targetFolder);
+    void DownloadTransferList(const QString& targetFolder, bool resume = false);
 
 private:
     // True when the item was the landed transfer-list file.

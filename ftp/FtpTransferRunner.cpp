@@ -50,6 +50,7 @@ void FtpTransferRunner::startProgress(const QString& caption)
 {
     if (!m_progress) {
         m_progress = new fFTPProgress(m_window);
+        m_progress->SetProtocol(m_session.Protocol());
         connect(m_progress, &fFTPProgress::CancelRequested, this, [this] { m_session.Cancel(); });
         connect(m_progress, &fFTPProgress::Unloaded, this, [this] {
             for (QWidget* control : m_locked)

@@ -55,6 +55,7 @@ QString Error(const common::Error& error)
     case SftpError::UnsafeName: return QStringLiteral("Refused a name that leads out of the folder: %1").arg(d);
     case SftpError::NameTooLong: return QStringLiteral("Name too long for the local disk: %1").arg(d);
     case SftpError::Busy: return QStringLiteral("Busy with another command");
+    case SftpError::KnownHostsUnreadable: return QStringLiteral("Cannot read the known hosts file %1").arg(d);
     default: break;
     }
     if (error.code >= SftpError::StatusBase)

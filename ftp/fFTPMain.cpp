@@ -12,6 +12,7 @@
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
 #include "ftp/mFTPQuestions.h"
+#include "ftp/mFTPTexts.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/ui/net/CertificateDialog.h"
 #include "ui_fFTPMain.h"
@@ -139,6 +140,12 @@ void fFTPMain::connectSession()
     // The question is asked once the engine's call has returned; the answer is a command.
     connect(session, &FtpRemoteSession::NewNameNeeded, this, [this](FtpOperationId, const QString& oldName) {
         QMetaObject::invokeMethod(this, [this, oldName] { askNewName(oldName); }, Qt::QueuedConnection);
+    });
+    connect(session, &FtpRemoteSession::FullTransferNeeded, this, [this](FtpOperationId, FtpDirection direction, const QString& name) {
+        QMetaObject::invokeMethod(this, [this, direction, name] {
+            if (m_session->AwaitsAnswer())
+                m_session->AnswerFullTransfer(mFTPQuestions::TransferFromStart(direction == FtpDirection::Down, name));
+        }, Qt::QueuedConnection);
     });
     connect(m_replyWait, &FtpReplyWait::WaitStatus, this, [this](const QString& text) { ShowStatus(text, 2); });
 }
@@ -715,7 +722,7 @@ bool fFTPMain::Disconnect()
 
 bool fFTPMain::AbortCommand()
 {
-    ShowStatus(QStringLiteral("Aborting FTP command..."), 1);
+    ShowStatus(QStringLiteral("Aborting %1 command...").arg(mFTPTexts::ProtocolName(m_session->Protocol())), 1);
     if (m_session->IsConnected())
         m_replyWait->Then(m_session->AbortCommand(), {});
     m_tmrNOOP.stop();
@@ -791,17 +798,22 @@ void fFTPMain::OpenItem(QTreeWidgetItem* item)
                                 [this](const common::Status& status) { showError(status); });
 }
 
-void fFTPMain::UploadLocalPaths(const QStringList& paths)
+bool fFTPMain::CanResume() const
 {
-    runTransfer(QStringLiteral("Uploading..."), m_session->UploadLocalPaths(paths), [this](const common::Status& status) {
+    return m_session && m_session->CanResume();
+}
+
+void fFTPMain::UploadLocalPaths(const QStringList& paths, bool resume)
+{
+    runTransfer(QStringLiteral("Uploading..."), m_session->UploadLocalPaths(paths, resume), [this](const common::Status& status) {
         if (status.ok())
             RefreshFolder();
     });
 }
 
-void fFTPMain::DownloadTransferList(const QString& targetFolder, const QStringList& lines)
+void fFTPMain::DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume)
 {
-    runTransfer(QStringLiteral("Downloading..."), m_session->DownloadTransferList(targetFolder, lines));
+    runTransfer(QStringLiteral("Downloading..."), m_session->DownloadTransferList(targetFolder, lines, resume));
 }
 
 void fFTPMain::runTransfer(const QString& caption, FtpOperationId id, std::function<void(const common::Status&)> then)

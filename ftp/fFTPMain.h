@@ -70,8 +70,9 @@ public:
 
     // FtpShellLink::Window
     const cFTPList* ShownListing() const override;
-    void UploadLocalPaths(const QStringList& paths) override;
-    void DownloadTransferList(const QString& targetFolder, const QStringList& lines) override;
+    bool CanResume() const override;
+    void UploadLocalPaths(const QStringList& paths, bool resume = false) override;
+    void DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume = false) override;
 
 signals:
     // The log-on FTP_Connect started has ended: connected, tree built and folder listed, or not.

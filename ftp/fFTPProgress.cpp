@@ -110,7 +110,7 @@ void fFTPProgress::Tick()
 
 void fFTPProgress::askCancel()
 {
-    if (mFTPQuestions::ConfirmStop() && m_busy)
+    if (mFTPQuestions::ConfirmStop(m_protocol) && m_busy)
         emit CancelRequested();
 }
 

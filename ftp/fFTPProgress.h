@@ -21,6 +21,8 @@ public:
     ~fFTPProgress() override;
 
     void SetCaption(const QString& caption);
+    // What the stop question calls the connection.
+    void SetProtocol(FtpProtocol protocol) { m_protocol = protocol; }
     void SetPrg1(double value, double maximum);
     void SetPrg2(double value, double maximum);
     void SetLabels(const QString& from, const QString& to, const QString& file);
@@ -47,4 +49,5 @@ private:
     double m_values[2] = {0, 0};
     double m_maxima[2] = {0, 0};
     bool m_busy = false;
+    FtpProtocol m_protocol = FtpProtocol::Ftp;
 };

@@ -3,6 +3,7 @@
 #include "common/boxara/Boxara.h"
 #include "ftp/engine/cFTPList.h"
 #include "ftp/engine/mFTPMain.h"
+#include "ftp/mFTPTexts.h"
 #include "platform/prompt/Prompt.h"
 
 #include <QStringList>
@@ -15,6 +16,20 @@ namespace {
 bool yes(const QString& text, const QString& title)
 {
     return Boxara::instance().Show(text, title, QStringLiteral("&Yes"), QStringLiteral("&No")) == 0;
+}
+
+// "&Resume" is the third button, so the first two keep their places where it is not offered.
+TransferAnswer transferAnswer(const QString& question, const QString& list, const QString& title, bool canResume)
+{
+    Boxara& box = Boxara::instance();
+    if (!canResume)
+        return box.Show(question + list, title, QStringLiteral("&Yes"), QStringLiteral("&No")) == 0 ? TransferAnswer::Yes
+                                                                                                   : TransferAnswer::No;
+    switch (box.Show(question + list, title, QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Resume"))) {
+    case 0: return TransferAnswer::Yes;
+    case 2: return TransferAnswer::Resume;
+    default: return TransferAnswer::No;
+    }
 }
 
 bool isListed(const cFTPList* shown, const QString& name)
@@ -50,11 +65,12 @@ bool ConfirmDelete(int count)
     return yes(QStringLiteral("Delete selected %1 files and folders ? ").arg(count), QStringLiteral("Deleting..."));
 }
 
-bool WaitLonger(int seconds)
+bool WaitLonger(int seconds, FtpProtocol protocol)
 {
-    return yes(QStringLiteral("Wait too long (%1 seconds) !\r\n"
-                              "If your FTP command does not work, switch passive mode !\r\n"
-                              "Do you want to wait the server response ?\r\n").arg(seconds),
+    const QString advice = protocol == FtpProtocol::Sftp ? QStringLiteral("If your SFTP command does not work, check the connection !\r\n")
+                                                         : QStringLiteral("If your FTP command does not work, switch passive mode !\r\n");
+    return yes(QStringLiteral("Wait too long (%1 seconds) !\r\n").arg(seconds) + advice
+                   + QStringLiteral("Do you want to wait the server response ?\r\n"),
                QStringLiteral("Duopane"));
 }
 
@@ -65,18 +81,19 @@ bool RetryLogOn(const QString& host, const QString& lastCommand)
                QStringLiteral("Duopane"));
 }
 
-bool ConfirmStop()
+bool ConfirmStop(FtpProtocol protocol)
 {
-    return yes(QStringLiteral("Stop FTP uploading/downloading commands ?"), QStringLiteral("Duopane"));
+    return yes(QStringLiteral("Stop %1 uploading/downloading commands ?").arg(mFTPTexts::ProtocolName(protocol)),
+               QStringLiteral("Duopane"));
 }
 
-bool ConfirmUpload(int count)
+TransferAnswer ConfirmUpload(int count, bool canResume)
 {
-    return yes(QStringLiteral("Upload %1 files and folders ?\r\nIf files already exist, they will be overwritten.").arg(count),
-               QStringLiteral("Uploading..."));
+    return transferAnswer(QStringLiteral("Upload %1 files and folders ?\r\nIf files already exist, they will be overwritten.").arg(count),
+                          {}, QStringLiteral("Uploading..."), canResume);
 }
 
-bool ConfirmDownload(const QString& listContent, const QString& targetFolder)
+TransferAnswer ConfirmDownload(const QString& listContent, const QString& targetFolder, bool canResume)
 {
     // Each file line's size follows its last "?"; names may hold "?" themselves.
     QStringList lines = listContent.split(QStringLiteral("\r\n"));
@@ -85,11 +102,18 @@ bool ConfirmDownload(const QString& listContent, const QString& targetFolder)
         if (mark >= 0)
             line.replace(mark, 1, QStringLiteral("  size="));
     }
-    return yes(QStringLiteral("Download following files and folders ?\r\n"
-                              "Into: %1\r\n"
-                              "If files already exist, they will be overwritten.\r\n\r\n").arg(targetFolder)
-                   + lines.join(QStringLiteral("\r\n")),
-               QStringLiteral("Downloading..."));
+    return transferAnswer(QStringLiteral("Download following files and folders ?\r\n"
+                                         "Into: %1\r\n"
+                                         "If files already exist, they will be overwritten.").arg(targetFolder),
+                          QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")), QStringLiteral("Downloading..."),
+                          canResume);
+}
+
+bool TransferFromStart(bool download, const QString& name)
+{
+    const QString verb = download ? QStringLiteral("Download") : QStringLiteral("Upload");
+    return yes(QStringLiteral("The server cannot resume '%1' where it stopped.\r\n%2 the whole file again ?").arg(name, verb),
+               download ? QStringLiteral("Downloading...") : QStringLiteral("Uploading..."));
 }
 
 bool OpenWithTextEditor()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/engine/FtpTypes.h"
+
 #include <QString>
 
 class cFTPList;
@@ -14,13 +16,18 @@ QString NewFolderName();
 // whether to replace it. Empty means no rename.
 QString NewName(const QString& oldName, const cFTPList* shown);
 bool ConfirmDelete(int count);
-// "Wait too long": 0 wait on, 1 give up; a closed question gives up too.
-bool WaitLonger(int seconds);
+// "Wait too long": 0 wait on, 1 give up; a closed question gives up too. SFTP has no passive
+// mode to suggest.
+bool WaitLonger(int seconds, FtpProtocol protocol = FtpProtocol::Ftp);
 bool RetryLogOn(const QString& host, const QString& lastCommand);
-bool ConfirmStop();
-bool ConfirmUpload(int count);
+bool ConfirmStop(FtpProtocol protocol = FtpProtocol::Ftp);
+// The transfer questions' answers; Resume is offered only where the connection can resume.
+enum class TransferAnswer { No, Yes, Resume };
+TransferAnswer ConfirmUpload(int count, bool canResume);
 // The content of a transfer-list file, shown with its sizes, and the local folder it goes to.
-bool ConfirmDownload(const QString& listContent, const QString& targetFolder);
+TransferAnswer ConfirmDownload(const QString& listContent, const QString& targetFolder, bool canResume);
+// The server refused to go on where a resumed file stopped: whether the whole file goes again.
+bool TransferFromStart(bool download, const QString& name);
 bool OpenWithTextEditor();
 
 } // namespace mFTPQuestions

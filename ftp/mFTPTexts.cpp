@@ -79,6 +79,8 @@ LogLine transferLine(const FtpLogEntry& entry)
         return {FtpLogColour::Magenta, QStringLiteral("%1 %2 is successful.").arg(verb(entry.direction), name)};
     case FtpLogKind::FileFailed:
         return {FtpLogColour::Red, QStringLiteral("%1 %2 is failed.").arg(verb(entry.direction), name)};
+    case FtpLogKind::RestRefused:
+        return {FtpLogColour::Red, QStringLiteral("%1 %2 cannot resume: the server refused REST.").arg(verb(entry.direction), name)};
     default:
         return {FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb(entry.direction))};
     }
@@ -163,6 +165,11 @@ QString Error(const common::Error& error)
             return SftpTexts::Error(error);
         return {};
     }
+}
+
+QString ProtocolName(FtpProtocol protocol)
+{
+    return protocol == FtpProtocol::Sftp ? QStringLiteral("SFTP") : QStringLiteral("FTP");
 }
 
 QString LogOnFailed(const QString& host, const common::Error& error, const QString& socketError)

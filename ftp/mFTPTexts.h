@@ -21,6 +21,8 @@ QString Status(const FtpStatus& status);
 LogLine Log(const FtpLogEntry& entry);
 // What went wrong, as a sentence; empty when the log already shows it (a server's refusal).
 QString Error(const common::Error& error);
+// "FTP" or "SFTP": what the window's texts call the connection.
+QString ProtocolName(FtpProtocol protocol);
 // The status line after a log-on that failed, with the socket's own words when it failed.
 QString LogOnFailed(const QString& host, const common::Error& error, const QString& socketError);
 // The progress window's caption for a batch.

@@ -8,11 +8,12 @@
 #include <QFileInfo>
 
 FtpBatchOperation::FtpBatchOperation(FtpOperationHost& session, FtpDirection direction, const QString& localFolder,
-                                     const QStringList& batch)
+                                     const QStringList& batch, bool resume)
     : FtpOperation(session)
     , m_direction(direction)
     , m_localFolder(localFolder.endsWith(QLatin1Char('/')) ? localFolder : localFolder + QLatin1Char('/'))
     , m_count(int(batch.size()))
+    , m_resume(resume)
 {
     for (const QString& text : batch)
         m_items.append(mFTPMain::SplitBatchItem(text));
@@ -58,7 +59,7 @@ void FtpBatchOperation::next()
         return;
     }
     const mFTPMain::BatchItem& item = m_items.at(m_index);
-    push(std::make_unique<FtpFileTransferOperation>(m_session, m_direction, m_localFolder, item.path, item.size));
+    push(std::make_unique<FtpFileTransferOperation>(m_session, m_direction, m_localFolder, item.path, item.size, m_resume));
 }
 
 void FtpBatchOperation::SubOperationDone(CommandState outcome)

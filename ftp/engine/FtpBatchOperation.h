@@ -12,7 +12,9 @@
 class FtpBatchOperation : public FtpOperation {
 public:
     // batch: "path?size" items relative to the local folder and to the server's current folder.
-    FtpBatchOperation(FtpOperationHost& session, FtpDirection direction, const QString& localFolder, const QStringList& batch);
+    // resume: each file goes on where an earlier transfer of it stopped.
+    FtpBatchOperation(FtpOperationHost& session, FtpDirection direction, const QString& localFolder, const QStringList& batch,
+                      bool resume = false);
 
     void Start() override;
     void Reply(const FtpReply& reply) override;
@@ -33,4 +35,5 @@ private:
     int m_index = -1;
     int m_transferred = 0;
     State m_state = State::Type;
+    bool m_resume;
 };

@@ -2,7 +2,13 @@
 
 #include "ftp/engine/mFTPMain.h"
 
+#include <utility>
+
 using platform::WinsockControl;
+
+namespace {
+constexpr int kHoldBoundMs = 10000;
+}
 
 FtpControlChannel::FtpControlChannel(QObject* parent)
     : QObject(parent)
@@ -20,6 +26,13 @@ FtpControlChannel::FtpControlChannel(QObject* parent)
         emit Secured();
     });
     connect(&m_winsock1, &WinsockControl::OnCertificateQuestion, this, &FtpControlChannel::CertificateQuestion);
+    // A server that never sends the owed replies holds nothing up for long.
+    m_holdBound.setSingleShot(true);
+    m_holdBound.setInterval(kHoldBoundMs);
+    connect(&m_holdBound, &QTimer::timeout, this, [this] {
+        m_discard = 0;
+        sendHeld();
+    });
 }
 
 void FtpControlChannel::log(FtpLogKind kind, const QString& text, int code, qint64 number)
@@ -57,6 +70,7 @@ bool FtpControlChannel::Open(const QString& host, quint16 port, bool implicitTls
     // The greeting is the first reply owed.
     m_owed = 1;
     m_discard = 0;
+    forgetHeld();
     m_socketError = 0;
     m_socketErrorText.clear();
     return (implicitTls ? m_winsock1.ConnectTls(host, port) : m_winsock1.Connect()) == 0;
@@ -78,9 +92,46 @@ void FtpControlChannel::SendRaw(const QString& line)
 {
     m_lastCommand = line;
     Touch();
+    // ABOR is meant for what is still running: it never waits.
+    const bool abort = line.compare(QLatin1String("ABOR"), Qt::CaseInsensitive) == 0;
+    if (m_discard > 0 && !abort) {
+        m_held.append(line);
+        if (!m_holdBound.isActive())
+            m_holdBound.start();
+        return;
+    }
+    write(line);
+}
+
+void FtpControlChannel::write(const QString& line)
+{
     ++m_owed;
     log(FtpLogKind::Sent, mFTPMain::MaskPassword(line));
     m_winsock1.SendData((line + QLatin1String("\r\n")).toUtf8());
+}
+
+// The commands of a stopped operation that had not gone out yet never go.
+void FtpControlChannel::DiscardOwedReplies()
+{
+    m_discard = m_owed;
+    forgetHeld();
+}
+
+void FtpControlChannel::sendHeld()
+{
+    m_holdBound.stop();
+    if (m_held.isEmpty())
+        return;
+    // The wait for the server's answer starts when the command goes out.
+    Touch();
+    for (const QString& line : std::exchange(m_held, {}))
+        write(line);
+}
+
+void FtpControlChannel::forgetHeld()
+{
+    m_holdBound.stop();
+    m_held.clear();
 }
 
 bool FtpControlChannel::IsAlive() const
@@ -116,15 +167,18 @@ void FtpControlChannel::HandleReply(const QString& line)
 {
     const FtpReply reply = FtpReply::FromLine(line);
     log(FtpLogKind::Reply, line, reply.code);
-    if (!reply.IsFinal())
+    if (!reply.IsFinal()) {
+        if (m_discard == 0)
+            emit Continued(line);
         return;
+    }
     const bool completes = !reply.IsPreliminary();
     if (completes && m_owed > 0)
         --m_owed;
     // A reply to a command of a stopped operation; replies come in the order of the commands.
     if (m_discard > 0) {
-        if (completes)
-            --m_discard;
+        if (completes && --m_discard == 0)
+            sendHeld();
         return;
     }
     emit Replied(reply);
@@ -140,8 +194,12 @@ void FtpControlChannel::socketError(int number, const QString& description)
 
 void FtpControlChannel::QuitControl()
 {
-    if (m_winsock1.State() != WinsockControl::sckClosed)
-        SendRaw(QStringLiteral("QUIT"));
+    // Closing at once: what waits would never go out.
+    forgetHeld();
+    if (m_winsock1.State() != WinsockControl::sckClosed) {
+        m_lastCommand = QStringLiteral("QUIT");
+        write(m_lastCommand);
+    }
     m_winsock1.Close();
 }
 
@@ -153,4 +211,5 @@ void FtpControlChannel::Reset()
     m_lastCommand.clear();
     m_owed = 0;
     m_discard = 0;
+    forgetHeld();
 }

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 // The control connection: it sends command lines, frames what the server answers into reply
 // lines and reports each final reply as {code, text}; the session decides what it means. It
@@ -15,7 +17,10 @@
 //
 // Every command gets one final reply, in the order sent. The channel counts the replies still
 // owed; when the operation that sent commands is stopped before their replies came, those
-// replies are dropped as they arrive, so they never answer the next operation's commands.
+// replies are dropped as they arrive, so they never answer the next operation's commands. A
+// server may answer a new command before the late reply of a transfer it was stopped in (a
+// "426" after the answer to the next TYPE): new commands wait until the stopped ones' replies
+// came, for a while at most, so that each reply meets its own command.
 class FtpControlChannel : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +56,7 @@ public:
     // Connected, or on the way there.
     bool IsAlive() const;
     // The replies owed so far belong to commands nobody waits for any more.
-    void DiscardOwedReplies() { m_discard = m_owed; }
+    void DiscardOwedReplies();
 
     // Sends QUIT when connected and closes the control connection.
     void QuitControl();
@@ -66,6 +71,8 @@ public:
     double LastActivity() const { return m_lastActivity; }
 
 signals:
+    // A line of a multi-line reply before its last (FEAT's features come so).
+    void Continued(const QString& line);
     // A final reply line ("226 Done"); the lines before it are only logged.
     void Replied(const FtpReply& reply);
     // The server hung up, or the connection broke.
@@ -80,6 +87,9 @@ private:
     void dataArrival();
     void socketError(int number, const QString& description);
     void controlClosed();
+    void write(const QString& line);
+    void sendHeld();
+    void forgetHeld();
     void log(FtpLogKind kind, const QString& text, int code = 0, qint64 number = 0);
 
     platform::WinsockControl m_winsock1;
@@ -90,6 +100,9 @@ private:
     double m_lastActivity = 0;
     int m_owed = 0;
     int m_discard = 0;
+    // Commands sent while replies to stopped ones were still owed, and how long they may wait.
+    QStringList m_held;
+    QTimer m_holdBound;
     int m_socketError = 0;
     QString m_socketErrorText;
 };

@@ -17,6 +17,7 @@ FtpDataChannel::FtpDataChannel(QObject* parent)
     connect(m_writerThread, &QThread::finished, m_writer, &QObject::deleteLater);
     connect(m_writerThread, &QThread::finished, m_writerThread, &QObject::deleteLater);
     connect(m_writer, &FtpDownloadWriter::Failed, this, &FtpDataChannel::writerFailed);
+    connect(m_writer, &FtpDownloadWriter::Opened, this, &FtpDataChannel::DownloadOpened);
     connect(m_writer, &FtpDownloadWriter::Finished, this,
             [this](quint64 ticket, bool placed, const QString& name, const QString& reason) {
                 if (!reason.isEmpty())
@@ -124,7 +125,7 @@ void FtpDataChannel::TransferStart(const QString& line)
     if (m_kind != TransferKind::Download)
         return;
     const qint64 announced = mFTPMain::ParseAnnouncedSize(line);
-    if (announced < 0)
+    if (announced < 0 || m_resumed)
         return;
     if (announced > m_fileSize)
         m_progress.totalMax += double(announced - m_fileSize);
@@ -187,15 +188,26 @@ FtpDataChannel::~FtpDataChannel()
     QMetaObject::invokeMethod(m_writer, [thread = m_writerThread] { thread->quit(); });
 }
 
-quint64 FtpDataChannel::OpenDownload(const QString& localPath, qint64 size)
+quint64 FtpDataChannel::OpenDownload(const QString& localPath, qint64 size, bool resume)
 {
     const quint64 ticket = ++m_ticket;
     m_fileSize = size;
     m_fileDone = 0;
     m_downloading = true;
     m_writeFailed = false;
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, localPath] { writer->Open(ticket, localPath); });
+    m_resumed = false;
+    const qint64 resumeUpTo = resume ? size : 0;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, localPath, resumeUpTo] {
+        writer->Open(ticket, localPath, resumeUpTo);
+    });
     return ticket;
+}
+
+void FtpDataChannel::ResumeDownloadAt(qint64 offset)
+{
+    m_resumed = offset > 0;
+    m_fileDone = offset;
+    SetPrg1(double(offset), double(m_fileSize));
 }
 
 void FtpDataChannel::FinishDownload(FtpDownloadWriter::End end)
@@ -230,17 +242,20 @@ void FtpDataChannel::writerFailed(FtpDownloadWriter::Stage stage, const QString&
     emit Failed();
 }
 
-bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size)
+bool FtpDataChannel::OpenUpload(const QString& localPath, qint64 size, qint64 offset)
 {
     FinishUpload();
     m_file.setFileName(localPath);
     m_fileSize = size;
-    m_fileDone = 0;
-    m_readDone = 0;
+    m_fileDone = offset;
+    m_readDone = offset;
     m_block.clear();
     m_blockPos = 0;
     m_sendWhenConnected = false;
-    return m_file.open(QIODevice::ReadOnly);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    SetPrg1(double(offset), double(size));
+    return offset == 0 || m_file.seek(offset);
 }
 
 void FtpDataChannel::FinishUpload()

@@ -53,15 +53,21 @@ public:
     QByteArray TakeListing();
 
     // The file a download writes, beside the one it replaces, on the writer's thread; the ticket
-    // that names this download in DownloadFinished. A file that cannot be made fails the transfer.
-    quint64 OpenDownload(const QString& localPath, qint64 size);
+    // that names this download in DownloadOpened and DownloadFinished. A file that cannot be made
+    // fails the transfer. resume: a shorter local file is appended to instead (DownloadOpened
+    // tells from which offset).
+    quint64 OpenDownload(const QString& localPath, qint64 size, bool resume = false);
+    // The download goes on from this offset: the bars start there, and the size the server
+    // announces (of the whole file or of the rest, depending on the server) is not taken.
+    void ResumeDownloadAt(qint64 offset);
     // The download ends: complete, it takes the place of the local file; stopped by the user, it
     // stays as far as it came where there was no file; otherwise the local file stays as it was.
     // DownloadFinished tells the outcome once the disk has it.
     void FinishDownload(FtpDownloadWriter::End end);
     // Runs done on this thread once the local writes handed over so far are done.
     void AfterLocalWork(std::function<void()> done);
-    bool OpenUpload(const QString& localPath, qint64 size);
+    // offset: the bytes the server has already are not sent again.
+    bool OpenUpload(const QString& localPath, qint64 size, qint64 offset = 0);
     void FinishUpload();
 
     FtpProgress& Progress() { return m_progress; }
@@ -82,6 +88,8 @@ signals:
     void Closed();
     // The connection broke, or the file cannot be read or written: the transfer has failed.
     void Failed();
+    // The local file of that ticket is open; writing goes on at offset.
+    void DownloadOpened(quint64 ticket, qint64 offset);
     // The download of that ticket is closed; placed: complete and in place of the local file.
     void DownloadFinished(quint64 ticket, bool placed);
 
@@ -114,6 +122,7 @@ private:
     quint64 m_ticket = 0;
     bool m_downloading = false;
     bool m_writeFailed = false;
+    bool m_resumed = false;
     QFile m_file;
     qint64 m_fileSize = 0;
     qint64 m_fileDone = 0;

@@ -10,9 +10,10 @@
 #include <QDir>
 
 FtpDownloadTreeOperation::FtpDownloadTreeOperation(FtpOperationHost& session, const QString& targetFolder,
-                                                   const QStringList& lines)
+                                                   const QStringList& lines, bool resume)
     : FtpOperation(session)
     , m_localBase(targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/'))
+    , m_resume(resume)
 {
     for (const QString& line : lines) {
         if (line.isEmpty())
@@ -54,7 +55,7 @@ void FtpDownloadTreeOperation::nextFolder()
         return;
     }
     m_state = State::Batch;
-    push(std::make_unique<FtpBatchOperation>(m_session, FtpDirection::Down, m_localBase, m_files));
+    push(std::make_unique<FtpBatchOperation>(m_session, FtpDirection::Down, m_localBase, m_files, m_resume));
 }
 
 void FtpDownloadTreeOperation::takeListing(const QString& folder, const QString& relative)

@@ -11,7 +11,9 @@
 class FtpDownloadTreeOperation : public FtpOperation {
 public:
     // lines: folders as full remote paths ending with "/", files as "name?size".
-    FtpDownloadTreeOperation(FtpOperationHost& session, const QString& targetFolder, const QStringList& lines);
+    // resume: files already here in part go on where they stopped.
+    FtpDownloadTreeOperation(FtpOperationHost& session, const QString& targetFolder, const QStringList& lines,
+                             bool resume = false);
 
     void Start() override;
     void Reply(const FtpReply& reply) override { Q_UNUSED(reply) }
@@ -30,4 +32,5 @@ private:
     QSet<QString> m_visited;
     QString m_listing;
     State m_state = State::Walking;
+    bool m_resume;
 };

@@ -5,9 +5,12 @@
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpDataChannel.h"
 #include "ftp/engine/FtpDataProtectionOperation.h"
+#include "ftp/engine/FtpFeatures.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/mFTPMain.h"
+
+#include <QRegularExpression>
 
 void FtpLogOnOperation::Start()
 {
@@ -21,6 +24,10 @@ void FtpLogOnOperation::Start()
 
 void FtpLogOnOperation::Reply(const FtpReply& reply)
 {
+    if (m_state == State::Features) {
+        featureLine(reply);
+        return;
+    }
     const std::optional<CommandState> outcome = FtpCommandOperation::OutcomeOf(reply);
     if (!outcome)
         return;
@@ -58,6 +65,7 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
         break;
     case State::Securing:
     case State::Protecting:
+    case State::Features:
         break;
     case State::System:
         sendFolder();
@@ -78,7 +86,7 @@ void FtpLogOnOperation::SubOperationDone(CommandState outcome)
     else if (m_state == State::Securing)
         sendUser();
     else
-        sendSystem();
+        sendFeatures();
 }
 
 void FtpLogOnOperation::sendUser()
@@ -91,11 +99,36 @@ void FtpLogOnOperation::sendUser()
 void FtpLogOnOperation::loggedIn()
 {
     if (!m_session.Command().IsSecured()) {
-        sendSystem();
+        sendFeatures();
         return;
     }
     m_state = State::Protecting;
     push(std::make_unique<FtpDataProtectionOperation>(m_session));
+}
+
+void FtpLogOnOperation::sendFeatures()
+{
+    m_state = State::Features;
+    m_featureLines.clear();
+    send(QStringLiteral("FEAT"));
+}
+
+// The lines before the final one carry the features; any final answer but "211" says the server
+// has no FEAT, which is no failure.
+void FtpLogOnOperation::Continued(const QString& line)
+{
+    static const QRegularExpression opening(QStringLiteral("^\\d{3}-"));
+    if (m_state == State::Features && !opening.match(line).hasMatch())
+        m_featureLines.append(line);
+}
+
+void FtpLogOnOperation::featureLine(const FtpReply& reply)
+{
+    if (reply.IsPreliminary())
+        return;
+    m_session.SetFeatures(reply.code == 211 ? FtpFeatures::Parse(m_featureLines) : FtpFeatures());
+    m_featureLines.clear();
+    sendSystem();
 }
 
 void FtpLogOnOperation::sendSystem()

@@ -2,9 +2,13 @@
 
 #include "ftp/engine/FtpOperation.h"
 
+#include <QStringList>
+
 // Connects and logs on: the greeting, AUTH TLS when the site asks for it, USER, PASS unless USER
-// was enough, PBSZ and PROT over TLS, SYST, the CWD to the settings' folder, and the PWD that
-// gives the start folder. A refused SYST or CWD is no failure.
+// was enough, PBSZ and PROT over TLS, FEAT, SYST, the CWD to the settings' folder, and the PWD
+// that gives the start folder. FEAT goes after PROT so that a server may announce what it offers
+// once the connection is protected. A refused FEAT, SYST or CWD is no failure; a server without
+// FEAT announced no features.
 class FtpLogOnOperation : public FtpOperation {
 public:
     using FtpOperation::FtpOperation;
@@ -12,17 +16,23 @@ public:
     void Start() override;
     void Reply(const FtpReply& reply) override;
     void SubOperationDone(CommandState outcome) override;
+    void Continued(const QString& line) override;
 
 private:
-    enum class State { Greeting, Securing, User, Password, Protecting, System, Folder, PrintFolder };
+    enum class State {
+        Greeting, Securing, User, Password, Protecting, Features, System, Folder, PrintFolder
+    };
 
     void advance(const FtpReply& reply);
     void sendUser();
     void loggedIn();
+    void sendFeatures();
+    void featureLine(const FtpReply& reply);
     void sendSystem();
     void sendFolder();
     void sendPrintFolder();
     void readStartFolder(const QString& line);
 
     State m_state = State::Greeting;
+    QStringList m_featureLines;
 };

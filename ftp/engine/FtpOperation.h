@@ -24,11 +24,15 @@ public:
 
     virtual void Start() = 0;
     virtual void Reply(const FtpReply& reply) = 0;
+    // A line of a multi-line reply before its last one.
+    virtual void Continued(const QString& line) { Q_UNUSED(line) }
     virtual void SubOperationDone(CommandState outcome) { finish(outcome); }
     virtual void DataConnected() {}
     // The control connection is encrypted now.
     virtual void ControlSecured() {}
     virtual void DataClosed() {}
+    // The local file of a download is open; writing goes on at offset.
+    virtual void DownloadOpened(quint64 ticket, qint64 offset) { Q_UNUSED(ticket) Q_UNUSED(offset) }
     // The local file of a download is closed: in place (placed) or dropped.
     virtual void DownloadFinished(quint64 ticket, bool placed) { Q_UNUSED(ticket) Q_UNUSED(placed) }
     // Its data connection failed, or the user gave up waiting for the server: true when the
@@ -38,6 +42,8 @@ public:
     virtual void Abandoned(CommandState outcome) { Q_UNUSED(outcome) }
     // The user's answer to the question the operation asked (a new name); empty means none.
     virtual void Answered(const QString& answer) { Q_UNUSED(answer) }
+    // The user's answer to a yes-or-no question the operation asked.
+    virtual void Decided(bool yes) { Q_UNUSED(yes) }
 
 protected:
     // Still on the session's stack: not ended, nor stopped.

@@ -10,6 +10,7 @@
 
 class FtpControlChannel;
 class FtpDataChannel;
+class FtpFeatures;
 class FtpListingCache;
 class FtpOperation;
 struct FtpConnectionParams;
@@ -38,6 +39,9 @@ public:
     virtual void SetCurrentFolder(const QString& folder) = 0;
     // Logged on: the start folder is the current one and listings may be fetched.
     virtual void LoggedOn(const QString& startFolder) = 0;
+    // What the server announced in its answer to FEAT, kept for as long as the connection lasts.
+    virtual void SetFeatures(const FtpFeatures& features) = 0;
+    virtual const FtpFeatures& Features() const = 0;
 
     // What the operations report; the session passes it on to the window.
     virtual void ReportStatus(const FtpStatus& status) = 0;
@@ -46,4 +50,6 @@ public:
     virtual void ReportBatch(FtpDirection direction, int count) = 0;
     // The operation waits for the user's answer (a new name); the waiting time does not run.
     virtual void AskNewName(const FtpOperation& operation, const QString& oldName) = 0;
+    // The server refused to go on where the file stopped: whether the whole file goes again.
+    virtual void AskFullTransfer(const FtpOperation& operation, FtpDirection direction, const QString& name) = 0;
 };

@@ -21,6 +21,8 @@ public:
 
     virtual FtpProtocol Protocol() const = 0;
     virtual const FtpConnectionParams& Params() const = 0;
+    // A transfer may go on where an earlier one stopped (the "Resume" answer).
+    virtual bool CanResume() const = 0;
     // An operation runs or waits.
     virtual bool IsBusy() const = 0;
 
@@ -41,6 +43,8 @@ public:
     // NewNameNeeded asks for the new name once the server may rename it (AnswerNewName).
     virtual FtpOperationId RenameItem(const QString& name) = 0;
     virtual void AnswerNewName(const QString& answer) = 0;
+    // The answer to FullTransferNeeded: true sends the whole file again, false leaves it.
+    virtual void AnswerFullTransfer(bool fromStart) { Q_UNUSED(fromStart) }
     // Deletes these entries of the current folder's listing, folders with all they hold.
     virtual FtpOperationId DeleteItems(const QList<int>& selected) = 0;
     // The command the log-on last sent (for the question whether to try again); may be empty.
@@ -65,6 +69,8 @@ signals:
     // Always from the event loop, after the call that ended it returned.
     void OperationEnded(FtpOperationId id, const common::Status& status);
     void NewNameNeeded(FtpOperationId id, const QString& oldName);
+    // A resumed transfer's server would not go on where the file stopped (AnswerFullTransfer).
+    void FullTransferNeeded(FtpOperationId id, FtpDirection direction, const QString& name);
     void StatusChanged(const FtpStatus& status);
     void Logged(const FtpLogEntry& entry);
     void ProgressChanged(const FtpProgress& progress);

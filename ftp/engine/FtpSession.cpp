@@ -24,6 +24,10 @@ FtpSession::FtpSession(QObject* parent)
     : FtpRemoteSession(parent)
 {
     connect(&m_command, &FtpControlChannel::Replied, this, &FtpSession::reply);
+    connect(&m_command, &FtpControlChannel::Continued, this, [this](const QString& line) {
+        if (FtpOperation* operation = top())
+            operation->Continued(line);
+    });
     connect(&m_command, &FtpControlChannel::Broken, this, &FtpSession::controlBroken);
     connect(&m_command, &FtpControlChannel::Logged, this, &FtpSession::Logged);
     connect(&m_command, &FtpControlChannel::Secured, this, [this] {
@@ -39,6 +43,10 @@ FtpSession::FtpSession(QObject* parent)
     connect(&m_data, &FtpDataChannel::Connected, this, [this] {
         if (FtpOperation* operation = top())
             operation->DataConnected();
+    });
+    connect(&m_data, &FtpDataChannel::DownloadOpened, this, [this](quint64 ticket, qint64 offset) {
+        if (FtpOperation* operation = top())
+            operation->DownloadOpened(ticket, offset);
     });
     connect(&m_data, &FtpDataChannel::DownloadFinished, this, [this](quint64 ticket, bool placed) {
         if (FtpOperation* operation = top())
@@ -221,15 +229,32 @@ void FtpSession::AskNewName(const FtpOperation& operation, const QString& oldNam
     emit NewNameNeeded(Running(), oldName);
 }
 
-void FtpSession::AnswerNewName(const QString& answer)
+void FtpSession::AskFullTransfer(const FtpOperation& operation, FtpDirection direction, const QString& name)
 {
-    if (!m_asking)
-        return;
+    m_asking = &operation;
+    emit FullTransferNeeded(Running(), direction, name);
+}
+
+FtpOperation* FtpSession::takeAsking()
+{
     FtpOperation* asking = const_cast<FtpOperation*>(m_asking);
     m_asking = nullptr;
     // The time spent on the question is not the server's.
-    m_command.Touch();
-    asking->Answered(answer);
+    if (asking)
+        m_command.Touch();
+    return asking;
+}
+
+void FtpSession::AnswerNewName(const QString& answer)
+{
+    if (FtpOperation* asking = takeAsking())
+        asking->Answered(answer);
+}
+
+void FtpSession::AnswerFullTransfer(bool fromStart)
+{
+    if (FtpOperation* asking = takeAsking())
+        asking->Decided(fromStart);
 }
 
 void FtpSession::reply(const FtpReply& reply)
@@ -329,6 +354,7 @@ void FtpSession::ResetConnection()
     m_currentFolder.clear();
     m_startFolder.clear();
     m_cache.Clear();
+    m_features = {};
 }
 
 void FtpSession::Disconnect()
@@ -407,22 +433,22 @@ FtpOperationId FtpSession::ChangeFolder(const QString& folder)
     return start(std::make_unique<FtpCwdOperation>(host(), folder));
 }
 
-FtpOperationId FtpSession::DownloadBatch(const QString& localFolder, const QStringList& batch)
+FtpOperationId FtpSession::DownloadBatch(const QString& localFolder, const QStringList& batch, bool resume)
 {
-    return start(std::make_unique<FtpBatchOperation>(host(), FtpDirection::Down, localFolder, batch));
+    return start(std::make_unique<FtpBatchOperation>(host(), FtpDirection::Down, localFolder, batch, resume));
 }
 
-FtpOperationId FtpSession::UploadBatch(const QString& localFolder, const QStringList& batch)
+FtpOperationId FtpSession::UploadBatch(const QString& localFolder, const QStringList& batch, bool resume)
 {
-    return start(std::make_unique<FtpBatchOperation>(host(), FtpDirection::Up, localFolder, batch));
+    return start(std::make_unique<FtpBatchOperation>(host(), FtpDirection::Up, localFolder, batch, resume));
 }
 
-FtpOperationId FtpSession::DownloadTransferList(const QString& targetFolder, const QStringList& lines)
+FtpOperationId FtpSession::DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume)
 {
-    return start(std::make_unique<FtpDownloadTreeOperation>(host(), targetFolder, lines));
+    return start(std::make_unique<FtpDownloadTreeOperation>(host(), targetFolder, lines, resume));
 }
 
-FtpOperationId FtpSession::UploadLocalPaths(const QStringList& paths)
+FtpOperationId FtpSession::UploadLocalPaths(const QStringList& paths, bool resume)
 {
-    return start(std::make_unique<FtpUploadTreeOperation>(host(), paths));
+    return start(std::make_unique<FtpUploadTreeOperation>(host(), paths, resume));
 }

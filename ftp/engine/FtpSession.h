@@ -3,6 +3,7 @@
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpDataChannel.h"
+#include "ftp/engine/FtpFeatures.h"
 #include "ftp/engine/FtpListingCache.h"
 #include "ftp/engine/FtpRemoteSession.h"
 #include "ftp/engine/FtpOperation.h"
@@ -46,6 +47,10 @@ public:
     // An operation runs or waits, or the data connection is open.
     bool IsBusy() const override;
     FtpProtocol Protocol() const override { return FtpProtocol::Ftp; }
+    // What the server announced at the log-on (FEAT); nothing before.
+    const FtpFeatures& Features() const override { return m_features; }
+    // REST STREAM was announced.
+    bool CanResume() const override { return m_features.RestStream(); }
 
     // Connects with these parameters and logs on, up to the PWD of the start folder.
     FtpOperationId LogOn(const FtpConnectionParams& params) override;
@@ -69,6 +74,7 @@ public:
     // The user's answer to CertificateNeeded: accepting remembers it and the log-on goes on;
     // declining ends the connection.
     void AnswerCertificate(bool accept);
+    void AnswerFullTransfer(bool fromStart) override;
     // Deletes these entries of the current folder's listing, folders with all they hold.
     FtpOperationId DeleteItems(const QList<int>& selected) override;
     QString LastCommand() const override { return m_command.LastCommand(); }
@@ -82,10 +88,10 @@ public:
     FtpOperationId ChangeFolder(const QString& folder) override;
 
     // FtpTransferHost
-    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines) override;
-    FtpOperationId UploadLocalPaths(const QStringList& paths) override;
+    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume = false) override;
+    FtpOperationId UploadLocalPaths(const QStringList& paths, bool resume = false) override;
     // Ends the operation in flight at once, "Cancelled", whatever the server does.
     void Cancel() override;
 
@@ -123,11 +129,15 @@ private:
     const common::Error& LastError() const override { return m_error; }
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     void LoggedOn(const QString& startFolder) override;
+    void SetFeatures(const FtpFeatures& features) override { m_features = features; }
     void ReportStatus(const FtpStatus& status) override { emit StatusChanged(status); }
     void ReportLog(const FtpLogEntry& entry) override { emit Logged(entry); }
     void ReportFile(const FtpFileTransfer& file) override { emit FileStarted(file); }
     void ReportBatch(FtpDirection direction, int count) override { emit BatchStarted(direction, count); }
     void AskNewName(const FtpOperation& operation, const QString& oldName) override;
+    void AskFullTransfer(const FtpOperation& operation, FtpDirection direction, const QString& name) override;
+    // The operation that asked, once; null when none asks any more.
+    FtpOperation* takeAsking();
 
     FtpOperationHost& host() { return *this; }
     FtpOperationId start(std::unique_ptr<FtpOperation> operation, bool needsConnection = true);
@@ -149,6 +159,7 @@ private:
     FtpControlChannel m_command;
     FtpDataChannel m_data;
     FtpListingCache m_cache;
+    FtpFeatures m_features;
     std::vector<Entry> m_operations;
     std::deque<Entry> m_queued;
     std::vector<std::unique_ptr<FtpOperation>> m_ended;

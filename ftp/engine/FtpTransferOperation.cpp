@@ -7,10 +7,13 @@
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/mFTPMain.h"
 
-FtpTransferOperation::FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command)
+FtpTransferOperation::FtpTransferOperation(FtpOperationHost& session, TransferKind kind, const QString& command,
+                                           qint64 restartAt, std::function<void()> restRefused)
     : FtpOperation(session)
     , m_kind(kind)
     , m_command(command)
+    , m_restartAt(restartAt)
+    , m_restRefused(std::move(restRefused))
 {
 }
 
@@ -51,6 +54,10 @@ bool FtpTransferOperation::isTransferring() const
 
 void FtpTransferOperation::Reply(const FtpReply& reply)
 {
+    if (m_state == State::Restarting) {
+        restartReply(reply);
+        return;
+    }
     if (!isTransferring()) {
         preparingReply(reply);
         return;
@@ -94,8 +101,30 @@ void FtpTransferOperation::DataConnected()
 
 void FtpTransferOperation::sendCommand()
 {
+    // REST goes last before the command it is for: nothing may come between them.
+    if (m_restartAt > 0) {
+        m_state = State::Restarting;
+        send(QStringLiteral("REST %1").arg(m_restartAt));
+        return;
+    }
     m_state = State::Running;
     send(m_command);
+}
+
+void FtpTransferOperation::restartReply(const FtpReply& reply)
+{
+    if (!reply.IsFinal() || reply.IsPreliminary())
+        return;
+    if (reply.code == 350) {
+        m_state = State::Running;
+        send(m_command);
+        return;
+    }
+    // Any other answer: the server would send or take the whole file, which must not land at
+    // the offset. Nothing moved yet.
+    if (m_restRefused)
+        m_restRefused();
+    end(CommandState::Failed);
 }
 
 void FtpTransferOperation::DataClosed()

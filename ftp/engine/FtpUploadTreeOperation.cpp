@@ -8,9 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-FtpUploadTreeOperation::FtpUploadTreeOperation(FtpOperationHost& session, const QStringList& paths)
+FtpUploadTreeOperation::FtpUploadTreeOperation(FtpOperationHost& session, const QStringList& paths, bool resume)
     : FtpOperation(session)
     , m_paths(paths)
+    , m_resume(resume)
 {
 }
 
@@ -69,7 +70,7 @@ void FtpUploadTreeOperation::nextFolder()
         send(QStringLiteral("MKD ") + m_folders.takeFirst());
         return;
     }
-    push(std::make_unique<FtpBatchOperation>(m_session, FtpDirection::Up, m_base, m_files));
+    push(std::make_unique<FtpBatchOperation>(m_session, FtpDirection::Up, m_base, m_files, m_resume));
 }
 
 void FtpUploadTreeOperation::Reply(const FtpReply& reply)

@@ -10,7 +10,8 @@
 // lie in the folder of the first; others are refused.
 class FtpUploadTreeOperation : public FtpOperation {
 public:
-    FtpUploadTreeOperation(FtpOperationHost& session, const QStringList& paths);
+    // resume: files the server has in part go on where they stopped.
+    FtpUploadTreeOperation(FtpOperationHost& session, const QStringList& paths, bool resume = false);
 
     void Start() override;
     void Reply(const FtpReply& reply) override;
@@ -25,4 +26,5 @@ private:
     QString m_base;
     QStringList m_folders;   // relative, to make on the server in this order
     QStringList m_files;
+    bool m_resume;
 };

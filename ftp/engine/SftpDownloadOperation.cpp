@@ -57,8 +57,10 @@ void SftpDownloadOperation::opened(const QByteArray& handle)
     send(stat, [this](quint8 type, SftpReader& body) {
         if (type == SftpProtocol::Attrs) {
             const SftpAttributes attributes = body.attributes();
-            if (attributes.has(SftpAttributes::HasSize))
+            if (attributes.has(SftpAttributes::HasSize)) {
                 m_size = attributes.size;
+                m_sizeKnown = true;
+            }
         }
         // The local file is made (or opened at its end) only once the server agreed to send.
         m_host.LocalFiles().OpenWrite(m_ticket, m_localPath, m_resume ? -1 : 0);
@@ -67,6 +69,11 @@ void SftpDownloadOperation::opened(const QByteArray& handle)
 
 void SftpDownloadOperation::localOpened(qint64 offset)
 {
+    if (m_resume && m_sizeKnown && offset > m_size) {
+        m_resume = false;
+        m_host.LocalFiles().OpenWrite(m_ticket, m_localPath, 0);
+        return;
+    }
     m_localOpen = true;
     m_next = offset;
     m_done = offset;

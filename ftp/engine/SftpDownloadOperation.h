@@ -8,7 +8,8 @@
 
 // One file from the server, with many READ requests in flight at once so the link stays full.
 // Answers go to the local file at their own offsets, on the local-files thread. A resumed
-// download starts where the local file ends. Stopped, the part written so far stays for a later
+// download starts where the local file ends; a local file larger than the server's is no part of
+// it and is downloaded anew. Stopped, the part written so far stays for a later
 // resume; a file that cannot be written is removed.
 class SftpDownloadOperation : public SftpOperation {
 public:
@@ -41,6 +42,7 @@ private:
     quint64 m_ticket = 0;
     QByteArray m_handle;
     qint64 m_size = 0;      // from FSTAT; reading goes on to the end the server tells
+    bool m_sizeKnown = false;
     qint64 m_next = 0;      // the offset of the next READ
     qint64 m_done = 0;
     int m_inFlight = 0;

@@ -133,24 +133,24 @@ FtpOperationId SftpSiteSession::ListFolder(const QString& key)
     return track(m_sftp.ListFolder(key));
 }
 
-FtpOperationId SftpSiteSession::DownloadBatch(const QString& localFolder, const QStringList& batch)
+FtpOperationId SftpSiteSession::DownloadBatch(const QString& localFolder, const QStringList& batch, bool resume)
 {
-    return track(m_sftp.DownloadBatch(localFolder, batch));
+    return track(m_sftp.DownloadBatch(localFolder, batch, resume));
 }
 
-FtpOperationId SftpSiteSession::UploadBatch(const QString& localFolder, const QStringList& batch)
+FtpOperationId SftpSiteSession::UploadBatch(const QString& localFolder, const QStringList& batch, bool resume)
 {
-    return track(m_sftp.UploadBatch(localFolder, batch));
+    return track(m_sftp.UploadBatch(localFolder, batch, resume));
 }
 
-FtpOperationId SftpSiteSession::DownloadTransferList(const QString& targetFolder, const QStringList& lines)
+FtpOperationId SftpSiteSession::DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume)
 {
-    return track(m_sftp.DownloadTransferList(targetFolder, lines));
+    return track(m_sftp.DownloadTransferList(targetFolder, lines, resume));
 }
 
-FtpOperationId SftpSiteSession::UploadLocalPaths(const QStringList& paths)
+FtpOperationId SftpSiteSession::UploadLocalPaths(const QStringList& paths, bool resume)
 {
-    return track(m_sftp.UploadLocalPaths(paths));
+    return track(m_sftp.UploadLocalPaths(paths, resume));
 }
 
 void SftpSiteSession::progress(const SftpProgress& progress)

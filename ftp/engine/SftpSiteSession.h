@@ -15,6 +15,8 @@ public:
     explicit SftpSiteSession(QObject* parent = nullptr);
 
     FtpProtocol Protocol() const override { return FtpProtocol::Sftp; }
+    // SFTP reads and writes at any offset.
+    bool CanResume() const override { return true; }
     const FtpConnectionParams& Params() const override { return m_params; }
     bool IsBusy() const override { return m_sftp.IsBusy() || !m_ids.empty() || m_renaming != 0; }
     SftpSession& Sftp() { return m_sftp; }
@@ -44,10 +46,10 @@ public:
     FtpOperationId ChangeFolder(const QString& key) override { return track(m_sftp.ChangeFolder(key)); }
 
     // FtpTransferHost
-    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch) override;
-    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines) override;
-    FtpOperationId UploadLocalPaths(const QStringList& paths) override;
+    FtpOperationId DownloadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId UploadBatch(const QString& localFolder, const QStringList& batch, bool resume = false) override;
+    FtpOperationId DownloadTransferList(const QString& targetFolder, const QStringList& lines, bool resume = false) override;
+    FtpOperationId UploadLocalPaths(const QStringList& paths, bool resume = false) override;
     void Cancel() override { m_sftp.Cancel(); }
 
     bool IsPending() const override { return m_sftp.IsPending(); }

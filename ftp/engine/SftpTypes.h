@@ -32,6 +32,7 @@ enum : int {
     UnsafeName,             // a name from the server would lead out of the chosen folder
     NameTooLong,            // a name the local file system cannot hold (detail: the name)
     Busy,                   // another operation runs
+    KnownHostsUnreadable,   // known_hosts is there but cannot be read (detail: the file and why)
     StatusBase = 3100,      // + the server's SFTP status number
 };
 }

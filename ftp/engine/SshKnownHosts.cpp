@@ -1,8 +1,5 @@
 #include "ftp/engine/SshKnownHosts.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 SshKnownHosts::Verdict SshKnownHosts::Check(ssh_session session)
 {
@@ -41,32 +38,12 @@ SftpHostKey SshKnownHosts::Describe(ssh_session session, const QString& host, qu
     return described;
 }
 
-common::Status SshKnownHosts::Append(ssh_session session, const QString& path)
+QByteArray SshKnownHosts::Entry(ssh_session session)
 {
     char* entry = nullptr;
     if (ssh_session_export_known_hosts_entry(session, &entry) != SSH_OK || !entry)
-        return common::Error{SftpError::KnownHostsUnwritable, path};
-    QByteArray line(entry);
+        return {};
+    const QByteArray line(entry);
     ssh_string_free_char(entry);
-    if (!line.endsWith('\n'))
-        line.append('\n');
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder))
-            return common::Error{SftpError::KnownHostsUnwritable, path};
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QFile file(path);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return common::Error{SftpError::KnownHostsUnwritable, path};
-    if (!existed)
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    // A file whose last line has no end gets one, so the new line stands on its own.
-    if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
-        line.prepend('\n');
-    file.seek(file.size());
-    if (file.write(line) != line.size() || !file.flush())
-        return common::Error{SftpError::KnownHostsUnwritable, path};
-    return {};
+    return line;
 }

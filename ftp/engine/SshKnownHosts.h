@@ -2,8 +2,7 @@
 
 #include "ftp/engine/SftpTypes.h"
 
-#include "common/Result.h"
-
+#include <QByteArray>
 #include <QString>
 
 #include <libssh/libssh.h>
@@ -14,11 +13,12 @@ class SshKnownHosts {
 public:
     enum class Verdict { Known, Unknown, Changed };
 
-    // The session's known_hosts file is set on it; an unreadable file counts as unknown.
+    // The session's known_hosts file is set on it; an unreadable file counts as unknown. libssh
+    // reads the file here: it is the local copy (SshKnownHostsFile), never the user's own.
     static Verdict Check(ssh_session session);
     // The server's key as the question shows it; an empty fingerprint when there is none.
     static SftpHostKey Describe(ssh_session session, const QString& host, quint16 port);
-    // Appends the server's key in OpenSSH's line form ("[host]:port" for ports other than 22),
-    // making the folder (0700) and the file (0600) when missing.
-    static common::Status Append(ssh_session session, const QString& path);
+    // The server's key in OpenSSH's line form ("[host]:port" for ports other than 22); empty
+    // when there is none.
+    static QByteArray Entry(ssh_session session);
 };

@@ -13,6 +13,8 @@ SshLogOn::SshLogOn(SshTransport& transport, const SftpConnectionParams& params, 
     connect(&m_transport, &SshTransport::ConnectFailed, this,
             [this](const QString& reason) { fail(SftpError::ConnectFailed, reason); });
     connect(&m_auth, &SshAuthentication::Succeeded, this, &SshLogOn::authenticated);
+    connect(&m_knownHosts, &SshKnownHostsFile::CopyReady, this, &SshLogOn::copyReady);
+    connect(&m_knownHosts, &SshKnownHostsFile::Appended, this, &SshLogOn::keyAdded);
     connect(&m_auth, &SshAuthentication::Failed, this, [this](const common::Error& error) {
         m_state = State::Done;
         emit Failed(error);
@@ -37,15 +39,28 @@ QString SshLogOn::KnownHostsPath() const
 
 void SshLogOn::Start()
 {
-    m_state = State::Connecting;
+    m_state = State::ReadingKnownHosts;
+    // The wait for an answer starts now, also while known_hosts is read.
+    m_transport.Touch();
     emit StageReached(SftpStage::Connecting, m_params.Host);
+    m_knownHosts.MakeCopy(KnownHostsPath());
+}
+
+// libssh reads known_hosts during the key exchange and the check; it gets the local copy.
+void SshLogOn::copyReady(const common::Status& status)
+{
+    if (m_state != State::ReadingKnownHosts)
+        return;
+    if (!status)
+        return fail(status.error().code, status.error().detail);
+    m_state = State::Connecting;
     m_transport.Open(m_params.Host, quint16(m_params.RemotePort));
     ssh_session session = m_transport.Session();
     // What the user's ssh configuration says is not read: the site's record is the whole truth.
     int no = 0;
     ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no);
     ssh_options_set(session, SSH_OPTIONS_SSH_DIR, QFile::encodeName(sshFolder()).constData());
-    ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, QFile::encodeName(KnownHostsPath()).constData());
+    ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, QFile::encodeName(m_knownHosts.CopyPath()).constData());
     if (!m_params.UserName.isEmpty())
         ssh_options_set(session, SSH_OPTIONS_USER, m_params.UserName.toUtf8().constData());
 }
@@ -103,12 +118,26 @@ void SshLogOn::AnswerHostKey(bool accept)
 {
     if (m_state != State::AskingHostKey)
         return;
-    m_transport.Pause(false);
-    if (!accept)
+    if (!accept) {
+        m_transport.Pause(false);
         return fail(SftpError::HostKeyRefused, m_params.Host);
-    const common::Status added = SshKnownHosts::Append(m_transport.Session(), KnownHostsPath());
-    if (!added)
-        return fail(added.error().code, added.error().detail);
+    }
+    const QByteArray entry = SshKnownHosts::Entry(m_transport.Session());
+    if (entry.isEmpty()) {
+        m_transport.Pause(false);
+        return fail(SftpError::KnownHostsUnwritable, KnownHostsPath());
+    }
+    m_state = State::AddingHostKey;
+    m_knownHosts.Append(KnownHostsPath(), entry);
+}
+
+void SshLogOn::keyAdded(const common::Status& status)
+{
+    if (m_state != State::AddingHostKey)
+        return;
+    m_transport.Pause(false);
+    if (!status)
+        return fail(status.error().code, status.error().detail);
     m_state = State::Authenticating;
     emit StageReached(SftpStage::Authenticating, QString());
     m_auth.Start();

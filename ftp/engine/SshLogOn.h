@@ -3,6 +3,7 @@
 #include "ftp/engine/SftpConnectionParams.h"
 #include "ftp/engine/SftpTypes.h"
 #include "ftp/engine/SshAuthentication.h"
+#include "ftp/engine/SshKnownHostsFile.h"
 
 #include "common/Result.h"
 
@@ -12,9 +13,9 @@
 
 class SshTransport;
 
-// From nothing to an SSH channel running the "sftp" subsystem: connect, key exchange, the host
-// key against known_hosts (an unknown key is put to the user as a question, a changed one
-// refused), log-on, channel. Each step is a libssh call made again on every Activity of the
+// From nothing to an SSH channel running the "sftp" subsystem: known_hosts copied by a worker,
+// connect, key exchange, the host key against that copy (an unknown key is put to the user as a
+// question and added by a worker, a changed one refused), log-on, channel. Each step is a libssh call made again on every Activity of the
 // transport until it stops saying "again".
 class SshLogOn : public QObject {
     Q_OBJECT
@@ -37,9 +38,12 @@ signals:
     void Failed(const common::Error& error);
 
 private:
-    enum class State { Idle, Connecting, KeyExchange, AskingHostKey, Authenticating, OpeningChannel, Subsystem, Done };
+    enum class State { Idle, ReadingKnownHosts, Connecting, KeyExchange, AskingHostKey, AddingHostKey, Authenticating,
+                       OpeningChannel, Subsystem, Done };
 
+    void copyReady(const common::Status& status);
     void connected();
+    void keyAdded(const common::Status& status);
     void stepKeyExchange();
     void checkHostKey();
     void authenticated(const QString& method);
@@ -51,6 +55,7 @@ private:
     SshTransport& m_transport;
     const SftpConnectionParams& m_params;
     SshAuthentication m_auth;
+    SshKnownHostsFile m_knownHosts;
     State m_state = State::Idle;
     ssh_channel m_channel = nullptr;
 };

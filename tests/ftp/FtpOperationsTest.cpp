@@ -32,15 +32,15 @@ struct LogOnCase {
 TEST(FtpOperations, LogOnStepsFollowTheReplies)
 {
     const LogOnCase cases[] = {
-        {"password asked", {}, {}, true, "/", {"USER tester", "PASS secret", "SYST", "PWD"}},
-        {"USER alone is enough", {{"USER", "230 Welcome\r\n"}}, {}, true, "/", {"USER tester", "SYST", "PWD"}},
+        {"password asked", {}, {}, true, "/", {"USER tester", "PASS secret", "FEAT", "SYST", "PWD"}},
+        {"USER alone is enough", {{"USER", "230 Welcome\r\n"}}, {}, true, "/", {"USER tester", "FEAT", "SYST", "PWD"}},
         {"password refused", {{"PASS", "530 Login incorrect\r\n"}}, {}, false, "", {"USER tester", "PASS secret"}},
         {"USER refused", {{"USER", "530 Not here\r\n"}}, {}, false, "", {"USER tester"}},
-        {"refused SYST and CWD still log on", {{"SYST", "502 No\r\n"}, {"CWD", "550 No such folder\r\n"}}, "/pub/", true, "/",
-         {"USER tester", "PASS secret", "SYST", "CWD /pub", "PWD"}},
+        {"refused FEAT, SYST and CWD still log on", {{"FEAT", "500 Unknown command\r\n"}, {"SYST", "502 No\r\n"}, {"CWD", "550 No such folder\r\n"}}, "/pub/", true, "/",
+         {"USER tester", "PASS secret", "FEAT", "SYST", "CWD /pub", "PWD"}},
         {"start folder from the settings", {{"PWD", "257 \"/pub\" is current\r\n"}}, "/pub/", true, "/pub/",
-         {"USER tester", "PASS secret", "SYST", "CWD /pub", "PWD"}},
-        {"PWD without a folder", {{"PWD", "257 somewhere\r\n"}}, {}, false, "", {"USER tester", "PASS secret", "SYST", "PWD"}},
+         {"USER tester", "PASS secret", "FEAT", "SYST", "CWD /pub", "PWD"}},
+        {"PWD without a folder", {{"PWD", "257 somewhere\r\n"}}, {}, false, "", {"USER tester", "PASS secret", "FEAT", "SYST", "PWD"}},
     };
     for (const LogOnCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,6 +72,62 @@ struct RenameCase {
 };
 
 } // namespace
+
+TEST(FtpOperations, TheFeaturesTheServerAnnouncedAreKeptWithTheConnection)
+{
+    struct FeatureCase {
+        const char* name;
+        QByteArray reply;
+        bool known, restStream, mlsd, utf8, epsv, authTls;
+    };
+    const FeatureCase cases[] = {
+        {"a full list", "211-Features:\r\n REST STREAM\r\n MLST type*;size*;modify*;\r\n UTF8\r\n EPSV\r\n AUTH TLS\r\n PBSZ\r\n PROT\r\n211 End\r\n",
+         true, true, true, true, true, true},
+        {"REST without STREAM promises no offsets", "211-Extensions supported:\r\n REST\r\n SIZE\r\n211 END\r\n",
+         true, false, false, false, false, false},
+        {"methods separated by semicolons", "211-Features\r\n AUTH SSL;TLS-C;TLS\r\n rest stream\r\n211 End\r\n",
+         true, true, false, false, false, true},
+        {"an empty list", "211 No features\r\n", true, false, false, false, false, false},
+        {"FEAT unknown", "500 FEAT not understood\r\n", false, false, false, false, false, false},
+    };
+    for (const FeatureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFtpServer server;
+        const QByteArray reply = c.reply;
+        server.on("FEAT", [&server, reply](const QString&) { server.reply(reply); });
+        FtpTestClient client(server.port());
+        ASSERT_TRUE(client.logOn());
+        const FtpFeatures& features = client.session.Features();
+        EXPECT_EQ(features.Known(), c.known);
+        EXPECT_EQ(features.RestStream(), c.restStream);
+        EXPECT_EQ(client.session.CanResume(), c.restStream);
+        EXPECT_EQ(features.Mlsd(), c.mlsd);
+        EXPECT_EQ(features.Utf8(), c.utf8);
+        EXPECT_EQ(features.Epsv(), c.epsv);
+        EXPECT_EQ(features.AuthTls(), c.authTls);
+        // The log-on went on to its last step.
+        EXPECT_EQ(server.received.last(), "PWD");
+        client.session.Disconnect();
+        EXPECT_FALSE(client.session.Features().Known());
+    }
+}
+
+TEST(FtpFeaturesParse, FactsAndParametersAsAnnounced)
+{
+    const FtpFeatures features = FtpFeatures::Parse({" MLST Type*;Size*;Modify*;Perm;Unique;", " LANG EN*;FR", " TVFS"});
+    EXPECT_EQ(features.MlstFacts().join(',').toStdString(), "TYPE,SIZE,MODIFY,PERM,UNIQUE");
+    EXPECT_EQ(features.Parameters("lang").toStdString(), "EN*;FR");
+    EXPECT_TRUE(features.Has("tvfs"));
+    EXPECT_FALSE(features.Has("MDTM"));
+    // A server that never stops listing features gets a bounded record.
+    QStringList flood;
+    for (int i = 0; i < 100000; ++i)
+        flood.append(QStringLiteral(" X%1").arg(i));
+    flood.append(" REST STREAM");
+    const FtpFeatures flooded = FtpFeatures::Parse(flood);
+    EXPECT_TRUE(flooded.Has("X0"));
+    EXPECT_FALSE(flooded.Has("X99999"));
+}
 
 TEST(FtpOperations, RenameAsksOnlyOnceTheServerAgreed)
 {

@@ -269,6 +269,38 @@ TEST_P(FtpScriptedTransfer, LateFailureReplyFailsTheTransferItEndsAndNoOther)
     }
 }
 
+// The user stops a download; the server answers the next command at once and only later sends
+// the stopped transfer's "426". That late reply must not be taken as the next command's answer.
+TEST_P(FtpScriptedTransfer, AStoppedTransfersLateReplyNeverAnswersTheNextCommand)
+{
+    const QByteArray data = pattern(120000, 4);
+    ScriptedFtpServer server;
+    server.on("RETR", [&](const QString& name) {
+        if (name == "cut.bin")
+            server.play({Step::reply("150 Opening data connection\r\n"), Step::send(data.left(40000)),
+                         Step::closeWhenClientDoes(), Step::pause(1500),
+                         Step::reply("426 Connection closed; transfer aborted.\r\n")});
+        else
+            server.play({Step::reply("150 Opening (120000 bytes)\r\n"), Step::send(data), Step::close(),
+                         Step::reply("226 Transfer complete\r\n")});
+    });
+    FtpTestClient client(server.port(), passive());
+    ASSERT_TRUE(client.logOn());
+    const QMetaObject::Connection cut = QObject::connect(&client.session, &FtpSession::ProgressChanged,
+                                                         [&client](const FtpProgress& progress) {
+        if (progress.fileValue > 0 && !client.host.canceled)
+            client.host.cancel();
+    });
+    QTemporaryDir target;
+    EXPECT_FALSE(client.downloadBatch(target.path(), {"cut.bin?120,000"}));
+    QObject::disconnect(cut);
+    ASSERT_TRUE(client.host.canceled);
+    EXPECT_TRUE(client.downloadBatch(target.path(), {"whole.bin?120,000"})) << client.host.logText().toStdString();
+    EXPECT_EQ(readAll(target.path() + "/whole.bin"), data);
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'whole.bin' is successful."));
+    EXPECT_FALSE(client.session.IsBusy());
+}
+
 TEST_P(FtpScriptedTransfer, AFailedDownloadLeavesTheLocalFileItWouldReplace)
 {
     // The local file is replaced only by a complete copy; a download that fails, early or

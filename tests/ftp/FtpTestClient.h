@@ -37,6 +37,11 @@ struct FtpTestClient {
                 session.AnswerNewName(mFTPQuestions::NewName(oldName, session.Listing(session.CurrentFolder())));
             }, Qt::QueuedConnection);
         });
+        QObject::connect(&session, &FtpSession::FullTransferNeeded, [this](FtpOperationId, FtpDirection direction, const QString& name) {
+            QMetaObject::invokeMethod(&session, [this, direction, name] {
+                session.AnswerFullTransfer(mFTPQuestions::TransferFromStart(direction == FtpDirection::Down, name));
+            }, Qt::QueuedConnection);
+        });
     }
 
     // Runs the event loop until the operation ended; whether it succeeded.

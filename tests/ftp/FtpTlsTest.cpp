@@ -135,7 +135,10 @@ TEST_P(VsftpdTree, ListsDownloadsAndUploadsATreeOverTls)
         << client.host.logText().toStdString() << server->log().toStdString();
     for (const auto& [name, bytes] : sent) {
         EXPECT_TRUE(QFileInfo(server->incoming() + "/" + name).isFile()) << name.toStdString();
-        EXPECT_EQ(readAll(server->incoming() + "/" + name), bytes) << name.toStdString();
+        const QByteArray arrived = readAll(server->incoming() + "/" + name);
+        EXPECT_EQ(arrived.size(), bytes.size()) << name.toStdString();
+        EXPECT_EQ(arrived, bytes) << name.toStdString() << "\n" << client.host.logText().toStdString()
+                                  << server->log().toStdString();
     }
 }
 
@@ -150,11 +153,35 @@ TEST_F(VsftpdTls, ImplicitTlsSiteLogsOnAndDownloads)
     TlsClient client(server->port(), FtpEncryption::RequireImplicit);
     const common::Status logOn = client.logOnStatus();
     ASSERT_TRUE(logOn.ok()) << textOf(logOn).toStdString() << client.host.logText().toStdString() << server->log().toStdString();
-    EXPECT_FALSE(client.host.logText().contains("AUTH TLS"));
+    // Never sent (the server's answer to FEAT may still name it).
+    EXPECT_FALSE(client.host.logged(FtpLogColour::Blue, "AUTH TLS"));
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Secured with TLS"));
     QTemporaryDir local;
     ASSERT_TRUE(client.downloadBatch(local.path() + "/", {"readme.txt?29"})) << client.host.logText().toStdString();
     EXPECT_EQ(readAll(local.path() + "/readme.txt"), "over TLS from the first byte\n");
+}
+
+// A download cut earlier goes on where its part ends over TLS too: FEAT, asked once the
+// protection is set, announced REST STREAM, and the data connection after REST is secured as
+// any other (a whole new download over the part would show in the bytes).
+TEST_F(VsftpdTls, AResumedDownloadGoesOnFromItsPartOverTls)
+{
+    const QByteArray whole = pattern(300000, 6);
+    files = {{"/cut.bin", whole}};
+    start(trusted());
+    ASSERT_FALSE(HasFatalFailure());
+    TlsClient client(server->port(), FtpEncryption::RequireExplicit);
+    const common::Status logOn = client.logOnStatus();
+    ASSERT_TRUE(logOn.ok()) << textOf(logOn).toStdString() << client.host.logText().toStdString() << server->log().toStdString();
+    ASSERT_TRUE(client.session.CanResume()) << client.host.logText().toStdString();
+    QTemporaryDir local;
+    QByteArray part = whole.left(100000);
+    part.replace(0, 4, "part");
+    ASSERT_TRUE(writeFile(local.path() + "/cut.bin", part));
+    ASSERT_TRUE(client.finish(client.session.DownloadBatch(local.path() + "/", {"cut.bin?300000"}, true)))
+        << client.host.logText().toStdString() << server->log().toStdString();
+    EXPECT_TRUE(client.host.logged(FtpLogColour::Blue, "REST 100000"));
+    EXPECT_TRUE(readAll(local.path() + "/cut.bin") == part + whole.mid(part.size()));
 }
 
 // A self-signed certificate is put to the user once; accepted, it is known for this server from
@@ -192,7 +219,7 @@ TEST(FtpTlsWire, NothingIsSentBeforeTheCertificateIsAnswered)
         bool accept;
         QStringList sentAfter;
     };
-    const QStringList logOn = {"AUTH TLS", "USER anonymous", "PASS guest@example.org", "PBSZ 0", "PROT P", "SYST", "PWD"};
+    const QStringList logOn = {"AUTH TLS", "USER anonymous", "PASS guest@example.org", "PBSZ 0", "PROT P", "FEAT", "SYST", "PWD"};
     const Case cases[] = {
         {"self-wire-explicit-yes", false, true, logOn},
         {"self-wire-explicit-no", false, false, {"AUTH TLS"}},
@@ -290,6 +317,10 @@ TEST(FtpTlsWire, RefusedAuthTlsFallsBackOnlyWhereTheSiteAllows)
         EXPECT_EQ(server.received.contains("USER anonymous"), loggedOn) << server.received.join('|').toStdString();
         EXPECT_EQ(client.host.logged(FtpLogColour::Red, "127.0.0.1 offers no FTP over TLS"), loggedOn);
         EXPECT_FALSE(client.host.logText().contains("PROT P"));
+        if (loggedOn) {
+            const QStringList plainLogOn = {"AUTH TLS", "USER anonymous", "PASS guest@example.org", "FEAT", "SYST", "PWD"};
+            EXPECT_EQ(server.received.mid(0, plainLogOn.size()), plainLogOn);
+        }
         if (c.code == FtpError::TlsRequired) {
             EXPECT_TRUE(textOf(status).contains(QString::fromLatin1(c.reply))) << textOf(status).toStdString();
         }

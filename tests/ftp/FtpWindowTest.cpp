@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -103,7 +104,8 @@ fFTPMain* connectTo(cBrivoFTP& ftp, const PyFtpServer& server, const QString& fo
 
 // A fresh test server whose /pub holds old.txt and the given files, and the window showing /pub.
 struct PubWindow {
-    explicit PubWindow(const QList<std::pair<QString, QByteArray>>& files = {})
+    explicit PubWindow(const QList<std::pair<QString, QByteArray>>& files = {}, bool restStream = true)
+        : server(0, restStream)
     {
         server.writeFile("pub/old.txt", "x");
         for (const auto& [name, content] : files)
@@ -647,6 +649,33 @@ TEST(FtpShellLink, ACopiedListLandingOnTheDesktopDownloadsWhatItNames)
     EXPECT_EQ(fileContent(desktop + "/docs/d.txt"), "delta");
     EXPECT_EQ(fileContent(desktop + "/docs/deep/e.txt"), QByteArray(70000, 'e'));
 }
+
+class FtpResumeQuestion : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FtpResumeQuestion, TheUploadQuestionOffersResumeOnlyWhereTheServerCanResume)
+{
+    const bool restStream = GetParam();
+    const QString outbox = makeOutbox();
+    // Two bytes on the server that are not the file's: a resumed upload keeps them.
+    PubWindow pub({{"a.txt", "ZZ"}}, restStream);
+    fFTPMain* window = pub.window;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->CanResume(), restStream);
+    QStringList buttons;
+    prompt().expect(QuestionKind::MessageBox, "Upload 1 files and folders ?", [&](const platform::Question& question) {
+        buttons = question.buttons;
+        return platform::Answer{restStream ? 2 : 0, {}};
+    });
+    QGuiApplication::clipboard()->setMimeData(platform::ClipboardFileList::toMimeData({outbox + "a.txt"}));
+    pressCtrl(window, Qt::Key_V);
+    const QByteArray expected = restStream ? "ZZpha" : "alpha";
+    ASSERT_TRUE(waitUntil([&] { return prompt().allAnswered() && !window->IsBusyNow() && fileContent(pub.server.root() + "pub/a.txt") == expected; }))
+        << fileContent(pub.server.root() + "pub/a.txt").toStdString() << "\n" << window->LogText().toStdString();
+    EXPECT_EQ(buttons.filter(QRegularExpression(".")).join(',').toStdString(), restStream ? "&Yes,&No,&Resume" : "&Yes,&No");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpResumeQuestion, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithRestStream" : "WithoutRest"; });
 
 TEST(FtpShellLink, DraggedToAPanelItAsksOnceNamingTheItemsAndTheFolder)
 {

@@ -8,11 +8,13 @@
 
 namespace duopane::test {
 
-PyFtpServer::PyFtpServer(int throttleBytesPerSecond)
+PyFtpServer::PyFtpServer(int throttleBytesPerSecond, bool restStream)
 {
     QStringList arguments = {sourceDir() + QStringLiteral("/tests/ftp/ftp_server.py"), QStringLiteral("--root"), m_root.path()};
     if (throttleBytesPerSecond > 0)
         arguments << QStringLiteral("--throttle") << QString::number(throttleBytesPerSecond);
+    if (!restStream)
+        arguments << QStringLiteral("--no-rest");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Debian's interpreter, where python3-pyftpdlib is installed.
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);

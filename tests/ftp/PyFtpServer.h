@@ -9,7 +9,8 @@ namespace duopane::test {
 // A real FTP server (pyftpdlib) on loopback with a fresh root folder, for as long as it lives.
 class PyFtpServer {
 public:
-    explicit PyFtpServer(int throttleBytesPerSecond = 0);
+    // restStream false: a server without REST, which announces no REST STREAM.
+    explicit PyFtpServer(int throttleBytesPerSecond = 0, bool restStream = true);
     ~PyFtpServer();
 
     bool isRunning() const { return m_port != 0; }

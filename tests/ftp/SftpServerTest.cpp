@@ -3,6 +3,7 @@
 #include "tests/ftp/SftpTestClient.h"
 #include "tests/ftp/SshdServer.h"
 #include "tests/ftp/TestFiles.h"
+#include "tests/support/SlowMount.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickGapMeter.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,14 @@ protected:
 
     QString knownHosts() const { return ssh + QStringLiteral("/known_hosts"); }
     QString local(const QString& name) const { return temp.path() + QLatin1Char('/') + name; }
+    // A file on the server, and the local folder it is to go to.
+    QString serve(const QString& name, const QByteArray& bytes) const
+    {
+        EXPECT_TRUE(writeFile(remote + QLatin1Char('/') + name, bytes));
+        const QString down = local(QStringLiteral("down"));
+        QDir().mkpath(down);
+        return down;
+    }
     // Logs on into the remote folder, accepting the host key; what the test put there is the
     // server's user's.
     void logOn(SftpTestClient& client)
@@ -331,9 +341,7 @@ TEST_F(SftpServer, ResumesADownloadCutHalfWay)
 {
     const qint64 size = 6 * 1024 * 1024 + 17;
     const QByteArray bytes = pattern(size, 6);
-    ASSERT_TRUE(writeFile(remote + QStringLiteral("/big.bin"), bytes));
-    const QString down = local(QStringLiteral("down"));
-    QDir().mkpath(down);
+    const QString down = serve(QStringLiteral("big.bin"), bytes);
     // What a cut download left: the first half. Its bytes differ from the server's, so a download
     // that started again from the beginning would show.
     const QByteArray kept(size / 2, 'k');
@@ -345,6 +353,80 @@ TEST_F(SftpServer, ResumesADownloadCutHalfWay)
     EXPECT_EQ(readAll(down + QStringLiteral("/big.bin")), kept + bytes.mid(kept.size()));
     ASSERT_TRUE(client.wait(client.session.DownloadBatch(down, batch, false)));
     EXPECT_TRUE(readAll(down + QStringLiteral("/big.bin")) == bytes);
+}
+
+TEST_F(SftpServer, ADownloadCutByCancelGoesOnFromItsPart)
+{
+    const qint64 size = 48 * 1024 * 1024 + 3;
+    const QByteArray bytes = pattern(size, 4);
+    const QString down = serve(QStringLiteral("cut.bin"), bytes);
+    SftpTestClient client;
+    logOn(client);
+    const QStringList batch{QStringLiteral("cut.bin?%1").arg(size)};
+    bool cut = false;
+    QObject::connect(&client.session, &SftpSession::ProgressChanged, [&](const SftpProgress& progress) {
+        if (!cut && progress.fileDone > size / 8) {
+            cut = true;
+            QMetaObject::invokeMethod(&client.session, [&] { client.session.Cancel(); }, Qt::QueuedConnection);
+        }
+    });
+    const common::Status stopped = client.wait(client.session.DownloadBatch(down, batch, true));
+    if (stopped)
+        GTEST_SKIP() << "the download ended before it could be cut";
+    // What came before the cut stays, a true start of the file.
+    const QByteArray part = readAll(down + QStringLiteral("/cut.bin"));
+    ASSERT_GT(part.size(), 0);
+    ASSERT_LT(part.size(), size);
+    ASSERT_TRUE(part == bytes.left(part.size()));
+    qint64 leastDone = size;
+    QObject::connect(&client.session, &SftpSession::ProgressChanged, [&](const SftpProgress& progress) {
+        if (progress.fileDone > 0)
+            leastDone = std::min(leastDone, progress.fileDone);
+    });
+    ASSERT_TRUE(client.wait(client.session.DownloadBatch(down, batch, true)));
+    EXPECT_TRUE(readAll(down + QStringLiteral("/cut.bin")) == bytes);
+    // It went on from the part, not from the start.
+    EXPECT_GE(leastDone, part.size());
+}
+
+TEST_F(SftpServer, AResumedDownloadReplacesALocalFileLargerThanTheServers)
+{
+    const QByteArray bytes = pattern(300000, 2);
+    const QString down = serve(QStringLiteral("small.bin"), bytes);
+    ASSERT_TRUE(writeFile(down + QStringLiteral("/small.bin"), bytes + QByteArray(5000, 'x')));
+    SftpTestClient client;
+    logOn(client);
+    ASSERT_TRUE(client.wait(client.session.DownloadBatch(down, {QStringLiteral("small.bin?300000")}, true)));
+    EXPECT_TRUE(readAll(down + QStringLiteral("/small.bin")) == bytes);
+}
+
+TEST_F(SftpServer, KnownHostsOnAHangingHomeKeepsTheWindowResponsive)
+{
+    SftpTestClient first;
+    logOn(first);
+    ASSERT_TRUE(QFile::exists(knownHosts()));
+    // The same .ssh folder seen through a mount that answers nothing until the hold file goes.
+    const QString hold = local(QStringLiteral("hold"));
+    ASSERT_TRUE(writeFile(hold, "hold"));
+    SlowMount mount(ssh, local(QStringLiteral("slow-ssh")), 0, hold);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.skipReason().toStdString();
+    SftpTestClient client;
+    client.sshFolder = mount.mountPoint();
+    // The key itself is read from the local folder: what hangs here is known_hosts alone.
+    client.keyFile = ssh + QStringLiteral("/id_ed25519");
+    TickGapMeter meter;
+    meter.start();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(3000, [&] { QFile::remove(hold); });
+    const common::Status status = client.logOn(server->port(), remote, server->user());
+    meter.stop();
+    ASSERT_TRUE(status) << status.error().code << " " << status.error().detail.toStdString();
+    EXPECT_GE(clock.elapsed(), 2500) << "the mount did not hold";
+    // Known from the file on the slow mount: no question.
+    EXPECT_TRUE(client.hostKeys.isEmpty());
+    EXPECT_LT(meter.longestOwnGapMs(), 1500);
 }
 
 TEST_F(SftpServer, ResumesAnUploadFromWhatTheServerHas)

@@ -56,6 +56,7 @@ public:
         params.UserName = user;
         params.RemoteFolder = folder;
         params.KeyFile = keyFile;
+        params.SshFolder = sshFolder;
         return wait(session.LogOn(params));
     }
 
@@ -84,6 +85,8 @@ public:
     int passwordQuestions = 0;
     QString method;
     QString keyFile;
+    // Where known_hosts and the default keys are; empty: ~/.ssh.
+    QString sshFolder;
 };
 
 } // namespace duopane::test

@@ -1,5 +1,8 @@
 // The SFTP engine's values in the FTP window's words.
 #include "ftp/SftpTexts.h"
+#include "ftp/mFTPQuestions.h"
+#include "ftp/mFTPTexts.h"
+#include "tests/support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +45,29 @@ TEST(SftpTexts, ErrorsSayWhatHappened)
     const QString changed = SftpTexts::Error({SftpError::HostKeyChanged, QStringLiteral("SHA256:new")});
     EXPECT_TRUE(changed.startsWith(QLatin1String("WARNING")));
     EXPECT_TRUE(changed.contains(QLatin1String("SHA256:new")));
+}
+
+TEST(SftpTexts, TheWindowsQuestionsNameTheSitesProtocol)
+{
+    using duopane::test::prompt;
+    struct Case {
+        FtpProtocol protocol;
+        const char* wait;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {FtpProtocol::Ftp, "Wait too long (7 seconds) !\r\nIf your FTP command does not work, switch passive mode !\r\n",
+         "Stop FTP uploading/downloading commands ?"},
+        // SFTP has no passive mode to switch.
+        {FtpProtocol::Sftp, "Wait too long (7 seconds) !\r\nIf your SFTP command does not work, check the connection !\r\n",
+         "Stop SFTP uploading/downloading commands ?"},
+    };
+    for (const Case& c : cases) {
+        prompt().expect(platform::QuestionKind::MessageBox, QString::fromUtf8(c.wait), 0);
+        EXPECT_TRUE(mFTPQuestions::WaitLonger(7, c.protocol));
+        prompt().expect(platform::QuestionKind::MessageBox, QString::fromUtf8(c.stop), 1);
+        EXPECT_FALSE(mFTPQuestions::ConfirmStop(c.protocol));
+        EXPECT_TRUE(prompt().allAnswered());
+    }
+    EXPECT_EQ(mFTPTexts::ProtocolName(FtpProtocol::Sftp), "SFTP");
 }

@@ -8,6 +8,8 @@
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
 #include "ftp/mRwTreeView.h"
+#include "ftp/FtpShellLink.h"
+#include "platform/shell/ClipboardFileList.h"
 #include "tests/ftp/SshdServer.h"
 #include "tests/ftp/TestFiles.h"
 #include "tests/ftp/WindowControls.h"
@@ -17,9 +19,11 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -275,4 +279,28 @@ TEST_F(SftpWindow, UploadsDownloadsRenamesAndDeletesThroughTheWindow)
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyNow() && !listNames(window).contains("sub dir"); }));
     EXPECT_FALSE(QFileInfo::exists(remote + "/sub dir"));
     EXPECT_TRUE(prompt().allAnswered());
+}
+
+TEST_F(SftpWindow, TheUploadQuestionOffersResumeWhichGoesOnFromTheServersPart)
+{
+    // Three bytes on the server that are not the file's: a resumed upload keeps them. The
+    // server's user is to own them, as the rest of its folder.
+    ASSERT_TRUE(writeFile(remote + "/part.txt", "ZZZ"));
+    server->handOver(remote);
+    fFTPMain* window = connect();
+    ASSERT_NE(window, nullptr) << server->log().toStdString();
+    EXPECT_TRUE(window->CanResume());
+    const QString outbox = QDir::homePath() + "/outbox";
+    QDir().mkpath(outbox);
+    ASSERT_TRUE(writeFile(outbox + "/part.txt", "0123456789"));
+    QStringList buttons;
+    prompt().expect(QuestionKind::MessageBox, "Upload 1 files and folders ?", [&](const platform::Question& question) {
+        buttons = question.buttons;
+        return platform::Answer{2, {}};
+    });
+    QGuiApplication::clipboard()->setMimeData(platform::ClipboardFileList::toMimeData({outbox + "/part.txt"}));
+    window->ShellLink().PasteFromClipboard();
+    ASSERT_TRUE(waitUntil([&] { return prompt().allAnswered() && !window->IsBusyNow() && readAll(remote + "/part.txt") == "ZZZ3456789"; }))
+        << readAll(remote + "/part.txt").toStdString() << "\n" << window->LogText().toStdString();
+    EXPECT_TRUE(buttons.contains("&Resume"));
 }

@@ -17,6 +17,7 @@ def main():
     parser.add_argument("--user", default="tester")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--no-rest", action="store_true", help="a server that cannot resume (no REST STREAM)")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -24,6 +25,9 @@ def main():
 
     class Handler(FTPHandler):
         pass
+
+    if args.no_rest:
+        Handler.proto_cmds = {verb: info for verb, info in FTPHandler.proto_cmds.items() if verb != "REST"}
 
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
