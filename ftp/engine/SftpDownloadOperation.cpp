@@ -22,24 +22,24 @@ void SftpDownloadOperation::Start()
     SftpLocalFiles& local = m_host.LocalFiles();
     m_ticket = m_host.NewTicket();
     const quint64 ticket = m_ticket;
-    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, &local, [this, ticket](quint64 t, qint64 offset) {
+    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, &local, whileAlive([this, ticket](quint64 t, qint64 offset) {
         if (t == ticket)
             localOpened(offset);
-    });
-    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, [this, ticket](quint64 t, const QString& reason) {
+    }));
+    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, whileAlive([this, ticket](quint64 t, const QString& reason) {
         if (t == ticket)
             fail(common::Error{SftpError::LocalFile, reason}, true);
-    });
-    m_closed = QObject::connect(&local, &SftpLocalFiles::Closed, &local, [this, ticket](quint64 t) {
+    }));
+    m_closed = QObject::connect(&local, &SftpLocalFiles::Closed, &local, whileAlive([this, ticket](quint64 t) {
         if (t == ticket)
             finish({});
-    });
-    m_written = QObject::connect(&local, &SftpLocalFiles::Written, &local, [this, ticket](quint64 t, qint64 bytes) {
+    }));
+    m_written = QObject::connect(&local, &SftpLocalFiles::Written, &local, whileAlive([this, ticket](quint64 t, qint64 bytes) {
         if (t != ticket)
             return;
         m_unwritten -= bytes;
         fill();
-    });
+    }));
     SftpWriter open = request(SftpProtocol::Open);
     open.string(m_remotePath).u32(SftpProtocol::OpenRead).u32(0);
     send(open, [this](quint8 type, SftpReader& body) {

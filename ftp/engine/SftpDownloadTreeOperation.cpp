@@ -35,14 +35,14 @@ void SftpDownloadTreeOperation::Start()
     SftpLocalFiles& local = m_host.LocalFiles();
     m_ticket = m_host.NewTicket();
     const quint64 ticket = m_ticket;
-    m_made = QObject::connect(&local, &SftpLocalFiles::FolderMade, &local, [this, ticket](quint64 t) {
+    m_made = QObject::connect(&local, &SftpLocalFiles::FolderMade, &local, whileAlive([this, ticket](quint64 t) {
         if (t == ticket)
             makeNextFolder();
-    });
-    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, [this, ticket](quint64 t, const QString& reason) {
+    }));
+    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, whileAlive([this, ticket](quint64 t, const QString& reason) {
         if (t == ticket)
             finish(common::Error{SftpError::LocalFile, reason});
-    });
+    }));
     readNextFolder();
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // One thing the session does on the SFTP channel. It sends its requests, each with the handler
 // its answer goes to, and ends itself once with a status. Stopped from outside (Cancel, a lost
@@ -47,6 +48,16 @@ protected:
     void finishOnStatus(quint8 type, SftpReader& body);
     // Work for the event loop, dropped when the operation is gone by then.
     void later(std::function<void()> work);
+    // The handler, run only while the operation still exists: answers queued from the local
+    // files' thread may arrive after it ended and was deleted.
+    template <class Handler>
+    auto whileAlive(Handler handler) const
+    {
+        return [life = std::weak_ptr<int>(m_life), handler = std::move(handler)](auto&&... arguments) {
+            if (!life.expired())
+                handler(std::forward<decltype(arguments)>(arguments)...);
+        };
+    }
 
     SftpOperationHost& m_host;
 

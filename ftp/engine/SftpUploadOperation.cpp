@@ -23,19 +23,20 @@ void SftpUploadOperation::Start()
     SftpLocalFiles& local = m_host.LocalFiles();
     m_ticket = m_host.NewTicket();
     const quint64 ticket = m_ticket;
-    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, &local, [this, ticket](quint64 t, qint64 size) {
+    m_opened = QObject::connect(&local, &SftpLocalFiles::Opened, &local, whileAlive([this, ticket](quint64 t, qint64 size) {
         if (t == ticket)
             localOpened(size);
-    });
-    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, [this, ticket](quint64 t, const QString& reason) {
+    }));
+    m_failed = QObject::connect(&local, &SftpLocalFiles::Failed, &local, whileAlive([this, ticket](quint64 t, const QString& reason) {
         if (t == ticket)
             fail(common::Error{SftpError::LocalFile, reason});
-    });
-    m_read = QObject::connect(&local, &SftpLocalFiles::ReadDone,
-                              [this, ticket](quint64 t, qint64 offset, const QByteArray& bytes) {
+    }));
+    // Answered on the window's thread, as every answer of the local files.
+    m_read = QObject::connect(&local, &SftpLocalFiles::ReadDone, &local,
+                              whileAlive([this, ticket](quint64 t, qint64 offset, const QByteArray& bytes) {
                                   if (t == ticket)
                                       readDone(offset, bytes);
-                              });
+                              }));
     local.OpenRead(m_ticket, m_localPath);
 }
 

@@ -29,11 +29,11 @@ void SftpUploadTreeOperation::Start()
     SftpLocalFiles& local = m_host.LocalFiles();
     m_ticket = m_host.NewTicket();
     const quint64 ticket = m_ticket;
-    m_walked = QObject::connect(&local, &SftpLocalFiles::Walked,
-                                [this, ticket](quint64 t, const QStringList& files, const QStringList& folders) {
+    m_walked = QObject::connect(&local, &SftpLocalFiles::Walked, &local,
+                                whileAlive([this, ticket](quint64 t, const QStringList& files, const QStringList& folders) {
                                     if (t == ticket)
                                         walked(files, folders);
-                                });
+                                }));
     local.Walk(m_ticket, m_base, m_paths);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/archivers/kit/ByteOrder.h"
 #include "tests/archiver/ArchiveFixture.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/SevenZipOfZeros.h"
 
 #include <QDir>
@@ -119,23 +120,12 @@ struct ChildRun {
     long grownKiB = 0;
 };
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 ChildRun runInChild(const std::function<int()>& work)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
-    const long before = residentKiB();
+    const long before = processStatusKiB("VmRSS:");
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);

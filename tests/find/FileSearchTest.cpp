@@ -8,6 +8,7 @@
 #include "tests/common/TestFiles.h"
 #include "tests/compare/CompareTrees.h"
 #include "tests/find/FindTrees.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/SevenZipOfZeros.h"
 #include "tests/support/WaitUntil.h"
 
@@ -370,17 +371,6 @@ TEST(FileSearch, MatchesInsideZipAndTarGzMembers)
     EXPECT_EQ(searchToEnd(criteria).paths(root), QStringList({"pack.tar.gz\\docs\\other.md", "pack.zip\\docs\\other.md"}));
 }
 
-long peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 // A 90 KiB 7z whose one member declares a 1 GiB dictionary and unpacks to 496 MiB of zeros: its
 // text is read within the archiver's memory bound and the archive is listed as not searched.
 // A sound 7z beside it is searched.
@@ -395,9 +385,9 @@ TEST(FileSearch, AnArchiveThatWouldFillTheMemoryIsSkippedAndSaidSo)
     criteria.Text = QStringLiteral("needle");
     criteria.SearchArchives = true;
     criteria.SearchBinary = true;
-    const long before = peakResidentKiB();
+    const long before = processStatusKiB("VmHWM:");
     const SearchOutcome outcome = searchToEnd(criteria);
-    EXPECT_LT(peakResidentKiB() - before, 512 * 1024);
+    EXPECT_LT(processStatusKiB("VmHWM:") - before, 512 * 1024);
     EXPECT_TRUE(outcome.results.isEmpty());
     ASSERT_EQ(outcome.problemPaths(root), QStringList{"zeros.7z"});
     EXPECT_EQ(outcome.problems[0].What, FindProblem::Kind::SkippedFile);
