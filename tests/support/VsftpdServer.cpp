@@ -163,10 +163,28 @@ ftp_username=%1
     conf.write((shared + (m_tls ? tls : writable)).toUtf8());
 }
 
+// vsftpd 3.0.3 now and then fails to read a TLS 1.3 data stream the client sent whole ("426
+// Failure reading network stream" after about 100 KB of an upload; none in 80 runs at TLS 1.2):
+// the test server speaks TLS 1.2, so its tests measure the client and not that fault. The client's
+// TLS 1.3 is tested against the TLS stub and the socket tests.
+void VsftpdServer::capTlsVersion()
+{
+    const QString file = m_folder + QStringLiteral("/openssl.cnf");
+    QFile conf(file);
+    conf.open(QIODevice::WriteOnly);
+    conf.write("openssl_conf = defaults\n[defaults]\nssl_conf = ssl\n[ssl]\nsystem_default = tls\n"
+               "[tls]\nMaxProtocol = TLSv1.2\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OPENSSL_CONF"), file);
+    m_process.setProcessEnvironment(environment);
+}
+
 bool VsftpdServer::start()
 {
     m_port = freePort();
     writeConfig();
+    if (m_tls)
+        capTlsVersion();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(vsftpdProgram(), {m_folder + QStringLiteral("/vsftpd.conf")});
     if (!m_process.waitForStarted(5000)) {

@@ -45,6 +45,7 @@ public:
 
 private:
     void writeConfig();
+    void capTlsVersion();
     QString extraConfig() const;
 
     QString m_folder;
