@@ -237,9 +237,9 @@ void FtpDataChannel::writerFailed(FtpDownloadWriter::Stage stage, const QString&
         log(FtpLogKind::WriteFailed, name, reason);
     } else {
         log(FtpLogKind::ReceiveFailed, name);
-        // The bytes still coming are dropped with the connection; the transfer hears it closed,
-        // whether the server then says 426 or 226.
-        CloseWinsock2();
+        // The bytes still coming are dropped with the connection. Closed quietly: the transfer
+        // hears of the failure next, and a "closed" first would let a 226 already here end it well.
+        m_winsock2.Close();
     }
     emit Failed();
 }
