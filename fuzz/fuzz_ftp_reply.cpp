@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (address.valid && address.host.count(QLatin1Char('.')) != 3)
                 __builtin_trap();
             mFTPMain::ParseAnnouncedSize(text);
+            mFTPMain::ParseExtendedPassiveReply(text);
         });
     }
     if (reader.pending() > FtpReplyReader::kMaxLine)
