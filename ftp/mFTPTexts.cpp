@@ -81,6 +81,9 @@ LogLine transferLine(const FtpLogEntry& entry)
         return {FtpLogColour::Red, QStringLiteral("%1 %2 is failed.").arg(verb(entry.direction), name)};
     case FtpLogKind::RestRefused:
         return {FtpLogColour::Red, QStringLiteral("%1 %2 cannot resume: the server refused REST.").arg(verb(entry.direction), name)};
+    case FtpLogKind::RestIgnored:
+        return {FtpLogColour::Red,
+                QStringLiteral("%1 %2 cannot resume: the server sent more than the rest of the file.").arg(verb(entry.direction), name)};
     default:
         return {FtpLogColour::Red, QStringLiteral("%1 file(s) is aborted by user.").arg(verb(entry.direction))};
     }

@@ -192,6 +192,7 @@ quint64 FtpDataChannel::OpenDownload(const QString& localPath, qint64 size, bool
     m_downloading = true;
     m_writeFailed = false;
     m_resumed = false;
+    m_restIgnored = false;
     const qint64 resumeUpTo = resume ? size : 0;
     QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, localPath, resumeUpTo] {
         writer->Open(ticket, localPath, resumeUpTo);
@@ -232,8 +233,9 @@ void FtpDataChannel::writerFailed(FtpDownloadWriter::Stage stage, const QString&
         log(FtpLogKind::WriteFailed, name, reason);
     } else {
         log(FtpLogKind::ReceiveFailed, name);
-        // The bytes still coming are dropped with the connection.
-        m_winsock2.Close();
+        // The bytes still coming are dropped with the connection; the transfer hears it closed,
+        // whether the server then says 426 or 226.
+        CloseWinsock2();
     }
     emit Failed();
 }
@@ -261,8 +263,15 @@ void FtpDataChannel::FinishUpload()
 
 void FtpDataChannel::writeDownload(const QByteArray& bytes)
 {
-    if (!m_downloading || m_writeFailed)
+    if (!m_downloading || m_writeFailed || m_restIgnored)
         return;
+    // Some servers answer REST with 350 and then send the file from its start anyway: appended,
+    // the part would no longer be the file's start. Nothing more is written.
+    if (m_resumed && m_fileDone + bytes.size() > m_fileSize) {
+        m_restIgnored = true;
+        CloseWinsock2();
+        return;
+    }
     QMetaObject::invokeMethod(m_writer, [writer = m_writer, bytes] { writer->Write(bytes); });
     m_fileDone += bytes.size();
     m_progress.fileValue = double(m_fileDone);

@@ -74,6 +74,8 @@ public:
     void SetPrg2(double value, double maximum);
     qint64 FileSize() const { return m_fileSize; }
     qint64 FileDone() const { return m_fileDone; }
+    // The resumed download brought more than the rest of the file: the server sent from elsewhere.
+    bool RestIgnored() const { return m_restIgnored; }
     qint64 BatchDone = 0;
 
 signals:
@@ -122,6 +124,7 @@ private:
     bool m_downloading = false;
     bool m_writeFailed = false;
     bool m_resumed = false;
+    bool m_restIgnored = false;
     QFile m_file;
     qint64 m_fileSize = 0;
     qint64 m_fileDone = 0;

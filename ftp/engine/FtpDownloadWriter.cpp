@@ -36,7 +36,8 @@ qint64 FtpDownloadWriter::openInPlace(const QString& path, qint64 resumeUpTo)
         return -1;
     m_madeInPlace = !exists;
     // The size once open: what the file holds now is what the server is asked to skip.
-    return m_inPlace.size();
+    m_openedAt = m_inPlace.size();
+    return m_openedAt;
 }
 
 void FtpDownloadWriter::Write(const QByteArray& bytes)
@@ -53,6 +54,8 @@ void FtpDownloadWriter::Write(const QByteArray& bytes)
 void FtpDownloadWriter::Finish(quint64 ticket, End end)
 {
     const QString name = QFileInfo(fileName()).fileName();
+    if (end == End::Undo && ticket == m_ticket && m_inPlace.isOpen())
+        m_inPlace.resize(m_openedAt);
     const bool keep = isOpen() && ticket == m_ticket && !m_failed && end == End::Complete;
     if (!keep) {
         discard();

@@ -17,7 +17,8 @@
 class FtpDownloadWriter : public QObject {
     Q_OBJECT
 public:
-    enum class End { Complete, Dropped };
+    // Undo: a resumed part is cut back to what it held when opened.
+    enum class End { Complete, Dropped, Undo };
     enum class Stage { Open, Write };
 
     // A link of that name is replaced itself, never written through to where it points.
@@ -49,6 +50,7 @@ private:
     QSaveFile m_file;
     QFile m_inPlace;
     bool m_madeInPlace = false;
+    qint64 m_openedAt = 0;
     quint64 m_ticket = 0;
     bool m_failed = false;
 };

@@ -143,7 +143,12 @@ void FtpFileTransferOperation::SubOperationDone(CommandState outcome)
             data.FinishUpload();
         else
             data.FinishDownload(FtpDownloadWriter::End::Dropped);
-        askFullTransfer();
+        askFullTransfer(FtpLogKind::RestRefused);
+        return;
+    }
+    if (m_direction == FtpDirection::Down && data.RestIgnored()) {
+        data.FinishDownload(FtpDownloadWriter::End::Undo);
+        askFullTransfer(FtpLogKind::RestIgnored);
         return;
     }
     // A connection that ended early is a failed transfer, not a short file.
@@ -157,11 +162,11 @@ void FtpFileTransferOperation::SubOperationDone(CommandState outcome)
     data.FinishDownload(m_transferred ? FtpDownloadWriter::End::Complete : FtpDownloadWriter::End::Dropped);
 }
 
-void FtpFileTransferOperation::askFullTransfer()
+void FtpFileTransferOperation::askFullTransfer(FtpLogKind why)
 {
     m_state = State::Asking;
     m_restRefused = false;
-    m_session.ReportLog({FtpLogKind::RestRefused, m_direction, 0, m_path, {}, 0, 0});
+    m_session.ReportLog({why, m_direction, 0, m_path, {}, 0, 0});
     m_session.AskFullTransfer(*this, m_direction, m_path);
 }
 

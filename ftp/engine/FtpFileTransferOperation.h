@@ -35,7 +35,7 @@ private:
     void download(qint64 offset);
     void startUpload(qint64 offset);
     void remoteSize(const FtpReply& reply);
-    void askFullTransfer();
+    void askFullTransfer(FtpLogKind why);
     // Logged when the data connection carried less than the whole file.
     bool endedShort();
 

@@ -76,6 +76,7 @@ enum class FtpLogKind {
     FileFailed,         // text: the file's name
     BatchCancelled,     // the user stopped the batch
     RestRefused,        // text: the file the server would not go on with where it stopped
+    RestIgnored,        // text: the file the server took REST for but sent from its start
     SshStage,           // an SFTP log-on came this far: code: its SftpStage; text: the stage's detail
     TlsNotOffered,      // the server refused AUTH TLS: the connection goes on plain; text: the host
     Secured,            // the control connection is encrypted; text: the protocol and cipher

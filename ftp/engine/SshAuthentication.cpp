@@ -4,19 +4,13 @@
 #include "ftp/engine/SshTransport.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 SshAuthentication::SshAuthentication(SshTransport& transport, const SftpConnectionParams& params, QObject* parent)
     : QObject(parent), m_transport(transport), m_params(params), m_loader(this)
 {
     m_password = params.Password;
+    connect(&m_loader, &SshKeyLoader::Looked, this, &SshAuthentication::keyLooked);
     connect(&m_loader, &SshKeyLoader::Finished, this, &SshAuthentication::keyLoaded);
-}
-
-SshAuthentication::~SshAuthentication()
-{
-    ssh_key_free(m_publicKey);
 }
 
 void SshAuthentication::Start()
@@ -93,31 +87,36 @@ void SshAuthentication::startKeys()
 
 void SshAuthentication::nextKey()
 {
-    ssh_key_free(m_publicKey);
-    m_publicKey = nullptr;
+    m_publicKey.reset();
     m_privateKey.reset();
     m_passphraseTries = 0;
-    while (m_keyIndex < m_keys.size()) {
-        m_keyPath = m_keys[m_keyIndex++];
-        // The public half, when it lies beside the key, lets the server say first whether it
-        // would take the key at all, so no passphrase is asked for in vain.
-        const QByteArray pub = QFile::encodeName(m_keyPath + QStringLiteral(".pub"));
-        if (ssh_pki_import_pubkey_file(pub.constData(), &m_publicKey) == SSH_OK) {
-            m_state = State::KeyOffer;
-            return Step();
-        }
-        if (QFileInfo::exists(m_keyPath)) {
-            m_state = State::KeyLoading;
-            m_loader.Load(m_keyPath, QString());
-            return;
-        }
+    if (m_keyIndex >= m_keys.size())
+        return startKbdInt();
+    m_keyPath = m_keys[m_keyIndex++];
+    m_state = State::KeyLooking;
+    m_loader.Look(m_keyPath);
+}
+
+void SshAuthentication::keyLooked(const SshKeyLoader::Found& found)
+{
+    if (m_state != State::KeyLooking)
+        return;
+    // The public half, when it lies beside the key, lets the server say first whether it
+    // would take the key at all, so no passphrase is asked for in vain.
+    if (found.publicKey) {
+        m_publicKey = found.publicKey;
+        m_state = State::KeyOffer;
+        return Step();
     }
-    startKbdInt();
+    if (!found.present)
+        return nextKey();
+    m_state = State::KeyLoading;
+    m_loader.Load(m_keyPath, QString());
 }
 
 void SshAuthentication::stepKeyOffer()
 {
-    const int rc = ssh_userauth_try_publickey(m_transport.Session(), nullptr, m_publicKey);
+    const int rc = ssh_userauth_try_publickey(m_transport.Session(), nullptr, m_publicKey.get());
     if (rc == SSH_AUTH_AGAIN || broken(rc))
         return;
     if (rc != SSH_AUTH_SUCCESS)
@@ -248,8 +247,7 @@ void SshAuthentication::stepPassword()
 void SshAuthentication::succeed(const QString& method)
 {
     m_state = State::Done;
-    ssh_key_free(m_publicKey);
-    m_publicKey = nullptr;
+    m_publicKey.reset();
     m_privateKey.reset();
     emit Succeeded(method);
 }

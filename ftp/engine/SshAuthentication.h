@@ -23,7 +23,6 @@ class SshAuthentication : public QObject {
     Q_OBJECT
 public:
     SshAuthentication(SshTransport& transport, const SftpConnectionParams& params, QObject* parent = nullptr);
-    ~SshAuthentication() override;
 
     void Start();
     // The transport's socket had something.
@@ -41,7 +40,7 @@ signals:
     void Failed(const common::Error& error);
 
 private:
-    enum class State { Idle, None, Agent, KeyOffer, KeyLoading, KeyAsking, KeyAuth, PasswordAsking, KbdInt, Password, Done };
+    enum class State { Idle, None, Agent, KeyLooking, KeyOffer, KeyLoading, KeyAsking, KeyAuth, PasswordAsking, KbdInt, Password, Done };
 
     void stepNone();
     void stepAgent();
@@ -51,6 +50,7 @@ private:
     void stepPassword();
     void startKeys();
     void nextKey();
+    void keyLooked(const SshKeyLoader::Found& found);
     void keyLoaded(const SshKeyLoader::Loaded& loaded);
     void startKbdInt();
     void startPassword();
@@ -73,7 +73,7 @@ private:
     QStringList m_keys;
     int m_keyIndex = 0;
     QString m_keyPath;
-    ssh_key m_publicKey = nullptr;
+    SshKeyLoader::Key m_publicKey;
     SshKeyLoader::Key m_privateKey;
     int m_passphraseTries = 0;
     QString m_password;

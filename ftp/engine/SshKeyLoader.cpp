@@ -1,8 +1,25 @@
 #include "ftp/engine/SshKeyLoader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
+
+namespace {
+
+template <typename T, typename Work>
+void runOffThread(QFutureWatcher<T>& watcher, Work work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    watcher.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, work] {
+        promise->addResult(work());
+        promise->finish();
+    });
+}
+
+} // namespace
 
 SshKeyLoader::SshKeyLoader(QObject* parent) : QObject(parent)
 {
@@ -10,17 +27,30 @@ SshKeyLoader::SshKeyLoader(QObject* parent) : QObject(parent)
         if (m_watcher.future().resultCount() > 0)
             emit Finished(m_watcher.result());
     });
+    connect(&m_lookWatcher, &QFutureWatcher<Found>::finished, this, [this] {
+        if (m_lookWatcher.future().resultCount() > 0)
+            emit Looked(m_lookWatcher.result());
+    });
 }
 
 void SshKeyLoader::Load(const QString& path, const QString& passphrase)
 {
-    auto promise = std::make_shared<QPromise<Loaded>>();
-    promise->start();
-    m_watcher.setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, path, passphrase] {
-        promise->addResult(load(path, passphrase));
-        promise->finish();
-    });
+    runOffThread(m_watcher, [path, passphrase] { return load(path, passphrase); });
+}
+
+void SshKeyLoader::Look(const QString& path)
+{
+    runOffThread(m_lookWatcher, [path] { return look(path); });
+}
+
+SshKeyLoader::Found SshKeyLoader::look(const QString& path)
+{
+    Found found;
+    ssh_key key = nullptr;
+    if (ssh_pki_import_pubkey_file(QFile::encodeName(path + QStringLiteral(".pub")).constData(), &key) == SSH_OK)
+        found.publicKey = Key(key, ssh_key_free);
+    found.present = QFileInfo::exists(path);
+    return found;
 }
 
 SshKeyLoader::Loaded SshKeyLoader::load(const QString& path, const QString& passphrase)

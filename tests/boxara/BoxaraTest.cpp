@@ -1,7 +1,7 @@
 #include "common/boxara/Boxara.h"
 #include "platform/prompt/SystemMessageBox.h"
 #include "platform/ui/FontTable.h"
-#include "platform/ui/WidgetPromptService.h"
+#include "tests/support/RealBoxes.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -13,42 +13,7 @@
 
 #include <functional>
 
-namespace {
-
-// Shows real boxes for the length of a test, then puts the script back.
-class RealBoxes {
-public:
-    RealBoxes() { platform::setPromptService(&m_widgets); }
-    ~RealBoxes() { platform::setPromptService(&duopane::test::prompt()); }
-
-private:
-    platform::WidgetPromptService m_widgets;
-};
-
-QList<QPushButton*> visibleButtons(QWidget* box)
-{
-    QList<QPushButton*> shown;
-    for (QPushButton* b : box->findChildren<QPushButton*>())
-        if (b->isVisible())
-            shown.append(b);
-    return shown;
-}
-
-// Acts on the box as soon as it is open.
-void whenBoxOpens(std::function<void(QMessageBox*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(box);
-        }
-    });
-    timer->start(10);
-}
-
-} // namespace
+using namespace duopane::test;
 
 TEST(Boxara, PassesCaptionsAndReturnsTheIndex)
 {

@@ -26,26 +26,28 @@ namespace {
 constexpr qsizetype kSize = 120000;
 
 // A server that announces REST STREAM and sends each RETR from the offset the REST before it
-// named; `restReply` empty: REST is taken.
+// named; `restReply` empty: REST is taken. `ignoresRest`: REST is answered 350 but each RETR
+// sends the whole file.
 struct RestartingServer {
-    explicit RestartingServer(const QByteArray& restReply = {})
+    explicit RestartingServer(const QByteArray& restReply = {}, bool ignoresRest = false)
     {
         server.on("FEAT", [this](const QString&) { server.reply("211-Features:\r\n SIZE\r\n REST STREAM\r\n211 End\r\n"); });
-        server.on("REST", [this, restReply](const QString& offset) {
+        server.on("REST", [this, restReply, ignoresRest](const QString& offset) {
             if (!restReply.isEmpty())
                 return server.reply(restReply);
-            restart = offset.toLongLong();
+            restart = ignoresRest ? 0 : offset.toLongLong();
             server.reply("350 Restarting at " + offset.toLatin1() + "\r\n");
         });
-        server.on("RETR", [this](const QString&) {
+        server.on("RETR", [this, ignoresRest](const QString&) {
             const QByteArray rest = file.mid(std::exchange(restart, 0));
             if (cutAfter > 0) {
                 server.play({Step::reply("150 Opening data connection\r\n"), Step::send(rest.left(std::exchange(cutAfter, 0))),
                              Step::closeWhenClientDoes(), Step::reply("426 Connection closed; transfer aborted.\r\n")});
                 return;
             }
-            server.play({Step::reply("150 Opening data connection\r\n"), Step::send(rest), Step::close(),
-                         Step::reply("226 Transfer complete\r\n")});
+            // A server sending more than was asked for finds the connection closed by the client.
+            server.play({Step::reply("150 Opening data connection\r\n"), Step::send(rest),
+                         ignoresRest ? Step::closeWhenClientDoes() : Step::close(), Step::reply("226 Transfer complete\r\n")});
         });
     }
     QStringList sent(const QString& verb) const { return server.received.filter(QRegularExpression("^" + verb + "\\b")); }
@@ -138,28 +140,43 @@ TEST_P(FtpResume, ADownloadCutHalfWayGoesOnFromItsPart)
     EXPECT_TRUE(client.host.logged(FtpLogColour::Magenta, "Downloading 'big.bin' is successful."));
 }
 
-TEST_P(FtpResume, ARefusedRestAsksAndNeverAppendsTheFileFromItsStart)
+TEST_P(FtpResume, ARefusedOrIgnoredRestAsksAndNeverAppendsTheFileFromItsStart)
 {
-    for (const bool again : {true, false}) {
-        SCOPED_TRACE(again ? "the whole file again" : "left as it was");
-        RestartingServer refusing("502 REST not implemented for this file\r\n");
-        FtpTestClient client(refusing.server.port(), passive());
-        ASSERT_TRUE(client.logOn());
-        QTemporaryDir target;
-        const QString local = target.path() + "/big.bin";
-        const QByteArray part = refusing.file.left(50000);
-        ASSERT_TRUE(writeFile(local, part));
-        prompt().expect(QuestionKind::MessageBox, "The server cannot resume 'big.bin' where it stopped.\r\nDownload the whole file again ?",
-                        again ? 0 : 1);
-        ASSERT_TRUE(client.finish(client.session.DownloadBatch(target.path(), {"big.bin?120,000"}, true)));
-        EXPECT_TRUE(prompt().allAnswered());
-        EXPECT_TRUE(client.host.logged(FtpLogColour::Red, "Downloading 'big.bin' cannot resume: the server refused REST."));
-        EXPECT_EQ(refusing.sent("RETR").size(), again ? 1 : 0);
-        EXPECT_TRUE(readAll(local) == (again ? refusing.file : part));
-        EXPECT_EQ(client.host.logged(FtpLogColour::Magenta, "Downloading 'big.bin' is successful."), again);
-        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "big.bin");
-        // The connection goes on with the next command.
-        EXPECT_TRUE(client.keepAlive());
+    const struct {
+        const char* name;
+        QByteArray restReply;
+        bool ignoresRest;
+        const char* logged;
+        int retrsBefore;   // the RETRs before the question
+    } servers[] = {
+        {"REST refused", "502 REST not implemented for this file\r\n", false,
+         "Downloading 'big.bin' cannot resume: the server refused REST.", 0},
+        {"REST taken, whole file sent", {}, true,
+         "Downloading 'big.bin' cannot resume: the server sent more than the rest of the file.", 1},
+    };
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.name);
+        for (const bool again : {true, false}) {
+            SCOPED_TRACE(again ? "the whole file again" : "left as it was");
+            RestartingServer refusing(server.restReply, server.ignoresRest);
+            FtpTestClient client(refusing.server.port(), passive());
+            ASSERT_TRUE(client.logOn());
+            QTemporaryDir target;
+            const QString local = target.path() + "/big.bin";
+            const QByteArray part = refusing.file.left(50000);
+            ASSERT_TRUE(writeFile(local, part));
+            prompt().expect(QuestionKind::MessageBox, "The server cannot resume 'big.bin' where it stopped.\r\nDownload the whole file again ?",
+                            again ? 0 : 1);
+            ASSERT_TRUE(client.finish(client.session.DownloadBatch(target.path(), {"big.bin?120,000"}, true)));
+            EXPECT_TRUE(prompt().allAnswered());
+            EXPECT_TRUE(client.host.logged(FtpLogColour::Red, server.logged));
+            EXPECT_EQ(refusing.sent("RETR").size(), server.retrsBefore + (again ? 1 : 0));
+            EXPECT_TRUE(readAll(local) == (again ? refusing.file : part));
+            EXPECT_EQ(client.host.logged(FtpLogColour::Magenta, "Downloading 'big.bin' is successful."), again);
+            EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "big.bin");
+            // The connection goes on with the next command.
+            EXPECT_TRUE(client.keepAlive());
+        }
     }
 }
 

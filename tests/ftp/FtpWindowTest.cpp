@@ -7,11 +7,13 @@
 #include "ftp/fFTPMain.h"
 #include "ftp/fFTPQuick.h"
 #include "ftp/fFTPSites.h"
+#include "ftp/mFTPQuestions.h"
 #include "folderbrowser/BrivoFolderBrowser.h"
 #include "platform/browser/ShellFolderView.h"
 #include "platform/shell/ClipboardFileList.h"
 #include "tests/ftp/PyFtpServer.h"
 #include "tests/ftp/WindowControls.h"
+#include "tests/support/RealBoxes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -676,6 +678,23 @@ TEST_P(FtpResumeQuestion, TheUploadQuestionOffersResumeOnlyWhereTheServerCanResu
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpResumeQuestion, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "WithRestStream" : "WithoutRest"; });
+
+// The real box: "&Resume" stands beside the other two and answers Resume; kept as a picture.
+TEST(FtpResumeQuestionBox, TheResumeButtonAsTheUserSeesIt)
+{
+    RealBoxes real;
+    QStringList captions;
+    whenBoxOpens([&](QMessageBox* box) {
+        const QString folder = buildDir() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(box->grab().save(folder + "/ftp-resume-question.png"));
+        for (QPushButton* button : visibleButtons(box))
+            captions << button->text();
+        visibleButtons(box).at(2)->click();
+    });
+    EXPECT_EQ(mFTPQuestions::ConfirmUpload(2, true), mFTPQuestions::TransferAnswer::Resume);
+    EXPECT_EQ(captions.join(',').toStdString(), "&Yes,&No,&Resume");
+}
 
 TEST(FtpShellLink, DraggedToAPanelItAsksOnceNamingTheItemsAndTheFolder)
 {

@@ -429,6 +429,25 @@ TEST_F(SftpServer, KnownHostsOnAHangingHomeKeepsTheWindowResponsive)
     EXPECT_LT(meter.longestOwnGapMs(), 1500);
 }
 
+TEST_F(SftpServer, KeyFilesOnASlowHomeKeepTheWindowResponsive)
+{
+    SftpTestClient first;
+    logOn(first);
+    // The key and its public half seen through a mount that takes two seconds for every look.
+    SlowMount mount(ssh, local(QStringLiteral("slow-keys")), 2000);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.skipReason().toStdString();
+    SftpTestClient client;
+    client.keyFile = mount.mountPoint() + QStringLiteral("/id_ed25519");
+    TickGapMeter meter;
+    meter.start();
+    const common::Status status = client.logOn(server->port(), remote, server->user());
+    meter.stop();
+    ASSERT_TRUE(status) << status.error().code << " " << status.error().detail.toStdString();
+    EXPECT_EQ(client.method, "publickey");
+    EXPECT_LT(meter.longestOwnGapMs(), 1500);
+}
+
 TEST_F(SftpServer, ResumesAnUploadFromWhatTheServerHas)
 {
     const QByteArray bytes = pattern(3 * 1024 * 1024 + 5, 7);
