@@ -2,9 +2,9 @@
 // the folder, and servers that refuse MLSD.
 #include "tests/ftp/FtpTestClient.h"
 #include "tests/ftp/ScriptedFtpServer.h"
+#include "tests/ftp/TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -31,17 +31,6 @@ void serveFolders(ScriptedFtpServer& server, const QHash<QString, QByteArray>& m
         server.sendData(list.value(folder));
         server.reply("226 Done\r\n");
     });
-}
-
-// Every file below the folder, relative to it.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
 }
 
 } // namespace
@@ -71,7 +60,7 @@ TEST(FtpMlsdOperations, NamesThatLeadOutOfTheFolderAreNeverFetchedNorWritten)
     const QString target = outer.path() + "/chosen";
     ASSERT_TRUE(QDir().mkpath(target));
     EXPECT_TRUE(client.downloadTransferList(target, {"/tree/"})) << client.host.logText().toStdString();
-    EXPECT_EQ(filesBelow(outer.path()).join(" | ").toStdString(), "chosen/tree/.dot | chosen/tree/good;name=x.txt | chosen/tree/sub/inner.txt");
+    EXPECT_EQ(QStringList(filesBelow(outer.path()).keys()).join(" | ").toStdString(), "chosen/tree/.dot | chosen/tree/good;name=x.txt | chosen/tree/sub/inner.txt");
     EXPECT_EQ(server.received.filter("RETR").join(" | ").toStdString(),
               "RETR tree/good;name=x.txt | RETR tree/.dot | RETR tree/sub/inner.txt");
     EXPECT_TRUE(server.received.filter("LIST").isEmpty());

@@ -1,13 +1,11 @@
 // MLSD lines as servers send them, and as no server should.
 #include "ftp/engine/FtpMlsdParser.h"
 #include "ftp/engine/cFTPList.h"
-
-#include <QDateTime>
-#include <QLocale>
+#include "tests/ftp/ListingTimes.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+using namespace duopane::test;
 
 namespace {
 
@@ -20,30 +18,6 @@ cFTPList parse(const QByteArray& text, bool showHidden = true)
     FtpMlsdParser::Parse(listing, list);
     return list;
 }
-
-QString shortDateTime(const QDateTime& when)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + ' ' + locale.toString(when.time(), QLocale::ShortFormat);
-}
-
-// Local time is that of a zone nine hours east of UTC while it lives, so that a time read as
-// local instead of UTC shows.
-class EastOfUtc {
-public:
-    EastOfUtc() : m_saved(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) { qputenv("TZ", "JST-9"); }
-    ~EastOfUtc()
-    {
-        if (m_had)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_had;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // EPRT, over IPv6 too, and the fall-backs when the server refuses what it announced.
 #include "ftp/engine/mFTPMain.h"
 #include "tests/ftp/FtpTestClient.h"
+#include "tests/ftp/ListingTimes.h"
 #include "tests/ftp/PyFtpServer.h"
 #include "tests/ftp/TestFiles.h"
 
@@ -33,46 +34,10 @@ QStringList sent(const FtpTestClient& client, const QString& verb)
     return lines;
 }
 
-QString shortDateTime(const QDateTime& when)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + ' ' + locale.toString(when.time(), QLocale::ShortFormat);
-}
-
-// Local time is that of a zone nine hours east of UTC while it lives: a UTC time taken for a
-// local one shows.
-class EastOfUtc {
-public:
-    EastOfUtc() : m_saved(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) { qputenv("TZ", "JST-9"); }
-    ~EastOfUtc()
-    {
-        if (m_had)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_had;
-};
-
 bool setModified(const QString& path, const QDateTime& when)
 {
     const utimbuf times{when.toSecsSinceEpoch(), when.toSecsSinceEpoch()};
     return ::utime(QFile::encodeName(path).constData(), &times) == 0;
-}
-
-// Every file below the folder with its bytes, relative to it.
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
-    }
-    return files;
 }
 
 // The file's type and permission bits as ls writes them ("-rw-r--r--").
@@ -138,7 +103,7 @@ TEST(FtpModernServer, MlsdListsExactSizesUtcTimesTypesAndWholeNames)
         }
         const int big = client.indexOf(*list, "big.bin");
         ASSERT_GE(big, 0);
-        EXPECT_EQ(list->FileDate(big), shortDateTime(modified.toLocalTime()));
+        EXPECT_EQ(list->FileDate(big).toStdString(), shortDateTime(modified.toLocalTime()).toStdString());
         const int folder = client.indexOf(*list, "folder");
         ASSERT_GE(folder, 0);
         EXPECT_TRUE(list->IsFolder(folder));
