@@ -79,7 +79,8 @@ figure_copy_into_shown_10k() {
 
 # The slow folder: one panel on 20,000 files that slowfs shows, answering every stat and listing
 # after 2 ms as a distant server does, until every entry was looked at (the file system's log
-# counts them) and the program is idle. Three rounds: a peer takes a minute or more a run.
+# counts them) and the program is idle; when its main window mapped is told too. Three rounds: a
+# peer takes a minute or more a run.
 figure_slow_folder_20k() {
   if ! slowfs_usable "$build"; then
     echo "peer-slow-folder-20k: skipped: $slowfs_missing" >&2
@@ -94,7 +95,8 @@ figure_slow_folder_20k() {
   figure_run() {
     start_side "$1" "$scratch/slow/big" "$scratch/small" --until "[ \$(grep -c '^getattr /big/' '$slow_log') -ge 20000 ]" ${2:+--shot "$2"}
     took=$(field ready)
-    echo "peer-slow-folder-20k: $1 asked $(slowfs_looks "$slow_log" big) stats of the 20,000 entries" >&2
+    echo "peer-slow-folder-20k: $1 asked $(slowfs_looks "$slow_log" big) stats of the 20,000 entries;" \
+         "its window mapped at $(field window) s" >&2
   }
   peer_rounds peer-slow-folder-20k 0.5 3
   unset -f figure_start figure_run

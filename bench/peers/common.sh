@@ -99,8 +99,15 @@ start_side() { # side left right [options]
   local side=$1 left=$2 right=$3
   shift 3
   stop_program
+  local output="$scratch/output-$side.log"
+  : > "$output"
   # shellcheck disable=SC2046
-  ready_line=$(env $(side_env "$side") /usr/bin/python3 "$peers_dir/ready.py" start "$@" -- $("start_args_$side" "$left" "$right"))
+  if ! ready_line=$(env $(side_env "$side") /usr/bin/python3 "$peers_dir/ready.py" start --log "$output" "$@" \
+                      -- $("start_args_$side" "$left" "$right")); then
+    echo "$side's output, last lines:" >&2
+    tail -n 30 "$output" >&2
+    return 1
+  fi
   running=$(field pid)
 }
 field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<< "$ready_line"; }

@@ -17,13 +17,17 @@ from then on), sleep:MS, clock (the clock starts here; without it, at the first 
 Options: --idle MS (300), --budget MS (5: the CPU time allowed in the idle span), --until
 COMMAND (a shell command that must also succeed at ready, for work that can idle before it
 is done, such as a copy waiting for the disk), --shot PNG (a screenshot of the screen at
-ready), --timeout S (600).
+ready), --timeout S (600), --log FILE (start: the program's output goes there, and its exit
+status is told when it ends before it is ready).
 
-Prints one line: ready=SECONDS at=MONOTONIC rss=KIB pid=PID. Runs Debian's python3 with
+Prints one line: ready=SECONDS at=MONOTONIC rss=KIB pid=PID window=SECONDS (when the largest
+window at ready was first seen mapped, to 20 ms: a splash counts for nothing). Runs Debian's python3 with
 python3-xlib, under the X server in DISPLAY (no window manager needed).
 """
 import argparse
+import contextlib
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -32,16 +36,19 @@ from Xlib import X, XK, display
 from Xlib.ext import xtest
 
 POLL = 0.005
+WINDOW_POLL = 0.02
 SLICE = 0.001
 TICK_NS = 1_000_000_000 // os.sysconf("SC_CLK_TCK")
 MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 
 
 class Program:
-    def __init__(self, pid):
+    def __init__(self, pid, child=None):
         self.pid = pid
+        self.child = child
         self.x = display.Display()
         self.wm_pid = self.x.intern_atom("_NET_WM_PID")
+        self.first_seen = {}  # window id: when it was first seen mapped
 
     def helpers(self):
         """The program and every process below it (a scan of /proc: done now and then only)."""
@@ -73,14 +80,31 @@ class Program:
                 if fields[0] in "ZX":
                     raise OSError
                 times[("ended", pid)] = (int(fields[13]) + int(fields[14])) * TICK_NS
-                for tid in os.listdir(f"/proc/{pid}/task"):
-                    with open(f"/proc/{pid}/task/{tid}/schedstat", encoding="ascii") as f:
-                        times[("thread", int(tid))] = int(f.read().split()[0])
+                tids = os.listdir(f"/proc/{pid}/task")
             except OSError:
                 if pid == self.pid:
-                    raise RuntimeError(f"process {self.pid} ended before it was ready")
+                    raise RuntimeError(f"process {self.pid} ended before it was ready{self.ending()}")
                 # a helper that ended meanwhile counts in its parent's ended children
+                continue
+            for tid in tids:
+                # A thread may end between the listing and the read (a program reading a slow
+                # folder starts and ends threads all the time): that is no end of the process.
+                try:
+                    with open(f"/proc/{pid}/task/{tid}/schedstat", encoding="ascii") as f:
+                        times[("thread", int(tid))] = int(f.read().split()[0])
+                except OSError:
+                    continue
         return times
+
+    def ending(self):
+        """How the started program ended, when this script started it."""
+        if self.child is None:
+            return ""
+        try:
+            status = self.child.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            return ""
+        return f" (killed by signal {-status})" if status < 0 else f" (exit status {status})"
 
     def rss_kib(self):
         with open(f"/proc/{self.pid}/status", encoding="ascii") as f:
@@ -90,7 +114,8 @@ class Program:
         return 0
 
     def windows(self):
-        """The program's mapped top-level windows, largest first."""
+        """The program's mapped top-level windows, largest first (the moment each was first
+        seen mapped is kept in first_seen)."""
         found = []
         for w in self.x.screen().root.query_tree().children:
             try:
@@ -101,6 +126,7 @@ class Program:
                     continue
                 g = w.get_geometry()
                 found.append((g.width * g.height, w))
+                self.first_seen.setdefault(w.id, time.monotonic())
             except Exception:  # a window that went away meanwhile
                 continue
         return [w for _, w in sorted(found, key=lambda p: -p[0])]
@@ -143,7 +169,7 @@ def wait_ready(program, since, idle, budget, until, timeout):
     tree, scanned = program.helpers(), time.monotonic()
     last = program.cpu_times(tree)
     quiet_since, used = since, 0
-    mapped = None
+    mapped, looked = None, 0
     while time.monotonic() - since < timeout:
         if time.monotonic() - scanned > 0.1:
             tree, scanned = program.helpers(), time.monotonic()
@@ -156,7 +182,10 @@ def wait_ready(program, since, idle, budget, until, timeout):
             quiet_since, used = now, 0
         last = times
         if mapped is None and program.windows():
-            mapped = now
+            mapped = looked = now
+        elif mapped is not None and now - looked >= WINDOW_POLL:
+            program.windows()  # when the windows that come later (the main one after a splash) map
+            looked = now
         if mapped is not None and now - max(quiet_since, mapped) >= idle:
             if until is None or subprocess.run(until, shell=True).returncode == 0:
                 return max(quiet_since, mapped)
@@ -168,15 +197,25 @@ def wait_ready(program, since, idle, budget, until, timeout):
 def report(program, since, moment, shot):
     if shot:
         subprocess.run(["import", "-window", "root", shot], check=True)
-    print(f"ready={moment - since:.4f} at={moment:.4f} rss={program.rss_kib()} pid={program.pid}", flush=True)
+    shown = program.windows()
+    window = f" window={program.first_seen[shown[0].id] - since:.4f}" if shown else ""
+    print(f"ready={moment - since:.4f} at={moment:.4f} rss={program.rss_kib()} pid={program.pid}{window}", flush=True)
 
 
 def start(args):
     since = time.monotonic()
-    child = subprocess.Popen(args.command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True)
-    program = Program(child.pid)
-    report(program, since, wait_ready(program, since, args.idle / 1000, args.budget / 1000, args.until, args.timeout), args.shot)
+    output = open(args.log, "ab") if args.log else subprocess.DEVNULL
+    child = subprocess.Popen(args.command, stdin=subprocess.DEVNULL, stdout=output,
+                             stderr=output, start_new_session=True)
+    program = Program(child.pid, child)
+    try:
+        moment = wait_ready(program, since, args.idle / 1000, args.budget / 1000, args.until, args.timeout)
+    except RuntimeError:
+        # Nothing that never got ready is left behind to take the next start's hand-off.
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(child.pid, signal.SIGKILL)
+        raise
+    report(program, since, moment, args.shot)
 
 
 def drive(args):
@@ -232,6 +271,7 @@ def main():
         p.add_argument("--shot")
         p.add_argument("--timeout", type=float, default=600)
         if name == "start":
+            p.add_argument("--log")
             p.add_argument("command", nargs="+")
         else:
             p.add_argument("--pid", type=int, required=True)

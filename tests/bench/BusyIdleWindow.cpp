@@ -1,12 +1,16 @@
 // A window that works and rests on a known schedule, for the test of the benches' ready detector:
 // shown, then busy 300 ms, idle 150 ms (shorter than the detector's idle span), busy 300 ms; the
 // moment that last busy spell ends is written to the file named by the first argument. All the
-// while a timer does a little work every 100 ms, as some file managers' timers do for good.
+// while a timer does a little work every 100 ms, as some file managers' timers do for good. In the
+// last spell, threads start and end all the time, as a folder reader's do: a thread that ended
+// is no end of the program.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
 #include <time.h>
 
 namespace {
@@ -54,7 +58,14 @@ int main(int argc, char** argv)
     ticks.start(100);
     QTimer::singleShot(200, [] { spin(0.3); });
     QTimer::singleShot(650, [momentFile] {
+        std::atomic<bool> busy{true};
+        std::thread churn([&busy] {
+            while (busy)
+                std::thread([] {}).join();
+        });
         const double ended = spin(0.3);
+        busy = false;
+        churn.join();
         QFile file(momentFile);
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray::number(ended, 'f', 4));

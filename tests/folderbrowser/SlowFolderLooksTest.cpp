@@ -15,12 +15,12 @@
 
 #include <QAbstractItemView>
 #include <QDir>
-#include <QFile>
 #include <QMap>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace duopane::test;
 
@@ -48,29 +48,11 @@ protected:
 
     // Files named as the peers' benches name them (no extension, their type read from their
     // content), some with one, and every eighth entry a folder.
-    void makeFolder(const QString& name, int entries)
+    bool makeFolder(const QString& name, int entries)
     {
-        const QString folder = base + "share/" + name + u'/';
-        QDir().mkpath(folder);
-        for (int i = 0; i < entries; ++i) {
-            if (i % 8 == 7)
-                ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("d%1").arg(i)));
-            else
-                ASSERT_TRUE(writeFile(folder + QString::fromLatin1(i % 2 ? "f%1" : "f%1.txt").arg(i), i % 2 ? "" : "words"));
-        }
-    }
-    // How often the share was asked about each entry of a folder.
-    QMap<QString, int> asked(const QString& name) const
-    {
-        QFile file(base + "asked.log");
-        QMap<QString, int> counts;
-        if (!file.open(QIODevice::ReadOnly))
-            return counts;
-        const QByteArray prefix = ("getattr /" + name + u'/').toUtf8();
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (line.startsWith(prefix) && !line.mid(prefix.size()).contains('/'))
-                ++counts[QString::fromUtf8(line.mid(prefix.size()))];
-        return counts;
+        return makeShareFolder(base + "share/" + name, entries, [](int i) {
+            return std::pair(QString::fromLatin1(i % 2 ? "f%1" : "f%1.txt").arg(i), QByteArray(i % 2 ? "" : "words"));
+        });
     }
     platform::ShellFolderView& view() { return *panel->folderView(); }
     // Shown whole, and every answer the panel and its tree asked the share for has come.
@@ -92,7 +74,7 @@ TEST_F(SlowFolderLooks, EachEntryIsLookedAtOnceAndDrawnRowsOnceMore)
 {
     const QList<int> sizes = {40, 3000};
     for (int entries : sizes)
-        makeFolder(QStringLiteral("s%1").arg(entries), entries);
+        ASSERT_TRUE(makeFolder(QStringLiteral("s%1").arg(entries), entries));
     // The share keeps attributes, as NFS and sshfs do: each stat of an entry is one line of the log.
     mount = std::make_unique<SlowMount>(base + "share", base + "mnt", 1, QString(), base + "asked.log", 60000);
     if (!mount->mounted())
@@ -110,7 +92,7 @@ TEST_F(SlowFolderLooks, EachEntryIsLookedAtOnceAndDrawnRowsOnceMore)
         const QString name = QStringLiteral("s%1").arg(entries);
         panel->NavigateTV(base + "mnt/" + name + u'/');
         ASSERT_TRUE(showsAll(base + "mnt/" + name + u'/', entries));
-        const QMap<QString, int> counts = asked(name);
+        const QMap<QString, int> counts = askedAbout(base + "asked.log", name);
         EXPECT_EQ(counts.size(), entries) << "every entry is looked at";
         int looks = 0;
         for (int n : counts)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <sys/syscall.h>
 
 using namespace duopane::test;
@@ -81,16 +82,10 @@ protected:
     }
 
     // A folder of the share with files of different sizes and, every eighth entry, a folder.
-    void makeFolder(const QString& name, int entries)
+    bool makeFolder(const QString& name, int entries)
     {
-        const QString folder = base + "share/" + name + u'/';
-        QDir().mkpath(folder);
-        for (int i = 0; i < entries; ++i) {
-            if (i % 8 == 7)
-                ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("d%1").arg(i)));
-            else
-                ASSERT_TRUE(writeFile(folder + QStringLiteral("f%1").arg(i), QByteArray(i % 13, 'x')));
-        }
+        return makeShareFolder(base + "share/" + name, entries,
+                               [](int i) { return std::pair(QStringLiteral("f%1").arg(i), QByteArray(i % 13, 'x')); });
     }
     // The share keeps attributes for a minute, as NFS and sshfs keep them for seconds: each stat
     // of an entry is one lookup of its name, one line of the log.
@@ -100,20 +95,6 @@ protected:
         return mount->mounted();
     }
     QString onShare(const QString& name) const { return base + "mnt/" + name + u'/'; }
-    // How often the share was asked about each entry of a folder.
-    QMap<QString, int> asked(const QString& name) const
-    {
-        QFile file(log);
-        QMap<QString, int> counts;
-        if (!file.open(QIODevice::ReadOnly))
-            return counts;
-        const QByteArray prefix = ("getattr /" + name + u'/').toUtf8();
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (line.startsWith(prefix))
-                ++counts[QString::fromUtf8(line.mid(prefix.size()))];
-        return counts;
-    }
-
     TempFolder dir{QStringLiteral("/var/tmp/duopane-sharefolder-XXXXXX")};
     QString base;
     QString log;
@@ -124,7 +105,7 @@ TEST_F(ShareFolderRead, EachEntryIsLookedAtOnce)
 {
     const QList<int> sizes = {1, 40, 700, 3000};
     for (int entries : sizes)
-        makeFolder(QStringLiteral("s%1").arg(entries), entries);
+        ASSERT_TRUE(makeFolder(QStringLiteral("s%1").arg(entries), entries));
     if (!mountShare(1))
         GTEST_SKIP() << mount->skipReason().toStdString();
     for (int entries : sizes) {
@@ -136,7 +117,7 @@ TEST_F(ShareFolderRead, EachEntryIsLookedAtOnce)
         ASSERT_EQ(load.listing().entries.size(), entries);
         const platform::FolderEntry& last = load.listing().entries.last();
         EXPECT_EQ(last.folder, last.name.startsWith(u'd'));
-        const QMap<QString, int> counts = asked(name);
+        const QMap<QString, int> counts = askedAbout(log, name);
         EXPECT_EQ(counts.size(), entries) << "every entry is looked at";
         int looks = 0;
         for (int n : counts)
@@ -148,7 +129,7 @@ TEST_F(ShareFolderRead, EachEntryIsLookedAtOnce)
 TEST_F(ShareFolderRead, SeveralLooksWaitOnTheShareAtOnce)
 {
     constexpr int Entries = 64;
-    makeFolder(QStringLiteral("wide"), Entries);
+    ASSERT_TRUE(makeFolder(QStringLiteral("wide"), Entries));
     if (!mountShare(300))
         GTEST_SKIP() << mount->skipReason().toStdString();
     Load load(onShare(QStringLiteral("wide")));

@@ -6,6 +6,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -76,6 +77,37 @@ void SlowMount::unmount()
         m_daemon.waitForFinished(5000);
     }
     m_mounted = false;
+}
+
+bool makeShareFolder(const QString& folder, int entries, const std::function<std::pair<QString, QByteArray>(int)>& file)
+{
+    const QString path = QDir::cleanPath(folder) + u'/';
+    if (!QDir().mkpath(path))
+        return false;
+    for (int i = 0; i < entries; ++i) {
+        if (i % 8 == 7) {
+            if (!QDir().mkdir(path + QStringLiteral("d%1").arg(i)))
+                return false;
+            continue;
+        }
+        const auto [name, bytes] = file(i);
+        if (!writeFile(path + name, bytes))
+            return false;
+    }
+    return true;
+}
+
+QMap<QString, int> askedAbout(const QString& logFile, const QString& folder)
+{
+    QFile file(logFile);
+    QMap<QString, int> counts;
+    if (!file.open(QIODevice::ReadOnly))
+        return counts;
+    const QByteArray prefix = ("getattr /" + folder + u'/').toUtf8();
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(prefix) && !line.mid(prefix.size()).contains('/'))
+            ++counts[QString::fromUtf8(line.mid(prefix.size()))];
+    return counts;
 }
 
 } // namespace duopane::test

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
+
+#include <functional>
+#include <utility>
 
 namespace duopane::test {
 
@@ -34,5 +39,12 @@ private:
     bool m_mounted = false;
     QString m_skipReason;
 };
+
+// Fills folder (made if missing) with entries for a share: every eighth one a folder "dN", the
+// others the files file(N) names and fills. False when one could not be made.
+bool makeShareFolder(const QString& folder, int entries, const std::function<std::pair<QString, QByteArray>(int)>& file);
+// How often a SlowMount's log says the share was asked about each entry directly below folder
+// (named from the mount point: "sub" for MOUNTPOINT/sub).
+QMap<QString, int> askedAbout(const QString& logFile, const QString& folder);
 
 } // namespace duopane::test

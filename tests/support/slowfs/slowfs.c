@@ -89,7 +89,10 @@ static int real_path(const char* path, char* out)
 
 static void* slow_init(struct fuse_conn_info* conn, struct fuse_config* cfg)
 {
-    (void)conn;
+    /* Every listing with attributes, as NFS lists for a program that looks at the entries: left to
+     * choose, the kernel lists part of a folder without them, and a stat of a name it did not list
+     * with them waits behind every other such stat in the folder (one at a time, 2 ms each). */
+    conn->want &= ~FUSE_CAP_READDIRPLUS_AUTO;
     cfg->use_ino = 1;
     cfg->attr_timeout = options.attr_ms / 1000.0;
     cfg->entry_timeout = 0;
