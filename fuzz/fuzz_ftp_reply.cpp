@@ -10,23 +10,13 @@
 
 #include <cstdint>
 
-namespace {
-
-struct QuietHost : FtpEngineHost {
-    void ShowStatus(const QString&, int) override {}
-    void AppendLog(FtpLogColour, const QString&) override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QuietHost host;
-    static FtpControlChannel engine(host);
+    static FtpControlChannel engine;
     static const QMetaObject::Connection table = QObject::connect(&engine, &FtpControlChannel::Replied, [](const FtpReply& reply) {
         FtpCommandOperation::OutcomeOf(reply);
         FtpCommandOperation::OutcomeOf(reply, true);
@@ -45,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (address.valid && address.host.count(QLatin1Char('.')) != 3)
                 __builtin_trap();
             mFTPMain::ParseAnnouncedSize(text);
+            mFTPMain::ParseExtendedPassiveReply(text);
         });
     }
     if (reader.pending() > FtpReplyReader::kMaxLine)

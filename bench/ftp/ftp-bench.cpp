@@ -1,16 +1,19 @@
 // ftp-bench parse FILE
-// ftp-bench download PORT USER PASSWORD REMOTE-NAME LOCAL-FOLDER
+// ftp-bench download PORT USER PASSWORD REMOTE-NAME LOCAL-FOLDER [CA-FILE]
 // ftp-bench upload PORT USER PASSWORD LOCAL-FILE
-// Runs one listing parse or one transfer through the FTP engine against a loopback server.
+// Runs one listing parse or one transfer through the FTP engine against a loopback server; with a
+// CA file the connection requires explicit TLS and trusts that authority's certificates.
 #include "ftp/engine/FtpSession.h"
 #include "ftp/engine/cFTPList.h"
 #include "ftp/engine/mFTPMain.h"
 #include "ftp/mFTPTexts.h"
+#include "platform/net/CertificateTrust.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
 
 #include <cstdio>
 
@@ -51,6 +54,11 @@ bool logOn(FtpSession& session, const QStringList& args)
     params.UserName = args.value(3);
     params.Password = args.value(4);
     params.PassiveMode = true;
+    const QString authority = args.value(7);
+    if (!authority.isEmpty()) {
+        platform::CertificateTrust::AddAuthorities(QSslCertificate::fromPath(authority));
+        params.Encryption = FtpEncryption::RequireExplicit;
+    }
     return finished(session, session.LogOn(params));
 }
 
@@ -91,8 +99,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("parse"))
         return parse(args[2]);
-    if ((args.size() == 7 && args[1] == QLatin1String("download")) || (args.size() == 6 && args[1] == QLatin1String("upload")))
+    if (((args.size() == 7 || args.size() == 8) && args[1] == QLatin1String("download")) || (args.size() == 6 && args[1] == QLatin1String("upload")))
         return transfer(args);
-    std::fprintf(stderr, "usage: ftp-bench parse FILE | download PORT USER PASS NAME FOLDER | upload PORT USER PASS FILE\n");
+    std::fprintf(stderr, "usage: ftp-bench parse FILE | download PORT USER PASS NAME FOLDER [CA-FILE] | upload PORT USER PASS FILE\n");
     return 2;
 }

@@ -91,7 +91,7 @@ void FtpDataChannel::log(FtpLogKind kind, const QString& text, const QString& de
     emit Logged({kind, FtpDirection::Down, 0, text, detail, number});
 }
 
-QString FtpDataChannel::Listen(const QString& localIp)
+quint16 FtpDataChannel::Listen(const QString& localIp)
 {
     // Each transfer gets a fresh listening port; a connection left from an earlier one is dropped.
     if (m_winsock2.State() != WinsockControl::sckListening) {
@@ -99,11 +99,7 @@ QString FtpDataChannel::Listen(const QString& localIp)
         m_winsock2.Bind(0, localIp);
         m_winsock2.Listen();
     }
-    const QString ip = m_winsock2.LocalIP();
-    if (ip.isEmpty())
-        return {};
-    const quint16 port = m_winsock2.LocalPort();
-    return QString(ip).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
+    return m_winsock2.State() == WinsockControl::sckListening ? m_winsock2.LocalPort() : quint16(0);
 }
 
 void FtpDataChannel::ConnectTo(const QString& host, quint16 port)

@@ -40,9 +40,8 @@ public:
     void SetProtected(bool on) { m_protected = on; }
     bool IsProtected() const { return m_protected; }
     void SetTls(const platform::TlsSettings& tls) { m_tls = tls; }
-    // Listens on a fresh port of that local address; the PORT argument, empty when we have no
-    // address to offer.
-    QString Listen(const QString& localIp);
+    // Listens on a fresh port of that local address; the port, 0 when we have none to offer.
+    quint16 Listen(const QString& localIp);
     // Connects to the server's passive port.
     void ConnectTo(const QString& host, quint16 port);
     // Reply "125"/"150": an upload starts sending, a download reads the size it announces.

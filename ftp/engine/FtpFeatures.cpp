@@ -59,15 +59,37 @@ bool FtpFeatures::RestStream() const
 
 QStringList FtpFeatures::MlstFacts() const
 {
+    return mlstFacts(false);
+}
+
+QStringList FtpFeatures::MlstFactsSent() const
+{
+    return mlstFacts(true);
+}
+
+QStringList FtpFeatures::mlstFacts(bool sentOnly) const
+{
     QStringList facts;
     for (QString fact : Parameters(QStringLiteral("MLST")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         fact = fact.trimmed();
-        if (fact.endsWith(QLatin1Char('*')))
+        const bool sent = fact.endsWith(QLatin1Char('*'));
+        if (sent)
             fact.chop(1);
-        if (!fact.isEmpty())
+        if (!fact.isEmpty() && (sent || !sentOnly))
             facts.append(fact.toUpper());
     }
     return facts;
+}
+
+void FtpFeatures::SetRefused(const QString& command)
+{
+    if (!Refused(command))
+        m_refused.append(command.toUpper());
+}
+
+bool FtpFeatures::Refused(const QString& command) const
+{
+    return m_refused.contains(command, Qt::CaseInsensitive);
 }
 
 bool FtpFeatures::AuthTls() const

@@ -18,9 +18,12 @@ public:
 
     // REST with a byte offset in stream mode: a transfer may go on where it stopped.
     bool RestStream() const;
-    bool Mlsd() const { return Has(QStringLiteral("MLST")); }
+    // MLSD lists folders unless the server refused it on this connection.
+    bool Mlsd() const { return Has(QStringLiteral("MLST")) && !Refused(QStringLiteral("MLSD")); }
     // The facts MLST offers, upper case, without the "*" that marks the ones it sends.
     QStringList MlstFacts() const;
+    // The facts MLST sends as things stand: those marked with "*", upper case.
+    QStringList MlstFactsSent() const;
     bool Utf8() const { return Has(QStringLiteral("UTF8")); }
     bool Epsv() const { return Has(QStringLiteral("EPSV")); }
     bool Eprt() const { return Has(QStringLiteral("EPRT")); }
@@ -30,6 +33,11 @@ public:
     bool Pbsz() const { return Has(QStringLiteral("PBSZ")); }
     bool Prot() const { return Has(QStringLiteral("PROT")); }
 
+    // The server refused a command (MLSD, EPSV) it announced or we tried: not asked again while
+    // the connection lasts.
+    void SetRefused(const QString& command);
+    bool Refused(const QString& command) const;
+
 private:
     struct Feature {
         QString name;        // upper case
@@ -37,6 +45,9 @@ private:
     };
     const Feature* find(const QString& name) const;
 
+    QStringList mlstFacts(bool sentOnly) const;
+
     QList<Feature> m_features;
+    QStringList m_refused;
     bool m_known = false;
 };

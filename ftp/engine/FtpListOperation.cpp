@@ -2,7 +2,9 @@
 
 #include "ftp/engine/FtpCommandOperation.h"
 #include "ftp/engine/FtpDataChannel.h"
+#include "ftp/engine/FtpFeatures.h"
 #include "ftp/engine/FtpListingCache.h"
+#include "ftp/engine/FtpMlsdParser.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/FtpTransferOperation.h"
@@ -87,11 +89,12 @@ void FtpListOperation::startListing()
 void FtpListOperation::pushList(bool withOptions)
 {
     m_state = State::Listing;
-    m_withOptions = withOptions && !m_session.Cache().ListOptionsRefused();
+    m_mlsd = m_session.Features().Mlsd() && !m_mlsdRefused;
+    m_withOptions = withOptions && !m_mlsd && !m_session.Cache().ListOptionsRefused();
     // Whether the server refused this LIST shows in the error it leaves; an earlier one is back after.
     m_session.SetError({});
     m_session.Data().ClearListing();
-    QString command = m_withOptions ? QStringLiteral("LIST -a") : QStringLiteral("LIST");
+    QString command = m_mlsd ? QStringLiteral("MLSD") : m_withOptions ? QStringLiteral("LIST -a") : QStringLiteral("LIST");
     if (!m_fromInside && m_key != m_session.CurrentFolder())
         command += QLatin1Char(' ') + mFTPMain::StripTrailingSlash(m_key);
     push(std::make_unique<FtpTransferOperation>(m_session, TransferKind::Listing, command));
@@ -114,10 +117,31 @@ bool FtpListOperation::refusedByServer() const
     return code >= 400 && code < 600;
 }
 
+bool FtpListOperation::mlsdRefused(CommandState outcome)
+{
+    if (!m_mlsd || outcome != CommandState::Failed)
+        return false;
+    const int code = m_session.LastError().code;
+    if (code < 500 || code >= 600)
+        return false;
+    m_mlsdRefused = true;
+    // Not understood, not built, not for this argument: the server does not do MLSD.
+    if (code == 500 || code == 502 || code == 504)
+        m_session.RefuseCommand(QStringLiteral("MLSD"));
+    return true;
+}
+
 void FtpListOperation::SubOperationDone(CommandState outcome)
 {
     if (outcome == CommandState::Succeeded)
         m_text = m_session.Data().TakeListing();
+    if (mlsdRefused(outcome)) {
+        pushList(m_hidden);
+        return;
+    }
+    // LIST did what MLSD would not.
+    if (m_mlsdRefused && outcome == CommandState::Succeeded)
+        m_session.RefuseCommand(QStringLiteral("MLSD"));
     if (optionRefused(outcome)) {
         // Only a refusal says the server does not take the option; an empty folder does not.
         m_optionsRefused = outcome == CommandState::Failed;
@@ -149,7 +173,10 @@ void FtpListOperation::listed()
 {
     m_list = std::make_unique<cFTPList>();
     m_list->SetShowHidden(m_hidden);
-    m_list->SetFTPFileList(m_text);
+    if (m_mlsd)
+        FtpMlsdParser::Parse(m_text, *m_list);
+    else
+        m_list->SetFTPFileList(m_text);
     m_list->SetFolder(m_key);
     m_state = State::Links;
     m_link = -1;

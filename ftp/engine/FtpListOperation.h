@@ -9,6 +9,9 @@
 // its name holds a blank), then a CWD into each link to learn whether it is a folder, and the
 // CWD back to the current folder.
 //
+// A server that announced MLST is asked with MLSD, whose lines say sizes, UTC times and types
+// exactly and always hold the hidden entries. A refused MLSD is followed by LIST, and a server
+// that does not know MLSD, or whose LIST did what its MLSD would not, is not asked with it again.
 // Hidden entries are asked for with "LIST -a" (plain LIST hides them on many Unix servers); a
 // server that refuses the option, or lists nothing for it, is asked again with plain LIST.
 class FtpListOperation : public FtpOperation {
@@ -29,6 +32,8 @@ private:
 
     void startListing();
     void pushList(bool withOptions);
+    // MLSD was refused: the listing is asked for with LIST.
+    bool mlsdRefused(CommandState outcome);
     // The LIST with the option failed for a reason the plain one may not have.
     bool optionRefused(CommandState outcome) const;
     bool refusedByServer() const;
@@ -43,6 +48,8 @@ private:
     bool m_shown = true;
     bool m_withOptions = false;
     bool m_optionsRefused = false;
+    bool m_mlsd = false;
+    bool m_mlsdRefused = false;
     common::Error m_errorBefore;
     QByteArray m_text;
     State m_state = State::Type;

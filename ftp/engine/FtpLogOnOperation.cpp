@@ -31,7 +31,7 @@ void FtpLogOnOperation::Reply(const FtpReply& reply)
     const std::optional<CommandState> outcome = FtpCommandOperation::OutcomeOf(reply);
     if (!outcome)
         return;
-    const bool optional = m_state == State::System || m_state == State::Folder;
+    const bool optional = m_state == State::MlstOptions || m_state == State::System || m_state == State::Folder;
     if (*outcome == CommandState::Failed && !optional) {
         finish(CommandState::Failed);
         return;
@@ -66,6 +66,9 @@ void FtpLogOnOperation::advance(const FtpReply& reply)
     case State::Securing:
     case State::Protecting:
     case State::Features:
+        break;
+    case State::MlstOptions:
+        sendSystem();
         break;
     case State::System:
         sendFolder();
@@ -128,7 +131,30 @@ void FtpLogOnOperation::featureLine(const FtpReply& reply)
         return;
     m_session.SetFeatures(reply.code == 211 ? FtpFeatures::Parse(m_featureLines) : FtpFeatures());
     m_featureLines.clear();
-    sendSystem();
+    sendMlstOptions();
+}
+
+void FtpLogOnOperation::sendMlstOptions()
+{
+    const FtpFeatures& features = m_session.Features();
+    static const QStringList kWanted = {QStringLiteral("type"), QStringLiteral("size"), QStringLiteral("modify"),
+                                        QStringLiteral("perm"), QStringLiteral("UNIX.mode")};
+    const QStringList offered = features.MlstFacts();
+    const QStringList sent = features.MlstFactsSent();
+    QString facts;
+    bool missing = false;
+    for (const QString& fact : kWanted) {
+        if (!offered.contains(fact.toUpper()))
+            continue;
+        facts += fact + QLatin1Char(';');
+        missing = missing || !sent.contains(fact.toUpper());
+    }
+    if (!features.Mlsd() || !missing) {
+        sendSystem();
+        return;
+    }
+    m_state = State::MlstOptions;
+    send(QStringLiteral("OPTS MLST ") + facts);
 }
 
 void FtpLogOnOperation::sendSystem()

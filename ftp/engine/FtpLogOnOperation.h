@@ -5,9 +5,10 @@
 #include <QStringList>
 
 // Connects and logs on: the greeting, AUTH TLS when the site asks for it, USER, PASS unless USER
-// was enough, PBSZ and PROT over TLS, FEAT, SYST, the CWD to the settings' folder, and the PWD
+// was enough, PBSZ and PROT over TLS, FEAT, the OPTS MLST that asks for the facts we read when
+// the server offers them without sending them all, SYST, the CWD to the settings' folder, and the PWD
 // that gives the start folder. FEAT goes after PROT so that a server may announce what it offers
-// once the connection is protected. A refused FEAT, SYST or CWD is no failure; a server without
+// once the connection is protected. A refused FEAT, OPTS, SYST or CWD is no failure; a server without
 // FEAT announced no features.
 class FtpLogOnOperation : public FtpOperation {
 public:
@@ -20,7 +21,7 @@ public:
 
 private:
     enum class State {
-        Greeting, Securing, User, Password, Protecting, Features, System, Folder, PrintFolder
+        Greeting, Securing, User, Password, Protecting, Features, MlstOptions, System, Folder, PrintFolder
     };
 
     void advance(const FtpReply& reply);
@@ -28,6 +29,7 @@ private:
     void loggedIn();
     void sendFeatures();
     void featureLine(const FtpReply& reply);
+    void sendMlstOptions();
     void sendSystem();
     void sendFolder();
     void sendPrintFolder();

@@ -42,6 +42,8 @@ public:
     // What the server announced in its answer to FEAT, kept for as long as the connection lasts.
     virtual void SetFeatures(const FtpFeatures& features) = 0;
     virtual const FtpFeatures& Features() const = 0;
+    // The server refused MLSD or EPSV: the connection does without it from now on.
+    virtual void RefuseCommand(const QString& command) = 0;
 
     // What the operations report; the session passes it on to the window.
     virtual void ReportStatus(const FtpStatus& status) = 0;

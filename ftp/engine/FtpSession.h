@@ -130,6 +130,7 @@ private:
     void SetCurrentFolder(const QString& folder) override { m_currentFolder = folder; }
     void LoggedOn(const QString& startFolder) override;
     void SetFeatures(const FtpFeatures& features) override { m_features = features; }
+    void RefuseCommand(const QString& command) override { m_features.SetRefused(command); }
     void ReportStatus(const FtpStatus& status) override { emit StatusChanged(status); }
     void ReportLog(const FtpLogEntry& entry) override { emit Logged(entry); }
     void ReportFile(const FtpFileTransfer& file) override { emit FileStarted(file); }

@@ -3,6 +3,7 @@
 #include "ftp/engine/FtpCommandOperation.h"
 #include "ftp/engine/FtpControlChannel.h"
 #include "ftp/engine/FtpDataChannel.h"
+#include "ftp/engine/FtpFeatures.h"
 #include "ftp/engine/FtpOperationHost.h"
 #include "ftp/engine/FtpConnectionParams.h"
 #include "ftp/engine/mFTPMain.h"
@@ -24,20 +25,54 @@ void FtpTransferOperation::Start()
     // Taken now: with TLS 1.3 the control connection's session arrives after its handshake.
     if (data.IsProtected())
         data.SetTls(m_session.Command().DataTls());
-    if (m_session.Params().PassiveMode) {
-        m_state = State::Passive;
-        send(QStringLiteral("PASV"));
+    if (m_session.Params().PassiveMode)
+        sendPassive();
+    else
+        sendPort();
+}
+
+namespace {
+
+bool isIpv6(const QString& ip)
+{
+    return ip.contains(QLatin1Char(':'));
+}
+
+} // namespace
+
+// PASV can name IPv4 addresses only.
+bool FtpTransferOperation::extendedPassive() const
+{
+    const FtpFeatures& features = m_session.Features();
+    if (features.Refused(QStringLiteral("EPSV")))
+        return false;
+    return features.Epsv() || isIpv6(m_session.Command().Winsock1().RemoteHostIP());
+}
+
+void FtpTransferOperation::sendPassive()
+{
+    if (extendedPassive()) {
+        m_state = State::ExtendedPassive;
+        send(QStringLiteral("EPSV"));
         return;
     }
+    m_state = State::Passive;
+    send(QStringLiteral("PASV"));
+}
+
+void FtpTransferOperation::sendPort()
+{
     // Listen where the server reaches us: the local end of the control connection.
-    const QString argument = data.Listen(m_session.Command().Winsock1().LocalIP());
-    if (argument.isEmpty()) {
+    const QString ip = m_session.Command().Winsock1().LocalIP();
+    const quint16 port = m_session.Data().Listen(ip);
+    const QString argument = isIpv6(ip) ? mFTPMain::ExtendedPortArgument(ip, port) : mFTPMain::PortArgument(ip, port);
+    if (port == 0 || argument.isEmpty()) {
         m_state = State::Done;
         fail(FtpError::NoLocalAddress);
         return;
     }
     m_state = State::Port;
-    send(QStringLiteral("PORT ") + argument);
+    send((isIpv6(ip) ? QStringLiteral("EPRT ") : QStringLiteral("PORT ")) + argument);
 }
 
 bool FtpTransferOperation::isTransferring() const
@@ -70,12 +105,20 @@ void FtpTransferOperation::Reply(const FtpReply& reply)
 
 void FtpTransferOperation::preparingReply(const FtpReply& reply)
 {
+    // A server that does not do EPSV may still do PASV; it is not asked for EPSV again.
+    if (m_state == State::ExtendedPassive && reply.code >= 500 && reply.code < 600) {
+        m_session.RefuseCommand(QStringLiteral("EPSV"));
+        sendPassive();
+        return;
+    }
     // A refused PASV or PORT leaves no data connection waiting (end closes it).
     if (reply.IsError()) {
         end(CommandState::Failed);
         return;
     }
-    if (m_state == State::Passive && reply.code == 227)
+    if (m_state == State::ExtendedPassive && reply.code == 229)
+        extendedPassiveReply(reply);
+    else if (m_state == State::Passive && reply.code == 227)
         passiveReply(reply);
     else if (m_state == State::Port && FtpCommandOperation::OutcomeOf(reply) == CommandState::Succeeded)
         sendCommand();
@@ -91,6 +134,18 @@ void FtpTransferOperation::passiveReply(const FtpReply& reply)
     }
     m_state = State::Connecting;
     m_session.Data().ConnectTo(address.host, address.port);
+}
+
+// The port is on the host the control connection goes to.
+void FtpTransferOperation::extendedPassiveReply(const FtpReply& reply)
+{
+    const quint16 port = mFTPMain::ParseExtendedPassiveReply(reply.text);
+    if (port == 0) {
+        end(CommandState::Failed);
+        return;
+    }
+    m_state = State::Connecting;
+    m_session.Data().ConnectTo(m_session.Command().Winsock1().RemoteHostIP(), port);
 }
 
 void FtpTransferOperation::DataConnected()

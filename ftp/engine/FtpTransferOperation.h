@@ -4,7 +4,9 @@
 
 #include <functional>
 
-// One LIST, RETR or STOR with the PASV or PORT that prepares its data connection. The data
+// One LIST, MLSD, RETR or STOR with the PASV or PORT that prepares its data connection: EPSV
+// where the control connection is IPv6 or the server announced it, PASV after a refused EPSV
+// (not tried again on the connection); EPRT from an IPv6 address, PORT from an IPv4 one. The data
 // connection's close and the final reply arrive in any order; the transfer is finished only
 // when both have come, so a late "426" ends the transfer it belongs to and never the next
 // command. A 4xx or 5xx final reply fails it at once. A transfer stopped on our side (a data
@@ -24,9 +26,13 @@ public:
     bool Stop() override;
 
 private:
-    enum class State { Passive, Connecting, Port, Restarting, Running, DataClosed, ReplyCame, Done };
+    enum class State { ExtendedPassive, Passive, Connecting, Port, Restarting, Running, DataClosed, ReplyCame, Done };
 
     bool isTransferring() const;
+    bool extendedPassive() const;
+    void sendPassive();
+    void sendPort();
+    void extendedPassiveReply(const FtpReply& reply);
     void preparingReply(const FtpReply& reply);
     void passiveReply(const FtpReply& reply);
     void sendCommand();

@@ -1,5 +1,6 @@
 #include "ftp/engine/mFTPMain.h"
 
+#include <QHostAddress>
 #include <QLocale>
 
 #include <cmath>
@@ -156,6 +157,43 @@ PassiveAddress ParsePassiveReply(const QString& line)
     result.port = quint16(values[4] * 256 + values[5]);
     result.valid = result.port != 0;
     return result;
+}
+
+quint16 ParseExtendedPassiveReply(const QString& line)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('('));
+    const qsizetype close = line.indexOf(QLatin1Char(')'), open + 1);
+    if (open < 0 || close < 0)
+        return 0;
+    const QString inside = line.mid(open + 1, close - open - 1);
+    // The delimiter is any printable character; the same one stands in all four places.
+    if (inside.size() < 5 || inside.at(0).unicode() < 33 || inside.at(0).unicode() > 126)
+        return 0;
+    const QStringList parts = inside.split(inside.at(0));
+    if (parts.size() != 5 || !parts[1].isEmpty() || !parts[2].isEmpty() || !parts[4].isEmpty())
+        return 0;
+    bool ok = false;
+    const uint port = parts[3].toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : 0;
+}
+
+QString PortArgument(const QString& ip, quint16 port)
+{
+    QHostAddress address;
+    if (!address.setAddress(ip) || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return {};
+    return QString(ip).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
+}
+
+QString ExtendedPortArgument(const QString& ip, quint16 port)
+{
+    QHostAddress address;
+    if (!address.setAddress(ip))
+        return {};
+    const char* family = address.protocol() == QAbstractSocket::IPv4Protocol ? "1" : "2";
+    // The zone of a link-local address means nothing to the server.
+    address.setScopeId(QString());
+    return QStringLiteral("|%1|%2|%3|").arg(QLatin1String(family), address.toString()).arg(port);
 }
 
 qint64 ParseAnnouncedSize(const QString& line)

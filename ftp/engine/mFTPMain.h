@@ -51,6 +51,13 @@ struct PassiveAddress {
     bool valid = false;
 };
 PassiveAddress ParsePassiveReply(const QString& line);
+// The port of a "229" reply ("(|||6446|)": three delimiters, the port, the delimiter); 0 when
+// there is none to read.
+quint16 ParseExtendedPassiveReply(const QString& line);
+// What PORT names for a local IPv4 address and port ("127,0,0,1,4,1"); empty for other addresses.
+QString PortArgument(const QString& ip, quint16 port);
+// What EPRT names for a local address and port: "|1|127.0.0.1|1025|" or "|2|::1|1025|".
+QString ExtendedPortArgument(const QString& ip, quint16 port);
 // The size a "150" reply announces in its last parentheses ("(1234 bytes)"); -1 without one.
 qint64 ParseAnnouncedSize(const QString& line);
 

@@ -41,6 +41,13 @@ TEST(FtpOperations, LogOnStepsFollowTheReplies)
         {"start folder from the settings", {{"PWD", "257 \"/pub\" is current\r\n"}}, "/pub/", true, "/pub/",
          {"USER tester", "PASS secret", "FEAT", "SYST", "CWD /pub", "PWD"}},
         {"PWD without a folder", {{"PWD", "257 somewhere\r\n"}}, {}, false, "", {"USER tester", "PASS secret", "FEAT", "SYST", "PWD"}},
+        // MLST facts offered but not sent are asked for; a refusal changes nothing else.
+        {"MLST facts asked for", {{"FEAT", "211-Features:\r\n MLST type*;size;modify*;perm;UNIX.mode;unique*;\r\n211 End\r\n"}}, {}, true, "/",
+         {"USER tester", "PASS secret", "FEAT", "OPTS MLST type;size;modify;perm;UNIX.mode;", "SYST", "PWD"}},
+        {"MLST facts refused", {{"FEAT", "211-Features:\r\n MLST Type;Size*;\r\n211 End\r\n"}, {"OPTS", "501 No\r\n"}}, {}, true, "/",
+         {"USER tester", "PASS secret", "FEAT", "OPTS MLST type;size;", "SYST", "PWD"}},
+        {"MLST sending what we read", {{"FEAT", "211-Features:\r\n MLST type*;size*;modify*;unique;\r\n211 End\r\n"}}, {}, true, "/",
+         {"USER tester", "PASS secret", "FEAT", "SYST", "PWD"}},
     };
     for (const LogOnCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -248,7 +248,7 @@ TEST(FtpServerFullDisk, DownloadThatCannotBeWrittenFailsAndLeavesNoFile)
             downloaded = client.downloadBatch(local.path(), {name + QStringLiteral("?%1").arg(size)});
         }
         // The batch ran to its end; the file in it failed.
-        EXPECT_TRUE(downloaded);
+        EXPECT_TRUE(downloaded) << client.host.logText().toStdString();
         EXPECT_TRUE(client.host.logged(FtpLogColour::Red, QStringLiteral("Downloading '%1' is failed.").arg(name)));
         EXPECT_FALSE(client.host.logged(FtpLogColour::Magenta, "is successful"));
         EXPECT_FALSE(QFile::exists(local.path() + "/" + name));

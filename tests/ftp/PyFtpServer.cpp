@@ -8,13 +8,16 @@
 
 namespace duopane::test {
 
-PyFtpServer::PyFtpServer(int throttleBytesPerSecond, bool restStream)
+PyFtpServer::PyFtpServer(const Options& options)
 {
-    QStringList arguments = {sourceDir() + QStringLiteral("/tests/ftp/ftp_server.py"), QStringLiteral("--root"), m_root.path()};
-    if (throttleBytesPerSecond > 0)
-        arguments << QStringLiteral("--throttle") << QString::number(throttleBytesPerSecond);
-    if (!restStream)
+    QStringList arguments = {sourceDir() + QStringLiteral("/tests/ftp/ftp_server.py"), QStringLiteral("--root"), m_root.path(),
+                             QStringLiteral("--host"), options.host};
+    if (options.throttleBytesPerSecond > 0)
+        arguments << QStringLiteral("--throttle") << QString::number(options.throttleBytesPerSecond);
+    if (!options.restStream)
         arguments << QStringLiteral("--no-rest");
+    for (const QString& verb : options.refused)
+        arguments << QStringLiteral("--refuse") << verb;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Debian's interpreter, where python3-pyftpdlib is installed.
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace duopane::test {
@@ -9,8 +10,18 @@ namespace duopane::test {
 // A real FTP server (pyftpdlib) on loopback with a fresh root folder, for as long as it lives.
 class PyFtpServer {
 public:
-    // restStream false: a server without REST, which announces no REST STREAM.
-    explicit PyFtpServer(int throttleBytesPerSecond = 0, bool restStream = true);
+    struct Options {
+        int throttleBytesPerSecond = 0;
+        // false: a server without REST, which announces no REST STREAM.
+        bool restStream = true;
+        // Where it listens: "::1" for IPv6.
+        QString host = QStringLiteral("127.0.0.1");
+        // Commands answered with 502 though FEAT names them ("EPSV", "MLSD").
+        QStringList refused;
+    };
+    explicit PyFtpServer(const Options& options);
+    explicit PyFtpServer(int throttleBytesPerSecond = 0, bool restStream = true)
+        : PyFtpServer(Options{throttleBytesPerSecond, restStream, QStringLiteral("127.0.0.1"), {}}) {}
     ~PyFtpServer();
 
     bool isRunning() const { return m_port != 0; }

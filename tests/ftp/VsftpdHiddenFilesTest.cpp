@@ -36,18 +36,6 @@ QStringList namesOf(const cFTPList& list)
     return names;
 }
 
-// Every file below a folder with its bytes, by relative path.
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
-    }
-    return files;
-}
-
 class VsftpdHiddenFiles : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override

@@ -1,10 +1,13 @@
 // The listing parser against lines as servers send them.
 #include "ftp/engine/cFTPList.h"
+#include "tests/ftp/ListingTimes.h"
 
 #include <QDate>
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+using duopane::test::shortDateTime;
 
 namespace {
 
@@ -15,12 +18,6 @@ cFTPList parse(const QString& text, const QString& folder = QStringLiteral("/"))
     list.SetFTPFileList(listing);
     list.SetFolder(folder);
     return list;
-}
-
-QString shortDateTime(const QDateTime& when)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + ' ' + locale.toString(when.time(), QLocale::ShortFormat);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 """A real FTP server for the tests: pyftpdlib on loopback, one user with every right.
 
 Prints "PORT <n>" once it listens. --throttle limits the data connections to that many bytes a
-second, so a test can act while a transfer runs."""
+second, so a test can act while a transfer runs. --refuse VERB answers that command with 502 while
+FEAT still names it, as servers behind some firewalls do."""
 import argparse
 import sys
 
@@ -18,6 +19,8 @@ def main():
     parser.add_argument("--password", default="secret")
     parser.add_argument("--throttle", type=int, default=0)
     parser.add_argument("--no-rest", action="store_true", help="a server that cannot resume (no REST STREAM)")
+    parser.add_argument("--host", default="127.0.0.1", help="the address to listen on (::1 for IPv6)")
+    parser.add_argument("--refuse", action="append", default=[], help="a command refused though announced")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -29,6 +32,10 @@ def main():
     if args.no_rest:
         Handler.proto_cmds = {verb: info for verb, info in FTPHandler.proto_cmds.items() if verb != "REST"}
 
+    for verb in args.refuse:
+        setattr(Handler, "ftp_" + verb.upper(),
+                lambda self, line, verb=verb: self.respond("502 %s not allowed here." % verb.upper()))
+
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
     Handler.permit_privileged_ports = False
@@ -38,7 +45,7 @@ def main():
         dtp.write_limit = args.throttle
         Handler.dtp_handler = dtp
 
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer((args.host, 0), Handler)
     print("PORT %d" % server.address[1], flush=True)
     sys.stdout.flush()
     server.serve_forever(handle_exit=True)

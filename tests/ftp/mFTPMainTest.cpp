@@ -89,6 +89,34 @@ TEST(mFTPMain, ServerReplies)
     EXPECT_EQ(ParseAnnouncedSize("150 File status okay."), -1);
 }
 
+TEST(mFTPMain, ExtendedPassiveRepliesAndPortArguments)
+{
+    const struct {
+        const char* reply;
+        quint16 port;
+    } replies[] = {
+        {"229 Entering Extended Passive Mode (|||6446|)\r\n", 6446},
+        {"229 Entering extended passive mode (!!!65535!)", 65535},
+        {"229 (|||0|)", 0},
+        {"229 (|||65536|)", 0},
+        {"229 (|||-5|)", 0},
+        {"229 (|||12a|)", 0},
+        {"229 (||1|2|)", 0},
+        {"229 (|1|127.0.0.1|2000|)", 0},
+        {"229 (|||2000)", 0},
+        {"229 Entering Extended Passive Mode", 0},
+        {"229 ( ||2000|)", 0},
+    };
+    for (const auto& c : replies)
+        EXPECT_EQ(ParseExtendedPassiveReply(QString::fromUtf8(c.reply)), c.port) << c.reply;
+    EXPECT_EQ(PortArgument("127.0.0.1", 1025), "127,0,0,1,4,1");
+    EXPECT_EQ(PortArgument("::1", 1025), "");
+    EXPECT_EQ(ExtendedPortArgument("127.0.0.1", 1025), "|1|127.0.0.1|1025|");
+    EXPECT_EQ(ExtendedPortArgument("::1", 50000), "|2|::1|50000|");
+    EXPECT_EQ(ExtendedPortArgument("fe80::1%lo", 7), "|2|fe80::1|7|");
+    EXPECT_EQ(ExtendedPortArgument("nonsense", 7), "");
+}
+
 TEST(mFTPMain, OnlyNamesThatStayInsideAreSafe)
 {
     const struct {
