@@ -213,6 +213,7 @@ void FtpDataChannel::FinishDownload(FtpDownloadWriter::End end)
         return;
     m_downloading = false;
     const quint64 ticket = m_ticket;
+    handOverWrites();
     QMetaObject::invokeMethod(m_writer, [writer = m_writer, ticket, end] { writer->Finish(ticket, end); });
 }
 
@@ -220,6 +221,7 @@ void FtpDataChannel::AfterLocalWork(std::function<void()> done)
 {
     const quint64 token = ++m_localWorkToken;
     m_afterLocalWork.emplace(token, std::move(done));
+    handOverWrites();
     QMetaObject::invokeMethod(m_writer, [writer = m_writer, token] { emit writer->Settled(token); });
 }
 
@@ -272,13 +274,25 @@ void FtpDataChannel::writeDownload(const QByteArray& bytes)
         CloseWinsock2();
         return;
     }
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer, bytes] { writer->Write(bytes); });
+    m_unwritten.append(bytes);
+    if (m_unwritten.size() >= kWriteBatch)
+        handOverWrites();
     m_fileDone += bytes.size();
     m_progress.fileValue = double(m_fileDone);
     if (double(BatchDone) + m_progress.fileMax > m_progress.totalMax)
         m_progress.totalMax = double(BatchDone) + m_progress.fileMax;
     m_progress.totalValue = double(BatchDone + m_fileDone);
     showProgress();
+}
+
+// The socket gives a few KB at a time; a queued call to the writer for each cost more than the
+// writing itself.
+void FtpDataChannel::handOverWrites()
+{
+    if (m_unwritten.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, bytes = std::exchange(m_unwritten, {})] { writer->Write(bytes); });
+    m_unwritten.reserve(kWriteBatch);
 }
 
 void FtpDataChannel::sendNextChunk()

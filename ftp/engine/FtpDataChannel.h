@@ -22,6 +22,7 @@ class FtpDataChannel : public QObject {
 public:
     static constexpr qint64 kChunkSize = 25396;
     static constexpr qint64 kChunksPerRead = 40;
+    static constexpr qsizetype kWriteBatch = 256 * 1024;
     // A listing line longer than this keeps only its start; a listing is at most kMaxListing bytes.
     static constexpr qsizetype kMaxListingLine = 8192;
     static constexpr qsizetype kMaxListing = qsizetype(256) * 1024 * 1024;
@@ -100,6 +101,7 @@ private:
     void takeBytes(const QByteArray& bytes);
     void appendListing(const QByteArray& bytes);
     void writeDownload(const QByteArray& bytes);
+    void handOverWrites();
     void dataConnected();
     void accepted(qintptr id);
     // Connected, and secured when it must be: an upload's bytes may go.
@@ -118,6 +120,7 @@ private:
     // Both go by themselves once the writer has done what it was handed.
     QThread* m_writerThread;
     FtpDownloadWriter* m_writer;
+    QByteArray m_unwritten;   // received, not yet handed to the writer
     std::map<quint64, std::function<void()>> m_afterLocalWork;
     quint64 m_localWorkToken = 0;
     quint64 m_ticket = 0;
