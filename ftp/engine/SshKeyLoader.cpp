@@ -7,13 +7,21 @@
 
 namespace {
 
+// Workers of their own: one stuck on a key file on a dead mount holds none of the program's
+// shared threads.
+QThreadPool& pool()
+{
+    static QThreadPool threads;
+    return threads;
+}
+
 template <typename T, typename Work>
 void runOffThread(QFutureWatcher<T>& watcher, Work work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     watcher.setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, work] {
+    pool().start([promise, work] {
         promise->addResult(work());
         promise->finish();
     });
