@@ -10,6 +10,7 @@
 #include "tests/find/FindTrees.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/SevenZipOfZeros.h"
+#include "tests/support/SlowMount.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
@@ -447,7 +448,10 @@ TEST(FileSearch, StopEndsALargeSearchAtOnceAndItsThreadsSoonAfter)
             ::close(fd);
         }
     }
-    FindCriteria criteria = criteriaFor(root);
+    // Seen through a share that answers each look after 2 ms, the search cannot end before the
+    // test stops it; a quiet machine reads the local files before the first progress report.
+    duopane::test::SlowMount slow(root, freshFolder("large-slow"), 2);
+    FindCriteria criteria = criteriaFor(slow.mounted() ? slow.mountPoint() + QLatin1Char('/') : root);
     criteria.Text = QStringLiteral("never in these files");
     cFileSearch search;
     int finished = 0;
