@@ -5,7 +5,6 @@
 #include <QByteArrayView>
 #include <QDateTime>
 
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -24,27 +23,19 @@ bool named(QByteArrayView name, QByteArrayView wanted)
     return name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-qsizetype find(QByteArrayView text, char c, qsizetype from = 0)
-{
-    if (from >= text.size())
-        return -1;
-    const void* at = std::memchr(text.data() + from, c, size_t(text.size() - from));
-    return at ? static_cast<const char*>(at) - text.data() : -1;
-}
-
 // "fact=value;" pieces, the last one's ";" may be missing; false when a piece has no name.
 bool readFacts(QByteArrayView text, Facts& facts)
 {
     qsizetype at = 0;
     while (at < text.size()) {
-        qsizetype end = find(text, ';', at);
+        qsizetype end = text.indexOf(';', at);
         if (end < 0)
             end = text.size();
         const QByteArrayView fact = text.sliced(at, end - at);
         at = end + 1;
         if (fact.isEmpty())
             continue;
-        const qsizetype equals = find(fact, '=');
+        const qsizetype equals = fact.indexOf('=');
         if (equals <= 0)
             return false;
         const QByteArrayView name = fact.first(equals);
@@ -79,7 +70,7 @@ std::optional<qint64> number(QByteArrayView digits, int maxDigits)
 // "YYYYMMDDHHMMSS" with an optional fraction, in UTC; invalid when it is not one.
 QDateTime modifiedTime(QByteArrayView text)
 {
-    const qsizetype point = find(text, '.');
+    const qsizetype point = text.indexOf('.');
     const QByteArrayView whole = point < 0 ? text : text.first(point);
     if (whole.size() != 14 || !number(whole, 14))
         return {};
@@ -123,7 +114,7 @@ QString modeText(QByteArrayView text, char type)
 // The entry's name may be written below the folder and named to the server as it is.
 bool isListed(QByteArrayView name, bool showHidden)
 {
-    if (name.isEmpty() || name == "." || name == ".." || find(name, '/') >= 0 || find(name, '\0') >= 0)
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
         return false;
     return name.front() != '.' || showHidden;
 }
@@ -131,7 +122,7 @@ bool isListed(QByteArrayView name, bool showHidden)
 // One line into an entry; nothing when it is no entry to list.
 std::optional<cFTPList::Item> readLine(QByteArrayView line, bool showHidden)
 {
-    const qsizetype blank = find(line, ' ');
+    const qsizetype blank = line.indexOf(' ');
     Facts facts;
     if (blank < 0 || !readFacts(line.first(blank), facts))
         return std::nullopt;
@@ -147,7 +138,7 @@ std::optional<cFTPList::Item> readLine(QByteArrayView line, bool showHidden)
     const bool link = type.size() >= kSlink.size() && named(type.first(kSlink.size()), kSlink);
     if (link || named(type, "OS.unix=symlink")) {
         // Without a target the link is known by its own name; changing into it tells what it is.
-        const qsizetype colon = find(type, ':');
+        const qsizetype colon = type.indexOf(':');
         item.link = (colon < 0 || colon + 1 == type.size() ? name : type.sliced(colon + 1)).toByteArray();
     }
     item.name = name.toByteArray();
@@ -169,7 +160,7 @@ void FtpMlsdParser::Parse(QByteArray& listing, cFTPList& list)
     const QByteArrayView all(text);
     qsizetype at = 0;
     while (at < all.size()) {
-        qsizetype feed = find(all, '\n', at);
+        qsizetype feed = all.indexOf('\n', at);
         if (feed < 0)
             feed = all.size();
         QByteArrayView line = all.sliced(at, feed - at);
