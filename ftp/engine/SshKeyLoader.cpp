@@ -1,54 +1,28 @@
 #include "ftp/engine/SshKeyLoader.h"
 
+#include "platform/core/OffThread.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
-#include <QThreadPool>
 
-namespace {
+SshKeyLoader::SshKeyLoader(QObject* parent) : QObject(parent) {}
 
-// Workers of their own: one stuck on a key file on a dead mount holds none of the program's
-// shared threads.
-QThreadPool& pool()
-{
-    static QThreadPool threads;
-    return threads;
-}
-
-template <typename T, typename Work>
-void runOffThread(QFutureWatcher<T>& watcher, Work work)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    watcher.setFuture(promise->future());
-    pool().start([promise, work] {
-        promise->addResult(work());
-        promise->finish();
-    });
-}
-
-} // namespace
-
-SshKeyLoader::SshKeyLoader(QObject* parent) : QObject(parent)
-{
-    connect(&m_watcher, &QFutureWatcher<Loaded>::finished, this, [this] {
-        if (m_watcher.future().resultCount() > 0)
-            emit Finished(m_watcher.result());
-    });
-    connect(&m_lookWatcher, &QFutureWatcher<Found>::finished, this, [this] {
-        if (m_lookWatcher.future().resultCount() > 0)
-            emit Looked(m_lookWatcher.result());
-    });
-}
-
+// A key on a dead mount holds nothing but the thread that waits for it.
 void SshKeyLoader::Load(const QString& path, const QString& passphrase)
 {
-    runOffThread(m_watcher, [path, passphrase] { return load(path, passphrase); });
+    platform::RunOffThread<Loaded>(this, [path, passphrase] { return load(path, passphrase); },
+                                   [this, request = ++m_request](Loaded loaded) {
+                                       if (request == m_request)
+                                           emit Finished(loaded);
+                                   });
 }
 
 void SshKeyLoader::Look(const QString& path)
 {
-    runOffThread(m_lookWatcher, [path] { return look(path); });
+    platform::RunOffThread<Found>(this, [path] { return look(path); }, [this, request = ++m_request](Found found) {
+        if (request == m_request)
+            emit Looked(found);
+    });
 }
 
 SshKeyLoader::Found SshKeyLoader::look(const QString& path)

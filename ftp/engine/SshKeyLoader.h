@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
@@ -9,7 +8,8 @@
 #include <memory>
 
 // Reads key files off the window's thread: decrypting a key costs a deliberate amount of
-// computing (bcrypt rounds), and the files may sit on a slow home folder.
+// computing (bcrypt rounds), and the files may sit on a slow home folder. Only the answer to the
+// latest request is given.
 class SshKeyLoader : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +39,5 @@ private:
     static Found look(const QString& path);
     static bool isEncrypted(const QByteArray& text);
 
-    QFutureWatcher<Loaded> m_watcher;
-    QFutureWatcher<Found> m_lookWatcher;
+    quint64 m_request = 0;
 };
