@@ -39,7 +39,8 @@ int main(int argc, char** argv)
         for (const ItemIdList& child : ShellNamespace::enumerate(folder, flags)) {
             const ItemIdList item = ItemIdList::join(folder, child);
             sum += ShellNamespace::attributes(item, SFGAO_FOLDER | SFGAO_HIDDEN | SFGAO_LINK | SFGAO_READONLY);
-            sum += FileTypes::typeName(item).size() + FileTypes::iconIndex(item);
+            const FileTypes::Description type = FileTypes::describe(item);
+            sum += type.name.size() + type.icon;
             ++count;
         }
         std::printf("%d items (%lld)\n", count, static_cast<long long>(sum));

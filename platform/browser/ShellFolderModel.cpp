@@ -445,14 +445,13 @@ void ShellFolderModel::lookUpTypes()
 {
     struct Found {
         QString name;
-        int icon;
-        QString type;
+        FileTypes::Description description;
     };
     const QStringList names = std::exchange(m_typesWanted, {});
     RunOffThread<QList<Found>>(this, [folder = m_path, names] {
         QList<Found> found;
         for (const QString& name : names)
-            found.append({name, FileTypes::iconIndexOfPath(folder + name, false), FileTypes::typeNameOfPath(folder + name, false)});
+            found.append({name, FileTypes::describePath(folder + name, false)});
         return found;
     }, [this, generation = m_generation](QList<Found> found) {
         if (generation != m_generation)
@@ -462,63 +461,50 @@ void ShellFolderModel::lookUpTypes()
             const int row = rowOfName(one.name);
             if (row < 0)
                 continue;
-            m_items[row].icon = one.icon;
-            m_items[row].type = one.type;
+            m_items[row].icon = one.description.icon;
+            m_items[row].type = one.description.name;
             emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole, Qt::DecorationRole});
         }
     });
 }
 
-int ShellFolderModel::iconOf(const Item& item) const
+// Type and icon are worked out together, from one look at the file: a row shows both. False while
+// a file in a folder that may hang is being looked at off the window's thread.
+bool ShellFolderModel::describe(const Item& item) const
 {
     if (item.icon >= 0)
-        return item.icon;
-    if (m_mayHang && !item.folder && suffixOf(item.name).isEmpty()) {
+        return true;
+    const QString suffix = suffixOf(item.name);
+    if (m_mayHang && !item.folder && suffix.isEmpty()) {
         askTypes(item);
-        return SystemImageIndex::UnknownFile;
+        return false;
     }
+    FileTypes::Description description;
     if (!item.child.isNull()) {
-        item.icon = FileTypes::iconIndex(ItemIdList::join(m_folder, item.child));
+        description = FileTypes::describe(ItemIdList::join(m_folder, item.child));
     } else if (item.folder) {
-        item.icon = SystemImageIndex::Folder;
+        description = {FileTypes::folderTypeName(), SystemImageIndex::Folder};
+    } else if (suffix.isEmpty()) {
+        description = FileTypes::describePath(fullPath(item), false);
     } else {
-        const QString suffix = suffixOf(item.name);
-        if (suffix.isEmpty()) {
-            item.icon = FileTypes::iconIndexOfPath(fullPath(item), false);
-        } else {
-            auto it = m_iconOfSuffix.find(suffix);
-            if (it == m_iconOfSuffix.end())
-                it = m_iconOfSuffix.insert(suffix, FileTypes::iconIndexOfPath(fullPath(item), true));
-            item.icon = it.value();
-        }
+        auto it = m_typeOfSuffix.find(suffix);
+        if (it == m_typeOfSuffix.end())
+            it = m_typeOfSuffix.insert(suffix, FileTypes::describePath(fullPath(item), true));
+        description = it.value();
     }
-    return item.icon;
+    item.icon = description.icon;
+    item.type = description.name;
+    return true;
+}
+
+int ShellFolderModel::iconOf(const Item& item) const
+{
+    return describe(item) ? item.icon : int(SystemImageIndex::UnknownFile);
 }
 
 QString ShellFolderModel::typeOf(const Item& item) const
 {
-    if (!item.type.isEmpty())
-        return item.type;
-    if (m_mayHang && !item.folder && suffixOf(item.name).isEmpty()) {
-        askTypes(item);
-        return {};
-    }
-    if (!item.child.isNull()) {
-        item.type = FileTypes::typeName(ItemIdList::join(m_folder, item.child));
-    } else if (item.folder) {
-        item.type = FileTypes::folderTypeName();
-    } else {
-        const QString suffix = suffixOf(item.name);
-        if (suffix.isEmpty()) {
-            item.type = FileTypes::typeNameOfPath(fullPath(item), false);
-        } else {
-            auto it = m_typeOfSuffix.find(suffix);
-            if (it == m_typeOfSuffix.end())
-                it = m_typeOfSuffix.insert(suffix, FileTypes::typeNameOfPath(fullPath(item), true));
-            item.type = it.value();
-        }
-    }
-    return item.type;
+    return describe(item) ? item.type : QString();
 }
 
 // Read on a thread of its own, which a picture on a share that hangs holds rather than the window.

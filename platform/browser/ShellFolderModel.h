@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/browser/FolderLoader.h"
+#include "platform/shell/FileTypes.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellChangeHub.h"
 
@@ -105,6 +106,7 @@ private:
     void lookUpTypes();
     void removeRowsOf(QList<int> rows);
     void insertItems(const QList<Item>& items);
+    bool describe(const Item& item) const;
     int iconOf(const Item& item) const;
     QString typeOf(const Item& item) const;
     QString fullPath(const Item& item) const;
@@ -132,8 +134,7 @@ private:
     int m_sortColumn = NameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, QImage> m_thumbs;
-    mutable QHash<QString, QString> m_typeOfSuffix;
-    mutable QHash<QString, int> m_iconOfSuffix;
+    mutable QHash<QString, FileTypes::Description> m_typeOfSuffix;
     quint64 m_generation = 0;
 };
 

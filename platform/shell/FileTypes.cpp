@@ -22,10 +22,7 @@
 namespace platform {
 namespace {
 
-struct TypeInfo {
-    QString name;
-    int icon = SystemImageIndex::UnknownFile;
-};
+using TypeInfo = FileTypes::Description;
 
 QString capitalised(QString text)
 {
@@ -209,19 +206,30 @@ QString FileTypes::folderTypeName()
     return QStringLiteral("File folder");
 }
 
+FileTypes::Description FileTypes::describe(const ItemIdList& list, bool open)
+{
+    return list.isNull() ? Description{QString(), SystemImageIndex::UnknownFile} : infoOfList(list, open);
+}
+
+FileTypes::Description FileTypes::describePath(const QString& path, bool extensionOnly, bool open)
+{
+    return path.isEmpty() ? Description{QString(), SystemImageIndex::UnknownFile}
+                          : infoOfPath(EncodeFileName(path), extensionOnly, open);
+}
+
 QString FileTypes::typeName(const ItemIdList& list)
 {
-    return list.isNull() ? QString() : infoOfList(list, false).name;
+    return describe(list).name;
 }
 
 QString FileTypes::typeNameOfPath(const QString& path, bool extensionOnly)
 {
-    return path.isEmpty() ? QString() : infoOfPath(EncodeFileName(path), extensionOnly, false).name;
+    return describePath(path, extensionOnly).name;
 }
 
 int FileTypes::iconIndex(const ItemIdList& list, bool open)
 {
-    return list.isNull() ? SystemImageIndex::UnknownFile : infoOfList(list, open).icon;
+    return describe(list, open).icon;
 }
 
 int FileTypes::iconIndexOfPath(const QString& path, bool extensionOnly, bool open)

@@ -10,6 +10,14 @@ namespace platform {
 // the shell does, or by content for files the extension says nothing about.
 class FileTypes {
 public:
+    struct Description {
+        QString name;     // the type name
+        int icon = 0;     // the system image list index
+    };
+    // Type name and icon together, from one look at the item: a row that shows both asks once.
+    static Description describe(const ItemIdList& list, bool open = false);
+    static Description describePath(const QString& path, bool extensionOnly, bool open = false);
+
     // The type name of an item; "" for a null list.
     static QString typeName(const ItemIdList& list);
     // The type name of a path; extensionOnly: the file need not exist.

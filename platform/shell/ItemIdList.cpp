@@ -5,13 +5,6 @@
 namespace platform {
 namespace {
 
-int sizeAt(const QByteArray& bytes, int offset)
-{
-    if (offset + 2 > bytes.size())
-        return 0;
-    return quint8(bytes[offset]) | (quint8(bytes[offset + 1]) << 8);
-}
-
 QByteArray itemBytes(ItemKind kind, const QByteArray& data)
 {
     const int size = 3 + int(data.size());
@@ -80,11 +73,10 @@ int ItemIdList::firstItemSize() const
 QList<ItemIdList::Item> ItemIdList::items() const
 {
     QList<Item> result;
-    int offset = 0;
-    while (int size = sizeAt(m_bytes, offset)) {
-        result.append({ItemKind(m_bytes[offset + 2]), m_bytes.mid(offset + 3, size - 3)});
-        offset += size;
-    }
+    forEachItem([&](ItemKind kind, QByteArrayView data) {
+        result.append({kind, data.toByteArray()});
+        return true;
+    });
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QMetaType>
 
@@ -44,6 +45,18 @@ public:
     int firstItemSize() const;
 
     QList<Item> items() const;
+    // Calls visit(kind, data) for each item in order, without copying any; a visit that returns
+    // false ends the walk. The data views live as long as the list.
+    template <typename Visit>
+    void forEachItem(Visit&& visit) const
+    {
+        qsizetype offset = 0;
+        while (const int size = sizeAt(m_bytes, offset)) {
+            if (!visit(ItemKind(m_bytes[offset + 2]), QByteArrayView(m_bytes).sliced(offset + 3, size - 3)))
+                return;
+            offset += size;
+        }
+    }
     Item item(int index) const;             // 0-based
     Item last() const;
     // Item n (1-based) as a one-item list; -1 or beyond the count takes the last one.
@@ -58,6 +71,11 @@ public:
 
 private:
     explicit ItemIdList(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    // The size field of the item at offset; 0 at the terminator or past the end.
+    static int sizeAt(const QByteArray& bytes, qsizetype offset)
+    {
+        return offset + 2 > bytes.size() ? 0 : quint8(bytes[offset]) | (quint8(bytes[offset + 1]) << 8);
+    }
     // Offsets of every item's start, then the terminator's.
     QList<int> offsets() const;
 

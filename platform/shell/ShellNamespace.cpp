@@ -319,16 +319,28 @@ QByteArray ShellNamespace::pathBytes(const ItemIdList& list)
 {
     if (list.isNull())
         return {};
-    const QList<ItemIdList::Item> items = list.items();
+    // Called for every row a view draws: built in place, without copying the items.
+    ItemKind first = ItemKind::Entry;
+    list.forEachItem([&](ItemKind kind, QByteArrayView) {
+        first = kind;
+        return false;
+    });
     // Only the desktop and its files start from its folder; finding it reads the user-dirs file.
-    QByteArray path = items.isEmpty() || items.first().kind == ItemKind::Entry ? desktopFolder() : QByteArray("/");
-    for (const ItemIdList::Item& item : items) {
-        switch (item.kind) {
-        case ItemKind::Home: path = homeFolder(); break;
-        case ItemKind::Volume: path = item.data; break;
+    QByteArray path;
+    path.reserve(list.totalSize() + 256);
+    path.append(first == ItemKind::Entry ? desktopFolder() : QByteArray("/"));
+    bool valid = true;
+    list.forEachItem([&](ItemKind kind, QByteArrayView data) {
+        switch (kind) {
+        case ItemKind::Home: path.truncate(0); path.append(homeFolder()); break;
+        case ItemKind::Volume:
         case ItemKind::TrashEntry:
-        case ItemKind::ResultEntry: path = item.data; break;
-        case ItemKind::Entry: path = (path == "/" ? QByteArray() : path) + '/' + item.data; break;
+        case ItemKind::ResultEntry: path.truncate(0); path.append(data); break;
+        case ItemKind::Entry:
+            if (path != "/")
+                path += '/';
+            path += data;
+            break;
         case ItemKind::Computer:
         case ItemKind::Network:
         case ItemKind::Trash:
@@ -336,11 +348,10 @@ QByteArray ShellNamespace::pathBytes(const ItemIdList& list)
         case ItemKind::PanelEntry:
         case ItemKind::SearchResults: path.clear(); break;
         }
-        if (path.isEmpty() && item.kind != ItemKind::Computer && item.kind != ItemKind::Network
-            && item.kind != ItemKind::SearchResults)
-            return {};
-    }
-    return path;
+        valid = !path.isEmpty() || kind == ItemKind::Computer || kind == ItemKind::Network || kind == ItemKind::SearchResults;
+        return valid;
+    });
+    return valid ? path : QByteArray();
 }
 
 QString ShellNamespace::path(const ItemIdList& list)

@@ -74,6 +74,37 @@ TEST_F(ShellNamespaceTest, ComputerListsTheRootVolumeFirst)
     EXPECT_TRUE(attr & SFGAO_HASSUBFOLDER);
 }
 
+TEST_F(ShellNamespaceTest, EveryKindOfListHasThePathItsItemsName)
+{
+    const QByteArray desktop = ShellNamespace::desktopFolder();
+    const ItemIdList computer = ItemIdList::fromItem(ItemKind::Computer, {});
+    const ItemIdList rootVolume = computer.appended(ItemKind::Volume, "/");
+    const ItemIdList trash = ItemIdList::fromItem(ItemKind::Trash, {});
+    const struct {
+        const char* what;
+        ItemIdList list;
+        QByteArray path;
+    } cases[] = {
+        {"desktop", ItemIdList::desktop(), desktop},
+        {"a desktop file", ItemIdList::fromItem(ItemKind::Entry, "notes.txt"), desktop + "/notes.txt"},
+        {"home", ItemIdList::fromItem(ItemKind::Home, {}), ShellNamespace::homeFolder()},
+        {"below home", ItemIdList::fromItem(ItemKind::Home, {}).appended(ItemKind::Entry, "a b").appended(ItemKind::Entry, "c"),
+         ShellNamespace::homeFolder() + "/a b/c"},
+        {"computer", computer, {}},
+        {"the root volume", rootVolume, "/"},
+        {"below the root", rootVolume.appended(ItemKind::Entry, "etc").appended(ItemKind::Entry, "x\\y"), "/etc/x\\y"},
+        {"below a mount", computer.appended(ItemKind::Volume, "/mnt/disk").appended(ItemKind::Entry, "f"), "/mnt/disk/f"},
+        {"trash", trash, {}},
+        {"a trashed file", trash.appended(ItemKind::TrashEntry, "/t/files/a"), {}},   // the Trash is virtual
+        {"a settings launcher", ItemIdList::fromItem(ItemKind::ControlPanel, {}).appended(ItemKind::PanelEntry, "/x.desktop"), {}},
+        {"a search result", ItemIdList::fromItem(ItemKind::SearchResults, "1").appended(ItemKind::ResultEntry, "/r/found"), "/r/found"},
+        {"a name after a virtual folder", trash.appended(ItemKind::Entry, "x"), {}},
+        {"no list", ItemIdList(), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShellNamespace::pathBytes(c.list), c.path) << c.what;
+}
+
 TEST_F(ShellNamespaceTest, PathsParseIntoListsAndBack)
 {
     const ItemIdList deep = ShellNamespace::parse(dir.path() + "/Folder/Deep");
