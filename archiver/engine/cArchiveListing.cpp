@@ -1,7 +1,8 @@
 #include "archiver/engine/cArchiveListing.h"
 
-#include <QDateTime>
 #include <QLocale>
+
+#include <ctime>
 
 namespace {
 
@@ -11,9 +12,13 @@ constexpr qsizetype FirstBatch = 256;
 constexpr qsizetype BatchSize = 4096;
 constexpr qint64 BatchEveryMs = 100;
 
-QString twoDigits(int value)
+// "aa/bb/cc" or "aa:bb:cc", each value in two digits: written for every member of a listing.
+QString threeFields(int a, int b, int c, char separator)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    const char text[8] = {char('0' + a / 10 % 10), char('0' + a % 10), separator,
+                          char('0' + b / 10 % 10), char('0' + b % 10), separator,
+                          char('0' + c / 10 % 10), char('0' + c % 10)};
+    return QString::fromLatin1(text, 8);
 }
 
 } // namespace
@@ -26,14 +31,12 @@ QString cArchiveListing::GroupedSize(quint64 value)
 
 QString cArchiveListing::DosDateText(quint16 date)
 {
-    return twoDigits(((date >> 9) + 1980) % 100) + QLatin1Char('/') + twoDigits((date >> 5) & 15) + QLatin1Char('/')
-        + twoDigits(date & 31);
+    return threeFields(((date >> 9) + 1980) % 100, (date >> 5) & 15, date & 31, '/');
 }
 
 QString cArchiveListing::DosTimeText(quint16 time)
 {
-    return twoDigits(time >> 11) + QLatin1Char(':') + twoDigits((time >> 5) & 63) + QLatin1Char(':')
-        + twoDigits((time & 31) * 2);
+    return threeFields(time >> 11, (time >> 5) & 63, (time & 31) * 2, ':');
 }
 
 QString cArchiveListing::CrcText(quint32 crc, int digits)
@@ -43,13 +46,18 @@ QString cArchiveListing::CrcText(quint32 crc, int digits)
 
 void cArchiveListing::setTimeTexts(qint64 time, Entry& entry)
 {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(time);
-    entry.FileDate = local.toString(QStringLiteral("yy/MM/dd"));
-    entry.FILETIME = local.toString(QStringLiteral("HH:mm:ss"));
+    // localtime_r, not QDateTime: that reads the zone again (a stat) for every member.
+    const std::time_t seconds = std::time_t(time);
+    std::tm local {};
+    if (!::localtime_r(&seconds, &local))
+        return;
+    entry.FileDate = threeFields((local.tm_year % 100 + 100) % 100, local.tm_mon + 1, local.tm_mday, '/');
+    entry.FILETIME = threeFields(local.tm_hour, local.tm_min, local.tm_sec, ':');
 }
 
 void cArchiveListing::beginReading(Sink sink)
 {
+    ::tzset();   // the zone as it is now, for the whole listing
     m_entries.clear();
     m_sink = std::move(sink);
     m_batchSize = FirstBatch;

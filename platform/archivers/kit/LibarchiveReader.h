@@ -44,7 +44,7 @@ public:
     int skipData();
     la_ssize_t readData(void* buffer, size_t size);
     // True once a call went beyond the ceiling.
-    bool overCeiling() const { return m_watch.exceeded(); }
+    bool overCeiling() const { return m_watch.exceededAsLastSeen(); }
 
 private:
     struct Volume;

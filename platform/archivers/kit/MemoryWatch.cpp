@@ -38,22 +38,47 @@ qint64 MemoryWatch::resident()
     return qint64(std::strtoll(end, nullptr, 10)) * page;
 }
 
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto WithinCalls = 1ms;
+constexpr auto BeforeCall = 20ms;
+
+} // namespace
+
+qint64 MemoryWatch::sampled(std::chrono::steady_clock::duration maxAge)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_sampledAt >= maxAge) {
+        m_sample = resident();
+        m_sampledAt = now;
+    }
+    return m_sample;
+}
+
 void MemoryWatch::enter()
 {
-    m_callStart = resident();
+    m_callStart = sampled(BeforeCall);
     m_inside = true;
 }
 
 void MemoryWatch::leave()
 {
     m_overrun = exceeded();
-    m_taken = std::max<qint64>(0, m_taken + resident() - m_callStart);
+    m_taken = std::max<qint64>(0, m_taken + sampled(WithinCalls) - m_callStart);
     m_inside = false;
 }
 
-bool MemoryWatch::exceeded() const
+bool MemoryWatch::exceeded()
 {
-    const qint64 going = m_inside ? resident() - m_callStart : 0;
+    if (m_inside)
+        sampled(WithinCalls);
+    return exceededAsLastSeen();
+}
+
+bool MemoryWatch::exceededAsLastSeen() const
+{
+    const qint64 going = m_inside ? m_sample - m_callStart : 0;
     return m_overrun || m_taken + going > m_ceiling;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 namespace arckit {
 
 // How much resident memory a library's calls have taken since a member began. A crafted header
@@ -9,6 +11,12 @@ namespace arckit {
 // fills as it unpacks, call after call); the watch tells when that went beyond a ceiling no real
 // archive comes near, so the run can end as damaged. Only growth inside the calls counts: what
 // the caller builds between them (a growing listing) is not the library's.
+//
+// Reading the process's memory costs a few microseconds, as much as a listing's call for one
+// member, so a reading is used again for a while: during and after a call for a millisecond (no
+// call fills more than a few MiB in that time, and growth not seen yet is counted at the next
+// reading), before a call for longer, so that growth of calls just ended is not taken as the
+// next call's starting point.
 class MemoryWatch {
 public:
     explicit MemoryWatch(qint64 ceiling) : m_ceiling(ceiling) {}
@@ -19,17 +27,24 @@ public:
     void enter();
     void leave();
     // True once the calls took more than the ceiling (the one going included); it stays true.
-    bool exceeded() const;
+    bool exceeded();
+    // The same from what was last read.
+    bool exceededAsLastSeen() const;
 
     // The process's resident memory in bytes; 0 when it cannot be told.
     static qint64 resident();
 
 private:
+    // The resident memory as last read, read again when the reading is older than maxAge.
+    qint64 sampled(std::chrono::steady_clock::duration maxAge);
+
     qint64 m_ceiling;
     qint64 m_taken = 0;      // by the calls that ended since the restart, never below 0
     qint64 m_callStart = 0;  // resident memory when the call going began
     bool m_inside = false;
     bool m_overrun = false;
+    qint64 m_sample = 0;
+    std::chrono::steady_clock::time_point m_sampledAt;  // the epoch: never read
 };
 
 } // namespace arckit
