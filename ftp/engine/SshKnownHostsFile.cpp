@@ -1,37 +1,17 @@
 #include "ftp/engine/SshKnownHostsFile.h"
 
 #include "ftp/engine/SftpTypes.h"
+#include "platform/core/OffThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QTemporaryFile>
-#include <QThreadPool>
 
 namespace {
 
 // No real known_hosts comes near this; a larger file is not the user's list of hosts.
 constexpr qint64 kMostBytes = 64 * 1024 * 1024;
-
-// Workers of their own: one stuck on a dead mount holds none of the program's shared threads.
-QThreadPool& pool()
-{
-    static QThreadPool threads;
-    return threads;
-}
-
-template <typename Work>
-void run(QFutureWatcher<common::Status>& watcher, Work work)
-{
-    auto promise = std::make_shared<QPromise<common::Status>>();
-    promise->start();
-    watcher.setFuture(promise->future());
-    pool().start([promise, work = std::move(work)] {
-        promise->addResult(work());
-        promise->finish();
-    });
-}
 
 common::Status copyInto(const QString& path, QTemporaryFile& copy)
 {
@@ -57,14 +37,6 @@ common::Status copyInto(const QString& path, QTemporaryFile& copy)
 
 SshKnownHostsFile::SshKnownHostsFile(QObject* parent) : QObject(parent)
 {
-    connect(&m_copying, &QFutureWatcher<common::Status>::finished, this, [this] {
-        if (m_copying.future().resultCount() > 0)
-            emit CopyReady(m_copying.result());
-    });
-    connect(&m_appending, &QFutureWatcher<common::Status>::finished, this, [this] {
-        if (m_appending.future().resultCount() > 0)
-            emit Appended(m_appending.result());
-    });
 }
 
 // A worker still at work keeps the copy (and removes it when done with it).
@@ -73,7 +45,13 @@ SshKnownHostsFile::~SshKnownHostsFile() = default;
 void SshKnownHostsFile::MakeCopy(const QString& path)
 {
     m_copy = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/duopane-known_hosts-XXXXXX"));
-    run(m_copying, [path, copy = m_copy] { return copyInto(path, *copy); });
+    // Threads of their own, never waited for: one stuck on a dead mount holds neither the
+    // program's shared threads nor its exit. Only the latest copy's answer is given.
+    platform::RunOffThread<common::Status>(this, [path, copy = m_copy] { return copyInto(path, *copy); },
+                                           [this, request = ++m_copies](common::Status status) {
+                                               if (request == m_copies)
+                                                   emit CopyReady(status);
+                                           });
 }
 
 QString SshKnownHostsFile::CopyPath() const
@@ -83,7 +61,8 @@ QString SshKnownHostsFile::CopyPath() const
 
 void SshKnownHostsFile::Append(const QString& path, const QByteArray& line)
 {
-    run(m_appending, [path, line] { return AppendLine(path, line); });
+    platform::RunOffThread<common::Status>(this, [path, line] { return AppendLine(path, line); },
+                                           [this](common::Status status) { emit Appended(status); });
 }
 
 common::Status SshKnownHostsFile::AppendLine(const QString& path, QByteArray line)

@@ -3,7 +3,6 @@
 #include "common/Result.h"
 
 #include <QByteArray>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
@@ -38,6 +37,5 @@ signals:
 
 private:
     std::shared_ptr<QTemporaryFile> m_copy;
-    QFutureWatcher<common::Status> m_copying;
-    QFutureWatcher<common::Status> m_appending;
+    quint64 m_copies = 0;
 };
