@@ -46,33 +46,40 @@ constexpr auto BeforeCall = 20ms;
 
 } // namespace
 
-qint64 MemoryWatch::sampled(std::chrono::steady_clock::duration maxAge)
+bool MemoryWatch::sample(std::chrono::steady_clock::duration maxAge)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_sampledAt >= maxAge) {
-        m_sample = resident();
-        m_sampledAt = now;
-    }
-    return m_sample;
+    if (now - m_sampledAt < maxAge)
+        return false;
+    m_sample = resident();
+    m_sampledAt = now;
+    return true;
 }
 
 void MemoryWatch::enter()
 {
-    m_callStart = sampled(BeforeCall);
+    const qint64 before = m_sample;
+    // Growth of calls that ended since the last reading is theirs, not the caller's: counted here
+    // (with whatever the caller added meanwhile) rather than taken as this call's start.
+    if (sample(BeforeCall) && m_unseen)
+        m_taken = std::max<qint64>(0, m_taken + m_sample - before);
+    m_unseen = false;
+    m_callStart = m_sample;
     m_inside = true;
 }
 
 void MemoryWatch::leave()
 {
-    m_overrun = exceeded();
-    m_taken = std::max<qint64>(0, m_taken + sampled(WithinCalls) - m_callStart);
+    m_unseen = !sample(WithinCalls);
+    m_overrun = exceededAsLastSeen();
+    m_taken = std::max<qint64>(0, m_taken + m_sample - m_callStart);
     m_inside = false;
 }
 
 bool MemoryWatch::exceeded()
 {
     if (m_inside)
-        sampled(WithinCalls);
+        sample(WithinCalls);
     return exceededAsLastSeen();
 }
 

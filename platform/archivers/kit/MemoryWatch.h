@@ -12,11 +12,9 @@ namespace arckit {
 // archive comes near, so the run can end as damaged. Only growth inside the calls counts: what
 // the caller builds between them (a growing listing) is not the library's.
 //
-// Reading the process's memory costs a few microseconds, as much as a listing's call for one
-// member, so a reading is used again for a while: during and after a call for a millisecond (no
-// call fills more than a few MiB in that time, and growth not seen yet is counted at the next
-// reading), before a call for longer, so that growth of calls just ended is not taken as the
-// next call's starting point.
+// Reading the process's memory costs as much as a listing's call for one member, so a reading
+// serves for a millisecond within and after calls, and for longer before one; growth that calls
+// made after the last reading is counted at the next.
 class MemoryWatch {
 public:
     explicit MemoryWatch(qint64 ceiling) : m_ceiling(ceiling) {}
@@ -35,8 +33,8 @@ public:
     static qint64 resident();
 
 private:
-    // The resident memory as last read, read again when the reading is older than maxAge.
-    qint64 sampled(std::chrono::steady_clock::duration maxAge);
+    // Reads the resident memory again when the last reading is older than maxAge; true if it did.
+    bool sample(std::chrono::steady_clock::duration maxAge);
 
     qint64 m_ceiling;
     qint64 m_taken = 0;      // by the calls that ended since the restart, never below 0
@@ -45,6 +43,7 @@ private:
     bool m_overrun = false;
     qint64 m_sample = 0;
     std::chrono::steady_clock::time_point m_sampledAt;  // the epoch: never read
+    bool m_unseen = false;   // a call ended after the last reading
 };
 
 } // namespace arckit
