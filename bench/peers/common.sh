@@ -56,6 +56,13 @@ side_env() { # side: the environment of that side's program
        "XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run DUOPANE_HIVE_DIR=$home/hive" \
        "DUOPANE_NO_WEB_ENGINE=1"
 }
+krusader_packers() { # those of its packers this machine has, as its first run would list them
+  local packer found=()
+  for packer in tar gzip bzip2 lzma xz lha zip unzip arj unarj unace rar unrar rpm dpkg 7z; do
+    command -v "$packer" > /dev/null && found+=("$packer")
+  done
+  (IFS=,; echo "${found[*]}")
+}
 prepare_homes() {
   local side home
   for side in "${sides[@]}"; do
@@ -64,7 +71,10 @@ prepare_homes() {
     chmod 700 "$home/run"
   done
   # Krusader greets a first run with a welcome and a search for tools; it remembers that here.
-  printf 'First Time=false\n' > "$scratch/home-krusader/.config/krusaderrc"
+  # The packers that search finds are what lets it browse archives: without them, Enter on a
+  # .tar.gz asks for a program to open it with.
+  printf 'First Time=false\n\n[Archives]\nSupported Packers=%s\n' "$(krusader_packers)" \
+    > "$scratch/home-krusader/.config/krusaderrc"
 }
 prepare_homes
 
@@ -102,7 +112,8 @@ start_side() { # side left right [options]
   local output="$scratch/output-$side.log"
   : > "$output"
   # shellcheck disable=SC2046
-  if ! ready_line=$(env $(side_env "$side") /usr/bin/python3 "$peers_dir/ready.py" start --log "$output" "$@" \
+  local also="helpers_$side[@]"
+  if ! ready_line=$(env $(side_env "$side") /usr/bin/python3 "$peers_dir/ready.py" start --log "$output" "${!also}" "$@" \
                       -- $("start_args_$side" "$left" "$right")); then
     echo "$side's output, last lines:" >&2
     tail -n 30 "$output" >&2
@@ -111,6 +122,12 @@ start_side() { # side left right [options]
   running=$(field pid)
 }
 field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<< "$ready_line"; }
+
+# Processes that work for a program without being started by it: Krusader reads archives (and
+# copies) in KIO workers, which a launcher starts.
+helpers_ours=()
+helpers_doublecmd=()
+helpers_krusader=(--also kioslave5,kioworker,kio_file)
 
 # The keys each program takes for one job, as ready.py steps.
 keys_open_ours=(click:0.25,0.6 key:End key:Return)
@@ -123,7 +140,8 @@ keys_copy_all_krusader=(click:0.25,0.6 key:ctrl+a sleep:500 clock key:F5 wait-wi
 drive_side() { # side keys-name [options]: sends the keys to the running program and waits for ready
   local side=$1 keys="keys_$2_$1[@]"
   shift 2
-  ready_line=$(ready drive --pid "$running" "$@" "${!keys}")
+  local also="helpers_$side[@]"
+  ready_line=$(ready drive --pid "$running" "${!also}" "$@" "${!keys}")
 }
 
 # Rounds of all three sides, the order turning each round, and the BENCH line against the peer

@@ -14,7 +14,9 @@ click:FX,FY (a left click at that fraction of the window's width and height), wa
 window of the program's that was not shown before the last step is mapped; it gets the keys
 from then on), sleep:MS, clock (the clock starts here; without it, at the first key).
 
-Options: --idle MS (300), --budget MS (5: the CPU time allowed in the idle span), --until
+Options: --also NAMES (processes of these names, comma-separated, count as the program's helpers
+wherever they were started from: KIO's workers are started by a launcher, not by the program),
+--idle MS (300), --budget MS (5: the CPU time allowed in the idle span), --until
 COMMAND (a shell command that must also succeed at ready, for work that can idle before it
 is done, such as a copy waiting for the disk), --shot PNG (a screenshot of the screen at
 ready), --timeout S (600), --log FILE (start: the program's output goes there, and its exit
@@ -43,25 +45,29 @@ MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "
 
 
 class Program:
-    def __init__(self, pid, child=None):
+    def __init__(self, pid, child=None, also=()):
         self.pid = pid
         self.child = child
+        self.also = set(also)
         self.x = display.Display()
         self.wm_pid = self.x.intern_atom("_NET_WM_PID")
         self.first_seen = {}  # window id: when it was first seen mapped
 
     def helpers(self):
         """The program and every process below it (a scan of /proc: done now and then only)."""
-        children = {}
+        children, named = {}, []
         for entry in os.listdir("/proc"):
             if entry.isdigit():
                 try:
                     with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
-                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                        head, tail = f.read().rsplit(")", 1)
+                    ppid = int(tail.split()[1])
                 except OSError:
                     continue
                 children.setdefault(ppid, []).append(int(entry))
-        tree, stack = [], [self.pid]
+                if head.split("(", 1)[1] in self.also:
+                    named.append(int(entry))
+        tree, stack = [], [self.pid] + named
         while stack:
             pid = stack.pop()
             tree.append(pid)
@@ -202,12 +208,16 @@ def report(program, since, moment, shot):
     print(f"ready={moment - since:.4f} at={moment:.4f} rss={program.rss_kib()} pid={program.pid}{window}", flush=True)
 
 
+def also_of(args):
+    return [name for name in (args.also or "").split(",") if name]
+
+
 def start(args):
     since = time.monotonic()
     output = open(args.log, "ab") if args.log else subprocess.DEVNULL
     child = subprocess.Popen(args.command, stdin=subprocess.DEVNULL, stdout=output,
                              stderr=output, start_new_session=True)
-    program = Program(child.pid, child)
+    program = Program(child.pid, child, also_of(args))
     try:
         moment = wait_ready(program, since, args.idle / 1000, args.budget / 1000, args.until, args.timeout)
     except RuntimeError:
@@ -219,7 +229,7 @@ def start(args):
 
 
 def drive(args):
-    program = Program(args.pid)
+    program = Program(args.pid, also=also_of(args))
     shown = program.windows()
     if not shown:
         raise RuntimeError(f"process {args.pid} shows no window")
@@ -265,6 +275,7 @@ def main():
     sub = parser.add_subparsers(dest="mode", required=True)
     for name in ("start", "drive"):
         p = sub.add_parser(name)
+        p.add_argument("--also")
         p.add_argument("--idle", type=int, default=300)
         p.add_argument("--budget", type=float, default=5)
         p.add_argument("--until")
