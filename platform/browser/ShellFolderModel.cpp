@@ -158,6 +158,8 @@ void ShellFolderModel::finishLoad()
     sort(m_sortColumn, m_sortOrder);
     m_loading = false;
     emit loaded();
+    if (!m_changedNames.isEmpty())
+        m_changeBatch.start();
 }
 
 void ShellFolderModel::listVirtual()
@@ -288,6 +290,10 @@ void ShellFolderModel::applyChanges()
         dropGoneResults();
         return;
     }
+    // A listing under way may or may not hold a changed name yet: an entry added now could come
+    // again in its next batch. The changes wait for its end.
+    if (m_loading)
+        return;
     using Entries = QList<QPair<QString, std::optional<FolderEntry>>>;
     const QSet<QString> names = std::exchange(m_changedNames, {});
     auto read = [folder = m_path, names] {

@@ -4,7 +4,10 @@
 
 #include "foldertree/BrivoFolderTreeView.h"
 #include "platform/browser/BrowserControl.h"
+#include "platform/core/FileName.h"
 #include "platform/core/OffThread.h"
+#include "platform/shell/ShellChangeHub.h"
+#include "platform/shell/ShellTypes.h"
 #include "platform/browser/ShellFolderView.h"
 #include "tests/folderbrowser/PanelTyping.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -143,6 +146,19 @@ TEST_F(SlowShare, PanelAndTreeGoThereWithoutHoldingTheWindow)
     }, Waiting));
     meter.stop();
     EXPECT_LT(meter.longestOwnGapMs(), ResponsiveMs) << "with the waits for a processor: " << meter.longestGapMs() << " ms";
+}
+
+// A copy into the shown folder tells of each new file; one told of while the folder is still
+// being read is in the listing as well, and must be shown once.
+TEST_F(SlowShare, AFileToldOfWhileTheFolderIsReadIsListedOnce)
+{
+    panel.NavigateTV(slow);
+    ASSERT_TRUE(waitUntil([&] { return view().model().folderPath() == slow && view().model().isLoading(); }, Waiting));
+    platform::ShellChangeHub::instance().notifyPaths(platform::SHCNE_CREATE, platform::EncodeFileName(slow + "a.txt"));
+    ASSERT_TRUE(shows(slow));
+    ASSERT_TRUE(shareAnswered());
+    QApplication::processEvents();
+    EXPECT_EQ(names(), QStringList({"a.txt", "inner", "readme"}));
 }
 
 TEST_F(SlowShare, LeavingTheFolderWhileItIsReadWorks)
