@@ -50,22 +50,36 @@ figure_archive_117k() {
 }
 
 # Copy figures: every file of the left panel copied (select all, the copy key, the question
-# answered) into the right panel's folder, until all are there and the program is idle.
+# answered) into the right panel's folder, until all are there and the program is idle. They copy
+# in memory (/dev/shm) where there is room: on a disk mounted with online discard, deleting the
+# last round's copy slows the next round's writes for seconds, for every program alike, and the
+# figures would measure that instead of the programs.
+copy_folder() {
+  local shm_kib
+  shm_kib=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  if [ "${shm_kib:-0}" -gt $((3 * 1024 * 1024)) ]; then
+    copies=$(mktemp -d /dev/shm/duopane-peers-XXXXXX)
+    trap 'rm -rf "$copies"; cleanup' EXIT
+  else
+    copies=$scratch
+  fi
+}
 copy_figure() { # name target shown-count
   local name=$1 target=$2
   copy_shown=$3
-  [ -d "$scratch/src" ] || make_files "$scratch/src" 10000 102400
+  [ -n "${copies:-}" ] || copy_folder
+  [ -d "$copies/src" ] || make_files "$copies/src" 10000 102400
   figure_start() {
-    rm -rf "$scratch/dst"
-    if [ "$copy_shown" -gt 0 ]; then cp -r "$scratch/shown" "$scratch/dst"; else mkdir "$scratch/dst"; fi
+    rm -rf "$copies/dst"
+    if [ "$copy_shown" -gt 0 ]; then cp -r "$copies/shown" "$copies/dst"; else mkdir "$copies/dst"; fi
     sync
-    start_side "$1" "$scratch/src" "$scratch/dst"
+    start_side "$1" "$copies/src" "$copies/dst"
   }
   figure_run() {
-    drive_side "$1" copy_all --until "test \$(find '$scratch/dst' -type f | wc -l) -ge $((10000 + copy_shown))" ${2:+--shot "$2"}
+    drive_side "$1" copy_all --until "test \$(find '$copies/dst' -type f | wc -l) -ge $((10000 + copy_shown))" ${2:+--shot "$2"}
     took=$(field ready)
   }
-  figure_check() { [ "$(files_in "$scratch/dst")" -eq $((10000 + copy_shown)) ] && cmp -s "$scratch/src/f10000" "$scratch/dst/f10000"; }
+  figure_check() { [ "$(files_in "$copies/dst")" -eq $((10000 + copy_shown)) ] && cmp -s "$copies/src/f10000" "$copies/dst/f10000"; }
   peer_rounds "$name" "$target"
   unset -f figure_start figure_run figure_check
 }
@@ -73,7 +87,8 @@ copy_figure() { # name target shown-count
 figure_copy_10k() { copy_figure peer-copy-10k 0.7 0; }
 
 figure_copy_into_shown_10k() {
-  [ -d "$scratch/shown" ] || { make_files "$scratch/shown" 10000 && (cd "$scratch/shown" && for f in f*; do mv "$f" "s${f#f}"; done); }
+  [ -n "${copies:-}" ] || copy_folder
+  [ -d "$copies/shown" ] || { make_files "$copies/shown" 10000 && (cd "$copies/shown" && for f in f*; do mv "$f" "s${f#f}"; done); }
   copy_figure peer-copy-into-shown-10k 0.8 10000
 }
 
