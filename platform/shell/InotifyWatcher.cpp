@@ -5,6 +5,7 @@
 #include "platform/core/OffThread.h"
 #include "platform/shell/ShellTypes.h"
 
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -160,6 +161,10 @@ void InotifyWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[64 * 1024];
     QList<Pending> movedFrom;
+    // A file just made (or already told of as changed) in this batch is read afresh by whoever
+    // hears of it: its further attribute and write notices add nothing. A copy of many files
+    // would otherwise tell of each file four or five times.
+    QSet<QByteArray> told;
     while (true) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n <= 0)
@@ -181,6 +186,7 @@ void InotifyWatcher::readEvents()
             const bool isDir = e->mask & IN_ISDIR;
             if (e->mask & IN_MOVED_FROM) {
                 movedFrom.append({e->cookie, path, isDir});
+                told.remove(path);
             } else if (e->mask & IN_MOVED_TO) {
                 const auto from = std::find_if(movedFrom.begin(), movedFrom.end(), [&](const Pending& p) { return p.cookie == e->cookie; });
                 if (from != movedFrom.end()) {
@@ -189,16 +195,18 @@ void InotifyWatcher::readEvents()
                 } else {
                     m_sink(isDir ? SHCNE_MKDIR : SHCNE_CREATE, path, {});
                 }
+                told.insert(path);
             } else if (e->mask & IN_CREATE) {
                 m_sink(isDir ? SHCNE_MKDIR : SHCNE_CREATE, path, {});
+                told.insert(path);
             } else if (e->mask & IN_DELETE) {
                 m_sink(isDir ? SHCNE_RMDIR : SHCNE_DELETE, path, {});
+                told.remove(path);
             } else if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
                 m_sink(SHCNE_RMDIR, folder, {});
-            } else if (e->mask & IN_ATTRIB) {
-                m_sink(SHCNE_ATTRIBUTES, path, {});
-            } else if (e->mask & IN_CLOSE_WRITE) {
-                m_sink(SHCNE_UPDATEITEM, path, {});
+            } else if ((e->mask & (IN_ATTRIB | IN_CLOSE_WRITE)) && !told.contains(path)) {
+                m_sink(e->mask & IN_ATTRIB ? SHCNE_ATTRIBUTES : SHCNE_UPDATEITEM, path, {});
+                told.insert(path);
             }
         }
     }

@@ -5,16 +5,14 @@
 namespace platform {
 namespace {
 
-QByteArray itemBytes(ItemKind kind, const QByteArray& data)
+// Lists are built for every change the file system reports: each in one allocation.
+void appendItem(QByteArray& bytes, ItemKind kind, QByteArrayView data)
 {
     const int size = 3 + int(data.size());
-    QByteArray item;
-    item.reserve(size);
-    item += char(size & 0xFF);
-    item += char(size >> 8);
-    item += char(kind);
-    item += data;
-    return item;
+    bytes += char(size & 0xFF);
+    bytes += char(size >> 8);
+    bytes += char(kind);
+    bytes += data;
 }
 
 const QByteArray terminator(2, '\0');
@@ -30,7 +28,11 @@ ItemIdList ItemIdList::fromItem(ItemKind kind, const QByteArray& data)
 {
     if (data.size() > 0xFFFF - 3)
         return {};
-    return ItemIdList(itemBytes(kind, data) + terminator);
+    QByteArray bytes;
+    bytes.reserve(data.size() + 5);
+    appendItem(bytes, kind, data);
+    bytes += terminator;
+    return ItemIdList(std::move(bytes));
 }
 
 ItemIdList ItemIdList::fromBytes(const QByteArray& bytes)
@@ -124,7 +126,12 @@ ItemIdList ItemIdList::appended(ItemKind kind, const QByteArray& data) const
 {
     if (isNull() || data.size() > 0xFFFF - 3)
         return {};
-    return ItemIdList(m_bytes.left(m_bytes.size() - 2) + itemBytes(kind, data) + terminator);
+    QByteArray bytes;
+    bytes.reserve(m_bytes.size() + data.size() + 3);
+    bytes.append(m_bytes.constData(), m_bytes.size() - 2);
+    appendItem(bytes, kind, data);
+    bytes += terminator;
+    return ItemIdList(std::move(bytes));
 }
 
 ItemIdList ItemIdList::join(const ItemIdList& first, const ItemIdList& second)
@@ -133,7 +140,11 @@ ItemIdList ItemIdList::join(const ItemIdList& first, const ItemIdList& second)
         return second;
     if (second.isNull())
         return first;
-    return ItemIdList(first.m_bytes.left(first.m_bytes.size() - 2) + second.m_bytes);
+    QByteArray bytes;
+    bytes.reserve(first.m_bytes.size() + second.m_bytes.size() - 2);
+    bytes.append(first.m_bytes.constData(), first.m_bytes.size() - 2);
+    bytes += second.m_bytes;
+    return ItemIdList(std::move(bytes));
 }
 
 bool ItemIdList::startsWith(const ItemIdList& prefix) const

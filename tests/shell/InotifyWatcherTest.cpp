@@ -71,6 +71,39 @@ TEST(InotifyWatcher, AFolderMadeByAnotherProgramIsOneMkdir)
     EXPECT_EQ(h.count(SHCNE_MKDIR), 1);
 }
 
+// A copy makes each file, writes it and sets its times and mode: one notice per file, not four.
+// A file deleted and made again in the same stretch is still told of as made, and a change of a
+// file that was there before is still told of.
+TEST(InotifyWatcher, AFileMadeAndFilledIsToldOfOnce)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = bytesOf(dir.path());
+    writeBytes(folder + "/old", "x");
+    WatcherHarness h;
+    ASSERT_TRUE(h.watcher.isValid());
+    h.watcher.watch(folder);
+    // All of it happens before the watcher reads: the kernel holds the events meanwhile.
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray path = folder + "/f" + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "data", 4), 4);
+        ::fchmod(fd, 0644);
+        ::close(fd);
+    }
+    ::unlink(folder + "/f0");
+    writeBytes(folder + "/f0", "again");
+    ::chmod(folder + "/old", 0600);
+    ASSERT_TRUE(h.waitFor(SHCNE_ATTRIBUTES, folder + "/old", 5000));
+    EXPECT_EQ(h.count(SHCNE_CREATE), 101);
+    EXPECT_EQ(h.count(SHCNE_DELETE), 1);
+    EXPECT_EQ(h.count(SHCNE_UPDATEITEM) + h.count(SHCNE_ATTRIBUTES), 1);
+    EXPECT_EQ(h.heard.last().path, folder + "/old");
+    const auto lastOfF0 = std::find_if(h.heard.rbegin(), h.heard.rend(), [&](const Heard& x) { return x.path == folder + "/f0"; });
+    ASSERT_NE(lastOfF0, h.heard.rend());
+    EXPECT_EQ(lastOfF0->event, quint32(SHCNE_CREATE));
+}
+
 TEST(InotifyWatcher, WithoutInotifyTheStampCheckStillSeesChanges)
 {
     QTemporaryDir dir;
