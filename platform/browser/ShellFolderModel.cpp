@@ -226,8 +226,8 @@ QString ShellFolderModel::childName(const ItemIdList& item) const
     if (m_path.isEmpty())
         return {};
     const QString path = ShellNamespace::path(item);
-    const QString folder = path.section(u'/', 0, -2) + u'/';
-    return folder == m_path || (m_path == u"/" && folder == u"/") ? path.section(u'/', -1) : QString();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash >= 0 && QStringView(path).left(slash + 1) == m_path ? path.mid(slash + 1) : QString();
 }
 
 void ShellFolderModel::onChange(const ShellChange& change)

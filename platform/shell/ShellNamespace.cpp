@@ -388,12 +388,26 @@ QString ShellNamespace::hierarchyText(const ItemIdList& list)
 {
     if (list.isNull())
         return {};
-    QString text = hierarchyName(displayName(ItemIdList::desktop(), SHGDN_INFOLDER)) + QLatin1Char('\\');
-    ItemIdList prefix = ItemIdList::desktop();
-    for (const ItemIdList::Item& item : list.items()) {
-        prefix = prefix.appended(item.kind, item.data);
-        text += hierarchyName(displayName(prefix, SHGDN_INFOLDER)) + QLatin1Char('\\');
-    }
+    QString text;
+    text.reserve(list.totalSize() + 64);
+    text += hierarchyName(displayName(ItemIdList::desktop(), SHGDN_INFOLDER));
+    text += QLatin1Char('\\');
+    // Worked out for every change the file system reports. An item is named by itself alone,
+    // but for search results, named by their place in the list.
+    const int count = list.count();
+    int at = 0;
+    list.forEachItem([&](ItemKind kind, QByteArrayView data) {
+        ItemIdList named = ItemIdList::fromItem(kind, data.toByteArray());
+        if (kind == ItemKind::SearchResults || kind == ItemKind::ResultEntry) {
+            named = list;
+            for (int up = count - 1 - at; up > 0; --up)
+                named = named.parent();
+        }
+        text += hierarchyName(displayName(named, SHGDN_INFOLDER));
+        text += QLatin1Char('\\');
+        ++at;
+        return true;
+    });
     return text;
 }
 
