@@ -67,6 +67,14 @@ ShellFolderView::ShellFolderView(QWidget* parent)
     });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ShellFolderView::contentsChanged);
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &ShellFolderView::contentsChanged);
+    // Files copied into the folder, or grown, change the size shown for it: told once things
+    // settle, as a copy of thousands of files changes rows all the time.
+    m_sizeReport.setSingleShot(true);
+    m_sizeReport.setInterval(100);
+    connect(&m_sizeReport, &QTimer::timeout, this, &ShellFolderView::reportSize);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ShellFolderView::reportSizeSoon);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &ShellFolderView::reportSizeSoon);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, &ShellFolderView::reportSizeSoon);
     m_reading = new QLabel(tr("Reading..."), this);
     m_reading->setObjectName(QStringLiteral("lblReading"));
     m_reading->setAlignment(Qt::AlignCenter);
@@ -222,6 +230,12 @@ void ShellFolderView::setLook(const QFont& font, const QColor& background, const
     }
     m_cells->remeasure();
     m_icons->doItemsLayout();
+}
+
+void ShellFolderView::reportSizeSoon()
+{
+    if (!m_model.isLoading() && !m_sizeReport.isActive())
+        m_sizeReport.start();
 }
 
 void ShellFolderView::reportSize()

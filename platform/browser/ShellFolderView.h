@@ -62,6 +62,7 @@ protected:
 private:
     void applyStyle();
     void reportSize();
+    void reportSizeSoon();
     void showReading();
 
     ShellFolderModel m_model;
@@ -71,6 +72,7 @@ private:
     int m_style = 3;
     QLabel* m_reading = nullptr;   // lblReading
     QTimer m_readingDelay;         // a folder read at once never shows it
+    QTimer m_sizeReport;
     bool m_waiting = false;
 };
 

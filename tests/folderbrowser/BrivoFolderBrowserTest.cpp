@@ -308,6 +308,14 @@ TEST_F(BrivoFolderBrowserTest, StatusLineTellsTheSelection)
     EXPECT_EQ(panel.GetSelectedCount(file), 6);
 }
 
+TEST_F(BrivoFolderBrowserTest, AFileCopiedIntoTheFolderCountsInItsSize)
+{
+    ASSERT_TRUE(open(base));
+    EXPECT_TRUE(statusIs(QStringLiteral("0/7 OBJECTS SELECTED (4 KB)")));
+    ASSERT_TRUE(writeFile(base + "copied.dat", QByteArray(10 * 1024, 'c')));
+    EXPECT_TRUE(statusIs(QStringLiteral("0/8 OBJECTS SELECTED (14 KB)"))) << panel.StatusText().toStdString();
+}
+
 TEST_F(BrivoFolderBrowserTest, EveryViewStyleShowsNamesWhole)
 {
     // All items share the size of one measured item; the row measured last is a short name here.
