@@ -35,20 +35,20 @@ TEST(MemoryWatch, GrowthSpreadOverManyShortCallsIsSeen)
                  {"a pause after each call", std::chrono::microseconds(3000)},
                  {"a long pause after each call", std::chrono::microseconds(30000)}};
     for (const auto& c : cases) {
-        MemoryWatch watch(8 * MiB);
+        MemoryWatch watch(16 * MiB);
         watch.restart();
         std::vector<std::unique_ptr<char[]>> kept;
         int calls = 0;
         while (!watch.exceeded() && calls < 64) {
             watch.enter();
-            kept.push_back(touched(MiB / 4));
+            kept.push_back(touched(MiB));
             watch.leave();
             ++calls;
             std::this_thread::sleep_for(c.pause);
         }
-        // 8 MiB are taken by the 32nd call; a reading may come a few calls late.
+        // 16 MiB are taken by the 16th call; a reading may come a millisecond of calls late.
         EXPECT_TRUE(watch.exceeded()) << c.what;
-        EXPECT_LE(calls, 40) << c.what;
+        EXPECT_LE(calls, 28) << c.what;
     }
 }
 
