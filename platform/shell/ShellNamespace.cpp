@@ -394,13 +394,12 @@ QString ShellNamespace::hierarchyText(const ItemIdList& list)
     text += QLatin1Char('\\');
     // Worked out for every change the file system reports. An item is named by itself alone,
     // but for search results, named by their place in the list.
-    const int count = list.count();
     int at = 0;
     list.forEachItem([&](ItemKind kind, QByteArrayView data) {
         ItemIdList named = ItemIdList::fromItem(kind, data.toByteArray());
         if (kind == ItemKind::SearchResults || kind == ItemKind::ResultEntry) {
             named = list;
-            for (int up = count - 1 - at; up > 0; --up)
+            for (int up = list.count() - 1 - at; up > 0; --up)
                 named = named.parent();
         }
         text += hierarchyName(displayName(named, SHGDN_INFOLDER));
